@@ -1,0 +1,50 @@
+#include "CommandLineInfo.h"
+
+#include "SystemInfo.h"
+
+#include <QFileInfo>
+
+namespace quil {
+namespace {
+
+const QString kAutoLogin = QStringLiteral("autologin");
+
+// A leading "/" marks a flag on the command line, but on this system it also starts every
+// absolute path: a token counts as a "/" flag only when it names no existing file and holds
+// no further separator.
+bool IsSlashFlag(const QString& token) {
+    return token.size() > 1 && token.startsWith(QLatin1Char('/')) &&
+           !token.mid(1).contains(QLatin1Char('/')) && !QFileInfo::exists(token);
+}
+
+} // namespace
+
+void CAppCommandLineInfo::ParseParam(const QString& token, bool isFlag, bool /*isLast*/) {
+    if (isFlag && token.left(kAutoLogin.size()).compare(kAutoLogin, Qt::CaseInsensitive) == 0 &&
+        token.size() >= kAutoLogin.size()) {
+        if (token.size() > kAutoLogin.size() && token.at(kAutoLogin.size()) == QLatin1Char('=')) {
+            autoLoginUser = token.mid(kAutoLogin.size() + 1);
+        } else {
+            const QString user = CurrentUserName();
+            if (!user.isEmpty())
+                autoLoginUser = user;
+        }
+        return;
+    }
+    if (!isFlag && shellCommand == ShellCommand::FileNew) {
+        fileName = token;
+        shellCommand = ShellCommand::FileOpen;
+    }
+}
+
+void CAppCommandLineInfo::ParseCommandLine(const QStringList& arguments) {
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        const bool isLast = i + 1 == arguments.size();
+        const bool isFlag = (argument.size() > 1 && argument.startsWith(QLatin1Char('-'))) ||
+                            IsSlashFlag(argument);
+        ParseParam(isFlag ? argument.mid(1) : argument, isFlag, isLast);
+    }
+}
+
+} // namespace quil

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quil {
+
+// The process command line: an optional database path and the flag autologin[=name].
+class CAppCommandLineInfo {
+public:
+    enum class ShellCommand { FileNew, FileOpen };
+
+    // One token; a flag arrives without its leading "-" or "/".
+    void ParseParam(const QString& token, bool isFlag, bool isLast);
+
+    // Splits the arguments (without the program name) into tokens and parses each.
+    void ParseCommandLine(const QStringList& arguments);
+
+    ShellCommand shellCommand = ShellCommand::FileNew;
+    QString fileName;
+    QString autoLoginUser;
+};
+
+} // namespace quil

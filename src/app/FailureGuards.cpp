@@ -1,0 +1,108 @@
+#include "FailureGuards.h"
+
+#include "ContextTrace.h"
+#include "FailureReport.h"
+#include "Messages.h"
+#include "UserPrompt.h"
+#include "storage/Result.h"
+
+#include <exception>
+
+namespace quil {
+namespace {
+constexpr unsigned kFailureBoxStyle = mb::SetForeground | mb::IconError;
+}
+
+int MessageLoopGuard::Run(const std::function<int()>& loop) {
+    for (;;) {
+        try {
+            const int exitCode = loop();
+            state_ = 3;
+            return exitCode;
+        } catch (...) {
+            HandleCurrentException();
+        }
+    }
+}
+
+void MessageLoopGuard::HandleCurrentException() {
+    try {
+        throw;
+    } catch (const database_unavailable&) {
+        // The user has seen the retry dialog already.
+    } catch (CHResult& result) {
+        result.MarkHandled();
+        const QString text =
+            FormatText("Exception caught: CHResult error code: %08lx",
+                       static_cast<unsigned long>(static_cast<std::uint32_t>(result.RawValue())));
+        WriteDumpFile(text, false);
+        ShowFailureBox(text, kFailureBoxStyle);
+    } catch (CBResult& result) {
+        result.MarkHandled();
+        const QString text = FormatText("Exception caught: CBResult error code: %08lx",
+                                        static_cast<unsigned long>(result.ErrorCode()));
+        WriteDumpFile(text, false);
+        ShowFailureBox(text, kFailureBoxStyle);
+    } catch (const std::exception& e) {
+        const QString text = QString::fromUtf8(e.what());
+        WriteDumpFile(text, false);
+        ShowFailureBox(text, kFailureBoxStyle);
+    } catch (...) {
+        const QString text = QStringLiteral("unspecified exception");
+        WriteDumpFile(text, true);
+        ShowFailureBox(text, kFailureBoxStyle);
+        throw;
+    }
+
+    if (state_ == 0) {
+        state_ = 1;
+        ShowMessage(153, mb::SetForeground);
+        if (hooks_.destroyMainWindow)
+            hooks_.destroyMainWindow();
+    } else if (state_ == 1) {
+        state_ = 2;
+        if (hooks_.postQuit)
+            hooks_.postQuit(1);
+    }
+}
+
+void RunAdministrationGuarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (CBResult& result) {
+        result.MarkHandled();
+        Prompt().MessageBox(FormatText("GetLastError returned %08lx\r\n%s",
+                                       static_cast<unsigned long>(result.ErrorCode()),
+                                       TakeContextTrace(true)),
+                            mb::Ok);
+    } catch (CHResult& result) {
+        result.MarkHandled();
+        ReportDbFailure(static_cast<HRESULT>(result.RawValue()),
+                        QStringLiteral("exception raised:\r\n") + TakeContextTrace(true));
+    } catch (const std::exception& e) {
+        Prompt().MessageBox(QStringLiteral("exception raised:\r\n") +
+                                FormatErrorReport(QString::fromUtf8(e.what())),
+                            mb::Ok);
+    }
+}
+
+GuardedOutcome RunGuarded(const std::function<bool()>& operation) {
+    try {
+        return {1, operation()};
+    } catch (CBResult& result) {
+        result.MarkHandled();
+        Prompt().MessageBox(QStringLiteral("Operation failed - ") + TakeContextTrace(true), mb::Ok);
+    } catch (CHResult& result) {
+        result.MarkHandled();
+        ReportDbFailure(static_cast<HRESULT>(result.RawValue()),
+                        QStringLiteral("operation could not be completed. exiting now."));
+    } catch (const std::exception& e) {
+        ShowFailureBox(QString::fromUtf8(e.what()), kFailureBoxStyle);
+    } catch (...) {
+        Prompt().MessageBox(QStringLiteral("unspecified exception caught in CQuilApp::InitInstance"),
+                            mb::Ok);
+    }
+    return {3, false};
+}
+
+} // namespace quil

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+
+namespace quil {
+
+// Keeps the program alive across failures that escape the message loop: the first one is
+// reported and closes the main window (message 153), the second quits with exit code 1, any
+// later one is only reported until the loop ends.
+class MessageLoopGuard {
+public:
+    struct Hooks {
+        std::function<void()> destroyMainWindow; // ends the loop normally
+        std::function<void(int)> postQuit;       // asks the loop to end with this code
+    };
+
+    explicit MessageLoopGuard(Hooks hooks) : hooks_(std::move(hooks)) {}
+
+    // Runs the loop until it returns normally; returns its exit code.
+    int Run(const std::function<int()>& loop);
+
+    // Reports the exception being handled; call only from within a catch block. Unknown
+    // exceptions are rethrown after the report, which ends the process.
+    void HandleCurrentException();
+
+    int State() const { return state_; }
+
+private:
+    Hooks hooks_;
+    int state_ = 0;
+};
+
+// Runs one handler of the database administration dialog so that a failure in it is shown and
+// the dialog goes on running.
+void RunAdministrationGuarded(const std::function<void()>& handler);
+
+// Start-up's guard: status 1 with the operation's result, or status 3 after a caught and
+// reported failure.
+struct GuardedOutcome {
+    int status = 3;
+    bool result = false;
+};
+GuardedOutcome RunGuarded(const std::function<bool()>& operation);
+
+} // namespace quil

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "storage/HResult.h"
+
+#include <QString>
+
+namespace quil {
+
+// "the error is \"<message>\"\n" followed by the operation contexts (emptying them).
+QString FormatErrorReport(const QString& message);
+
+// "Operation failed - \n" and the error report in a message box; returns the button pressed.
+int ShowFailureBox(const QString& message, unsigned style);
+
+// Dumps the engine's error records for a failed result, with the caller's text, in a Yes/No
+// box; returns the answer (Yes when there was nothing to show).
+int ReportDbFailure(HRESULT result, const QString& callerText = QString());
+// The text ReportDbFailure shows (empty when it shows nothing).
+QString DbFailureText(HRESULT result, const QString& callerText);
+
+// The support address written into the dump file.
+QString SupportMailAddress();
+
+// Writes the failure into "Quillon.dump.txt" in the temporary folder and shows it; returns the
+// path, or an empty text when the file could not be written.
+QString WriteDumpFile(const QString& message, bool crashAdvice);
+QString DumpFilePath();
+
+} // namespace quil

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "UserPrompt.h"
+
+#include <map>
+
+namespace quil {
+
+// A prompt for runs without a screen: texts go to standard error, and every question gets a
+// preset answer (by default its first button). Nothing ever waits for input.
+class HeadlessPrompt : public UserPrompt {
+public:
+    // Answer for a message box of the given button set (mb::YesNo ...).
+    void SetAnswer(unsigned buttonSet, int answerCode) { answers_[buttonSet] = answerCode; }
+    void SetWorkflowChoice(int index) { workflowChoice_ = index; }
+
+    int MessageBox(const QString& text, unsigned style) override;
+    HintAnswer Hint(const HintRequest& request) override;
+    int RetryDialog(const RetryRequest& request) override;
+    std::optional<QString> ChooseFile(const FileChoice& choice) override;
+    int SelectWorkflow(int initialChoice) override;
+    void SetWaitCursor(bool) override {}
+    bool HasMainWindow() const override { return false; }
+    void SetTrayState(int, const QString&) override {}
+    void ShowTextFile(const QString& path) override;
+
+private:
+    std::map<unsigned, int> answers_;
+    int workflowChoice_ = -1;
+};
+
+} // namespace quil

@@ -1,0 +1,201 @@
+#include "LocalSettings.h"
+
+#include "Check.h"
+#include "ContextTrace.h"
+#include "Messages.h"
+#include "UserPrompt.h"
+#include "storage/Result.h"
+
+#include <QSettings>
+#include <QtEndian>
+#include <sqlite3.h>
+
+namespace quil {
+namespace {
+
+// The engine must offer DROP COLUMN (schema conversion) and VACUUM INTO (compaction).
+constexpr int kMinimumEngineVersion = 3035000;
+
+QByteArray HintsToBytes(const QList<int>& hints) {
+    QByteArray bytes(hints.size() * 4, '\0');
+    for (int i = 0; i < hints.size(); ++i)
+        qToLittleEndian<std::int32_t>(hints[i], bytes.data() + i * 4);
+    return bytes;
+}
+
+QList<int> HintsFromBytes(const QByteArray& bytes) {
+    QList<int> hints;
+    for (int offset = 0; offset + 4 <= bytes.size(); offset += 4)
+        hints.append(qFromLittleEndian<std::int32_t>(bytes.constData() + offset));
+    return hints;
+}
+
+bool ReadFlag(QSettings& store, const char* name, bool fallback) {
+    return store.value(QLatin1String(name), fallback ? 1 : 0).toInt() != 0;
+}
+
+QByteArray MailBytes(const MailRecord& mail) {
+    QByteArray bytes(MailRecord::kSize, '\0');
+    qToLittleEndian(mail.size, bytes.data());
+    qToLittleEndian(mail.method, bytes.data() + 4);
+    return bytes;
+}
+
+void CheckWritten(QSettings& store) {
+    store.sync();
+    CBResult written = store.status() == QSettings::NoError ? 1 : 0;
+    written.Check();
+}
+
+} // namespace
+
+LocalSettings& TheLocalSettings() {
+    static LocalSettings settings;
+    return settings;
+}
+
+QString CompanyKey() {
+    return QStringLiteral("QuillonProject");
+}
+
+namespace {
+
+// The values of the "Settings" key; false where a first start leaves the rest at defaults.
+bool LoadMainSettings(LocalSettings& settings, QSettings& store) {
+    if (store.contains(QStringLiteral("hints")))
+        settings.hints = HintsFromBytes(store.value(QStringLiteral("hints")).toByteArray());
+
+    check::assertion(sqlite3_libversion_number() >= kMinimumEngineVersion,
+                     "could not load MSJET40.DLL version info.");
+    settings.engineSortsLongTexts = true;
+
+    if (!store.contains(QStringLiteral("mainWindowPosition")))
+        return false;
+    const QByteArray placement = store.value(QStringLiteral("mainWindowPosition")).toByteArray();
+    check::assertion(placement.size() == WindowPlacement::kSize,
+                     "the registry settings are damaged");
+    settings.placement = WindowPlacement::FromBytes(placement);
+
+    settings.mainWindowIsVisible = store.value(QStringLiteral("mainWindowIsVisible"), 1).toInt();
+
+    if (!store.contains(QStringLiteral("mail")))
+        return false;
+    // At most the first 8 bytes are taken; a shorter value replaces only the bytes it has.
+    const QByteArray stored =
+        store.value(QStringLiteral("mail")).toByteArray().left(MailRecord::kSize);
+    QByteArray mail = MailBytes(settings.mail);
+    mail.replace(0, stored.size(), stored);
+    settings.mail.size = qFromLittleEndian<std::int32_t>(mail.constData());
+    settings.mail.method = qFromLittleEndian<std::int32_t>(mail.constData() + 4);
+
+    settings.mailTool = store.value(QStringLiteral("mailTool")).toString();
+    settings.systray = ReadFlag(store, "systray", false);
+    settings.includeAttachments = ReadFlag(store, "includeAttachments", false);
+    return true;
+}
+
+void LoadSendDialogHistory(SendDialogHistory& history, QSettings& store) {
+    const SendDialogHistory defaults;
+    history.to = ReadFlag(store, "to", defaults.to);
+    history.from = ReadFlag(store, "from", defaults.from);
+    history.extra = ReadFlag(store, "extra", defaults.extra);
+    history.attach = ReadFlag(store, "attach", defaults.attach);
+    history.address = store.value(QStringLiteral("addr")).toString();
+    history.comment = store.value(QStringLiteral("comment")).toString();
+    history.sendMethod = store.value(QStringLiteral("sendMethod"), 0).toInt();
+}
+
+} // namespace
+
+bool LoadLocalSettings(LocalSettings& settings, QSettings& store) {
+    ContextGuard context("loading settings from registry");
+    store.beginGroup(QStringLiteral("Settings"));
+    bool complete = false;
+    try {
+        complete = LoadMainSettings(settings, store);
+    } catch (...) {
+        store.endGroup();
+        throw;
+    }
+    store.endGroup();
+    if (!complete)
+        return false;
+
+    store.beginGroup(QStringLiteral("SendMailDialogHistory"));
+    LoadSendDialogHistory(settings.sendHistory, store);
+    store.endGroup();
+    settings.loaded = true;
+    return true;
+}
+
+bool SaveLocalSettings(LocalSettings& settings, QSettings& store) {
+    ContextGuard context("saving settings to registry");
+    store.beginGroup(QStringLiteral("Settings"));
+    store.setValue(QStringLiteral("mainWindowPosition"), settings.placement.ToBytes());
+    store.setValue(QStringLiteral("mainWindowIsVisible"), settings.mainWindowIsVisible);
+    settings.mail.size = MailRecord::kSize;
+    store.setValue(QStringLiteral("mail"), MailBytes(settings.mail));
+    store.setValue(QStringLiteral("mailTool"), settings.mailTool);
+    store.setValue(QStringLiteral("hints"), HintsToBytes(settings.hints));
+    store.setValue(QStringLiteral("systray"), settings.systray ? 1 : 0);
+    store.setValue(QStringLiteral("includeAttachments"), settings.includeAttachments ? 1 : 0);
+    store.endGroup();
+    CheckWritten(store);
+
+    ContextGuard historyContext("Saving SendProgressDialog settings");
+    const SendDialogHistory& history = settings.sendHistory;
+    store.beginGroup(QStringLiteral("SendMailDialogHistory"));
+    store.setValue(QStringLiteral("to"), history.to ? 1 : 0);
+    store.setValue(QStringLiteral("from"), history.from ? 1 : 0);
+    store.setValue(QStringLiteral("extra"), history.extra ? 1 : 0);
+    store.setValue(QStringLiteral("attach"), history.attach ? 1 : 0);
+    store.setValue(QStringLiteral("addr"), history.address);
+    store.setValue(QStringLiteral("comment"), history.comment);
+    store.setValue(QStringLiteral("sendMethod"), history.sendMethod);
+    store.endGroup();
+    CheckWritten(store);
+    return true;
+}
+
+bool RemoveLocalSettings(LocalSettings& settings, QSettings& store) {
+    if (ShowMessage(132, mb::YesNo | mb::IconQuestion) != answer::Yes)
+        return false;
+    store.clear();
+    CheckWritten(store);
+    settings.skipSettingsSaveOnExit = true;
+    return true;
+}
+
+int ShowHint(int messageId, unsigned style, int suppressedResult, bool initiallyChecked) {
+    LocalSettings& settings = TheLocalSettings();
+    if (settings.hints.contains(messageId))
+        return suppressedResult;
+    HintRequest request;
+    request.messageId = messageId;
+    request.text = MessageText(messageId);
+    request.initiallyChecked = initiallyChecked;
+    switch (style & mb::ButtonMask) {
+    case mb::Ok:
+        request.firstButton = QStringLiteral("OK");
+        request.firstResult = answer::Ok;
+        break;
+    case mb::YesNo:
+        request.firstButton = MessageText(130);
+        request.firstResult = answer::Yes;
+        request.secondButton = MessageText(131);
+        request.secondResult = answer::No;
+        break;
+    default:
+        request.firstButton = QStringLiteral("OK");
+        request.firstResult = answer::Ok;
+        request.secondButton = QStringLiteral("Cancel");
+        request.secondResult = answer::Cancel;
+        break;
+    }
+    const HintAnswer given = Prompt().Hint(request);
+    if (given.doNotShowAgain)
+        settings.hints.append(messageId);
+    return given.result;
+}
+
+} // namespace quil

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "WindowPlacement.h"
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+class QSettings;
+
+namespace quil {
+
+// The last choices of the send-notification dialog.
+struct SendDialogHistory {
+    bool to = true;
+    bool from = false;
+    bool extra = false;
+    bool attach = false;
+    QString address;
+    QString comment;
+    int sendMethod = 0;
+};
+
+// The 8-byte "mail" value: a size field (always written as 8) and the mail method.
+struct MailRecord {
+    static constexpr int kSize = 8;
+    std::int32_t size = 0;
+    std::int32_t method = 0;
+};
+
+// Everything that belongs to this workstation rather than to the shared database.
+struct LocalSettings {
+    WindowPlacement placement;
+    int mainWindowIsVisible = 1;
+    MailRecord mail;
+    QString mailTool;
+    bool includeAttachments = false;
+    QList<int> hints; // messages the user chose not to see again
+    bool systray = false;
+    SendDialogHistory sendHistory;
+    bool skipSettingsSaveOnExit = false;
+    bool engineSortsLongTexts = false;
+    bool loaded = false;
+};
+
+// The process-wide instance.
+LocalSettings& TheLocalSettings();
+
+// The store of the settings: the native per-user store under our company key and "Quillon".
+QString CompanyKey();
+
+// Returns true when the load was complete; stops early (false) on a first start.
+bool LoadLocalSettings(LocalSettings& settings, QSettings& store);
+// Returns true when everything was written; a failed write throws CBResult.
+bool SaveLocalSettings(LocalSettings& settings, QSettings& store);
+
+// "Remove local settings": asks message 132; on Yes removes every stored value and keeps the
+// program from writing them back at exit. Returns whether they were removed.
+bool RemoveLocalSettings(LocalSettings& settings, QSettings& store);
+
+// Shows a hint the user can silence for good; returns the button pressed, or
+// suppressedResult at once when the hint was silenced before.
+int ShowHint(int messageId, unsigned style, int suppressedResult, bool initiallyChecked);
+
+} // namespace quil

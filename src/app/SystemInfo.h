@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace quil {
+
+// The login name of the process owner; empty when the system does not know it.
+QString CurrentUserName();
+QString ComputerName();
+
+// Virtual address space in use by this process, in KB; nothing when it cannot be read.
+std::optional<long> VirtualMemoryInUseKb();
+
+} // namespace quil

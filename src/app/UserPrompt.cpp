@@ -1,0 +1,24 @@
+#include "UserPrompt.h"
+
+#include "HeadlessPrompt.h"
+#include "Messages.h"
+
+namespace quil {
+namespace {
+UserPrompt* installedPrompt = nullptr;
+} // namespace
+
+UserPrompt& Prompt() {
+    static HeadlessPrompt fallback;
+    return installedPrompt ? *installedPrompt : fallback;
+}
+
+void SetPrompt(UserPrompt* prompt) {
+    installedPrompt = prompt;
+}
+
+int ShowMessage(int messageId, unsigned style) {
+    return Prompt().MessageBox(MessageText(messageId), style);
+}
+
+} // namespace quil

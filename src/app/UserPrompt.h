@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace quil {
+
+// Message-box styles and answers. The numbers are those the program's texts and hint list
+// are written against (the hint dialog picks its buttons from the low four bits).
+namespace mb {
+constexpr unsigned Ok = 0x0;
+constexpr unsigned OkCancel = 0x1;
+constexpr unsigned YesNoCancel = 0x3;
+constexpr unsigned YesNo = 0x4;
+constexpr unsigned RetryCancel = 0x5;
+constexpr unsigned ButtonMask = 0xF;
+constexpr unsigned IconError = 0x10;
+constexpr unsigned IconQuestion = 0x20;
+constexpr unsigned IconWarning = 0x30;
+constexpr unsigned IconInformation = 0x40;
+constexpr unsigned IconMask = 0xF0;
+constexpr unsigned SetForeground = 0x10000;
+} // namespace mb
+
+namespace answer {
+constexpr int Ok = 1;
+constexpr int Cancel = 2;
+constexpr int Retry = 4;
+constexpr int Yes = 6;
+constexpr int No = 7;
+} // namespace answer
+
+struct HintRequest {
+    int messageId = 0;
+    QString text;
+    QString firstButton;
+    int firstResult = answer::Ok;
+    QString secondButton; // empty: only one button
+    int secondResult = answer::Cancel;
+    bool initiallyChecked = false;
+};
+
+struct HintAnswer {
+    int result = answer::Ok;
+    bool doNotShowAgain = false;
+};
+
+enum class RetryIcon { Information, Error };
+
+struct RetryRequest {
+    int countdownSeconds = 180;
+    QString message; // empty: the dialog's own text
+    RetryIcon icon = RetryIcon::Information;
+    int ownerFlashCount = 0;
+    bool hideWithOwner = true;
+    bool ownedByMainWindow = false;
+};
+
+struct FileChoice {
+    enum class Mode { Open, Save };
+    Mode mode = Mode::Open;
+    QString initialName;
+    QString filter; // "*.quil|*.quil|*.mdb|*.mdb||" style
+    QString defaultSuffix;
+    bool overwritePrompt = false;
+};
+
+// Everything the core asks of the person at the screen, and the few frame services it needs.
+// The widgets implement it; tests use a scripted fake; command-line tools answer from options.
+class UserPrompt {
+public:
+    virtual ~UserPrompt() = default;
+
+    // Shows a message box; returns one of the answer codes.
+    virtual int MessageBox(const QString& text, unsigned style) = 0;
+    virtual HintAnswer Hint(const HintRequest& request) = 0;
+    // Returns answer::Retry, answer::Cancel, or 4 when the countdown ran out.
+    virtual int RetryDialog(const RetryRequest& request) = 0;
+    virtual std::optional<QString> ChooseFile(const FileChoice& choice) = 0;
+    // The workflow selection; returns the index of the chosen built-in workflow.
+    virtual int SelectWorkflow(int initialChoice) = 0;
+
+    virtual void SetWaitCursor(bool on) = 0;
+    virtual bool HasMainWindow() const = 0;
+    virtual void SetTrayState(int state, const QString& tooltip) = 0;
+    // Opens a text file in the desktop's viewer without taking the focus.
+    virtual void ShowTextFile(const QString& path) = 0;
+};
+
+// The prompt in force for the process. Without one installed, a non-interactive prompt
+// prints messages to standard error and takes the first button.
+UserPrompt& Prompt();
+void SetPrompt(UserPrompt* prompt);
+
+int ShowMessage(int messageId, unsigned style);
+
+// Shows the wait cursor for the life of the object.
+class WaitCursor {
+public:
+    WaitCursor() { Prompt().SetWaitCursor(true); }
+    ~WaitCursor() { Prompt().SetWaitCursor(false); }
+    void Restore() { Prompt().SetWaitCursor(true); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace quil

@@ -1,0 +1,77 @@
+#include "DataConnection.h"
+
+#include "MaintenanceFiles.h"
+#include "app/Check.h"
+#include "app/ContextTrace.h"
+#include "app/Messages.h"
+#include "app/UserPrompt.h"
+
+namespace quil {
+namespace {
+constexpr int kTrayNormal = 1;
+constexpr int kTrayOffline = 2;
+constexpr int kRetryCountdownSeconds = 180;
+} // namespace
+
+DataConnection::DataConnection(const QString& path) {
+    SetDatabaseFileName(path);
+}
+
+void DataConnection::SetDatabaseFileName(const QString& path) {
+    ContextGuard context("setting database filename");
+    check::precondition(path.isNull() || path.size() + 14 < 260,
+                        "the path to the database is too long.");
+    path_ = path;
+}
+
+db::Session& DataConnection::GetDataConnection(RetryMode mode) {
+    ContextGuard context("GetDataConnection");
+    ownerFlashCount_ = 20;
+    if (connected_)
+        return session_;
+
+    for (;;) {
+        QString lockMessage;
+        HRESULT result = LockedResult;
+        if (!IsLockedForMaintenance(path_, lockMessage)) {
+            result = session_.Open(path_);
+            if (Failed(result) && IsLockedForMaintenance(path_, lockMessage))
+                result = LockedResult;
+        }
+        if (Succeeded(result) && result != LockedResult) {
+            if (ownerFlashCount_ == 0 && Prompt().HasMainWindow())
+                Prompt().SetTrayState(kTrayNormal, MessageText(57344));
+            connected_ = true;
+            return session_;
+        }
+        session_.Close();
+
+        if (result == LockedResult && mode == RetryMode::NoRetry)
+            mode = RetryMode::InteractiveRetry;
+        if (mode == RetryMode::NoRetry)
+            throw database_unavailable(result);
+
+        const bool ownedByMainWindow = Prompt().HasMainWindow();
+        if (mode == RetryMode::BackgroundRetry && ownedByMainWindow) {
+            ownerFlashCount_ = 0;
+            Prompt().SetTrayState(kTrayOffline, MessageText(165));
+        }
+        RetryRequest request;
+        request.countdownSeconds = kRetryCountdownSeconds;
+        request.message =
+            result == LockedResult ? FormatMessage(160, lockMessage) : MessageText(152);
+        request.icon = RetryIcon::Error;
+        request.ownerFlashCount = ownerFlashCount_;
+        request.hideWithOwner = mode == RetryMode::BackgroundRetry;
+        request.ownedByMainWindow = ownedByMainWindow;
+        if (Prompt().RetryDialog(request) == answer::Cancel)
+            throw database_unavailable(result);
+    }
+}
+
+void DataConnection::CloseConnection() {
+    session_.Close();
+    connected_ = false;
+}
+
+} // namespace quil

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "DbSession.h"
+#include "Result.h"
+
+#include <QString>
+
+namespace quil {
+
+enum class RetryMode { NoRetry = 0, BackgroundRetry = 1, InteractiveRetry = 2 };
+
+// The one database object of a document: the file name, the open session, and what happens
+// when the file cannot be reached (the retry dialog, or database_unavailable).
+class DataConnection {
+public:
+    static constexpr int kMaxPathLength = 245;
+
+    explicit DataConnection(const QString& path = QString());
+    ~DataConnection() { CloseConnection(); }
+    DataConnection(const DataConnection&) = delete;
+    DataConnection& operator=(const DataConnection&) = delete;
+
+    // A null path is allowed; a path longer than 245 characters is refused.
+    void SetDatabaseFileName(const QString& path);
+    const QString& DatabaseFileName() const { return path_; }
+
+    db::Session& GetDataConnection(RetryMode mode);
+    void CloseConnection();
+    bool IsConnected() const { return connected_; }
+
+private:
+    QString path_;
+    db::Session session_;
+    bool connected_ = false;
+    int ownerFlashCount_ = 0;
+};
+
+} // namespace quil

@@ -1,0 +1,97 @@
+#include "DbFiles.h"
+
+#include "SqliteSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace quil::db {
+namespace {
+
+// A connection used only for one file operation, closed on every path out.
+class FileHandle {
+public:
+    ~FileHandle() { sqlite3_close_v2(handle_); }
+    sqlite3* handle_ = nullptr;
+};
+
+HRESULT Run(sqlite3* handle, const QString& sql, const Params& params = {}) {
+    Statement statement;
+    HRESULT result = Prepare(handle, sql, statement.Out());
+    if (Succeeded(result))
+        result = Bind(handle, statement.Get(), params);
+    if (Failed(result))
+        return result;
+    int rc = sqlite3_step(statement.Get());
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(statement.Get());
+    return rc == SQLITE_DONE ? hr::Ok : FailWith(handle, rc, false, sql);
+}
+
+bool SyncFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+HRESULT CheckIntegrity(const QString& path) {
+    FileHandle file;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &file.handle_, SQLITE_OPEN_READONLY,
+                             nullptr);
+    if (rc != SQLITE_OK)
+        return FailWith(file.handle_, rc, false, path);
+    Statement statement;
+    HRESULT result =
+        Prepare(file.handle_, QStringLiteral("PRAGMA integrity_check"), statement.Out());
+    if (Failed(result))
+        return result;
+    rc = sqlite3_step(statement.Get());
+    if (rc != SQLITE_ROW)
+        return FailWith(file.handle_, rc, false, QStringLiteral("PRAGMA integrity_check"));
+    const QString verdict = ColumnValue(statement.Get(), 0).toString();
+    if (verdict != QStringLiteral("ok"))
+        return FailWithText(hr::Fail, QStringLiteral("The compacted file is damaged: ") + verdict);
+    return hr::Ok;
+}
+
+} // namespace
+
+HRESULT CreateDatabaseFile(const QString& path) {
+    if (QFileInfo::exists(path))
+        return FailWithText(hr::DataSourceExists, QStringLiteral("The file exists: ") + path);
+    FileHandle file;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &file.handle_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK)
+        return FailWith(file.handle_, rc, false, path);
+    // Writes the header, so the new file is a database even before its first table.
+    return Run(file.handle_, QStringLiteral("PRAGMA user_version=0"));
+}
+
+HRESULT CompactDatabaseInto(const QString& source, const QString& destination) {
+    if (QFileInfo::exists(destination) && !QFile::remove(destination))
+        return FailWithText(hr::Fail, QStringLiteral("Cannot replace ") + destination);
+    {
+        FileHandle file;
+        const int rc = sqlite3_open_v2(source.toUtf8().constData(), &file.handle_,
+                                       SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK)
+            return FailWith(file.handle_, rc, false, source);
+        sqlite3_busy_timeout(file.handle_, 8000);
+        const HRESULT result =
+            Run(file.handle_, QStringLiteral("VACUUM INTO ?"), {QVariant(destination)});
+        if (Failed(result))
+            return result;
+    }
+    if (!SyncFile(destination))
+        return FailWithText(hr::Fail, QStringLiteral("Cannot write ") + destination + " to disk");
+    return CheckIntegrity(destination);
+}
+
+} // namespace quil::db

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "DbRecord.h"
+#include "DbSession.h"
+
+namespace quil::db {
+
+// A forward-only, read-only rowset over a SELECT text with positional "?" parameters.
+class Query {
+public:
+    struct Options {
+        // Allow reading and nothing else: for conditions that users write themselves.
+        bool readOnly = false;
+    };
+
+    HRESULT Open(Session& session, const QString& sql, const Params& params = {});
+    HRESULT Open(Session& session, const QString& sql, const Params& params, Options options);
+    void Close() { statement_.Reset(); }
+
+    // Moves to the next row (the first, after Open); hr::EndOfRowset past the last.
+    HRESULT MoveNext();
+
+    int ColumnCount() const;
+    QString ColumnName(int column) const;
+    // The column's declared type as written in the schema (empty for expressions).
+    QString ColumnDeclaredType(int column) const;
+    int ColumnIndex(const QString& name) const; // -1 when absent
+
+    QVariant Value(int column) const;
+    QVariant Value(const QString& name) const;
+
+    // Reads the current row into the record: each field by its column name, or by position
+    // when the record names a column the rowset lacks.
+    HRESULT Read(Record& record) const;
+
+private:
+    sqlite3* handle_ = nullptr;
+    Statement statement_;
+};
+
+// Reads one integer from the first row of a query.
+HRESULT QueryInteger(Session& session, const QString& sql, qint64& value, const Params& params = {});
+
+} // namespace quil::db

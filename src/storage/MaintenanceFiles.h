@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace quil {
+
+// Names of the files that stand beside a database file P (folder F, name N).
+QString RescueFilePath(const QString& databasePath);      // F + "#RESCUE-" + N + ".txt"
+QString MaintenanceFilePath(const QString& databasePath); // F + "#" + N + ".mt"
+QString AttachmentRootPath(const QString& databasePath);
+
+// Shortens a path for a message: the folder keeps its first 13 characters and the 13 before
+// its last separator.
+QString ShortenPathForMessage(const QString& path);
+
+// True while the rescue file of the database exists and can be read; the lock message
+// (message 161) then tells who locked it and where to read more.
+bool IsLockedForMaintenance(const QString& databasePath, QString& lockMessage);
+
+} // namespace quil

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "HResult.h"
+
+#include <cerrno>
+#include <exception>
+#include <stdexcept>
+#include <type_traits>
+
+namespace quil {
+
+class CBaseResult {
+protected:
+    bool checked_ = true;
+};
+
+// How a holder decides that its value is a failure, and what it keeps for the report.
+template <typename T> struct ResultTraits;
+
+template <> struct ResultTraits<long> {
+    static bool IsFailure(long value) { return value < 0; }
+};
+template <> struct ResultTraits<int> {
+    static bool IsFailure(int value) { return value == 0; }
+};
+template <> struct ResultTraits<unsigned int> {
+    static bool IsFailure(unsigned int value) { return value == 0; }
+};
+
+// Holds the result of an engine or system call. A failure nobody looked at throws when the
+// next result is assigned or at the end of the holder's scope, so it can never pass unseen;
+// it never throws while another exception is propagating.
+template <typename T> class CResult : public CBaseResult {
+public:
+    CResult() = default;
+    CResult(T value) : value_(value) { checked_ = false; } // NOLINT: holders take raw results
+    CResult(const CResult& other) = default;
+    CResult& operator=(const CResult& other) = default;
+
+    ~CResult() noexcept(false) {
+        if (!checked_ && std::uncaught_exceptions() == 0)
+            Check();
+    }
+
+    CResult& operator=(T value) {
+        if (!checked_)
+            Check();
+        value_ = value;
+        checked_ = false;
+        return *this;
+    }
+
+    // Marks the value seen and throws a copy of the holder when it is a failure.
+    void Check() {
+        checked_ = true;
+        if (ResultTraits<T>::IsFailure(value_)) {
+            CResult thrown(*this);
+            thrown.errorCode_ = CaptureErrorCode();
+            throw thrown;
+        }
+    }
+
+    // Reads the value for a caller that handles failures itself.
+    T Value() {
+        checked_ = true;
+        return value_;
+    }
+
+    bool Is(T code) {
+        if (value_ == code) {
+            checked_ = true;
+            return true;
+        }
+        return false;
+    }
+
+    bool IsFailure() const { return ResultTraits<T>::IsFailure(value_); }
+    bool IsChecked() const { return checked_; }
+    // The system error code (errno) read when a system-call holder failed its check.
+    int ErrorCode() const { return errorCode_; }
+    T RawValue() const { return value_; }
+
+    // Marks the holder handled, as catch blocks do before reporting it.
+    void MarkHandled() { checked_ = true; }
+
+private:
+    int CaptureErrorCode() const {
+        if constexpr (std::is_same_v<T, long>)
+            return 0;
+        else
+            return errno;
+    }
+
+    T value_{};
+    int errorCode_ = 0;
+};
+
+using CHResult = CResult<long>;
+using CBResult = CResult<int>;
+
+// The database could not be reached; carries the last connection result, or LockedResult.
+class database_unavailable : public std::runtime_error {
+public:
+    explicit database_unavailable(HRESULT lastResult)
+        : std::runtime_error("database unavailable"), lastResult_(lastResult) {}
+    HRESULT LastResult() const { return lastResult_; }
+
+private:
+    HRESULT lastResult_;
+};
+
+} // namespace quil

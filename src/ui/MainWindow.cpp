@@ -1,0 +1,83 @@
+#include "MainWindow.h"
+
+#include "AboutDialog.h"
+#include "app/CommandIds.h"
+#include "app/LocalSettings.h"
+#include "app/Messages.h"
+#include "app/QuilApp.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSettings>
+
+namespace quil {
+namespace {
+
+QString MenuText(int commandId) {
+    const CommandText* command = FindCommandText(commandId);
+    return command ? QString::fromUtf8(command->menuText) : QString();
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("mainFrame"));
+    setWindowTitle(MessageText(57344));
+    resize(900, 600);
+
+    // The document's list and form views take this place once a database is open.
+    auto* placeholder = new QLabel(this);
+    placeholder->setObjectName(QStringLiteral("documentArea"));
+    setCentralWidget(placeholder);
+
+    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* remove = fileMenu->addAction(MenuText(cmd::RemoveLocalSettings));
+    remove->setObjectName(QStringLiteral("removeLocalSettings"));
+    connect(remove, &QAction::triggered, this, &CMainFrame::RemoveLocalSettingsCommand);
+    fileMenu->addSeparator();
+    QAction* quit = fileMenu->addAction(MenuText(cmd::AppExit));
+    quit->setObjectName(QStringLiteral("quit"));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction* about = helpMenu->addAction(MenuText(cmd::AppAbout));
+    about->setObjectName(QStringLiteral("about"));
+    connect(about, &QAction::triggered, this, &CMainFrame::ShowAbout);
+}
+
+void CMainFrame::ApplyStoredPlacement() {
+    const LocalSettings& settings = TheLocalSettings();
+    if (!settings.loaded || settings.placement.length == 0)
+        return;
+    const WindowPlacement& placement = settings.placement;
+    setGeometry(placement.NormalRect());
+    if (placement.showCommand == WindowPlacement::Maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void CMainFrame::CapturePlacement() {
+    WindowPlacement& placement = TheLocalSettings().placement;
+    placement.length = WindowPlacement::kSize;
+    placement.showCommand = isMaximized()   ? WindowPlacement::Maximized
+                            : isMinimized() ? WindowPlacement::Minimized
+                                            : WindowPlacement::Normal;
+    placement.SetNormalRect(normalGeometry().isValid() ? normalGeometry() : geometry());
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    CapturePlacement();
+    event->accept();
+}
+
+void CMainFrame::ShowAbout() {
+    CAboutDialog dialog(this);
+    dialog.exec();
+}
+
+void CMainFrame::RemoveLocalSettingsCommand() {
+    const std::unique_ptr<QSettings> store = CQuilApp::OpenDefaultStore();
+    RemoveLocalSettings(TheLocalSettings(), *store);
+}
+
+} // namespace quil

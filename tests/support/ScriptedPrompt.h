@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/UserPrompt.h"
+
+#include <deque>
+#include <vector>
+
+namespace quil::test {
+
+// Answers the core's questions from a script, in order, and records everything asked.
+// A question without a scripted answer fails the running test.
+class ScriptedPrompt : public UserPrompt {
+public:
+    enum class Kind { Message, Hint, Retry, File, Workflow, TextFile };
+    struct Asked {
+        Kind kind;
+        QString text;
+        unsigned style = 0;
+        RetryRequest retry;
+        HintRequest hint;
+    };
+
+    ScriptedPrompt();
+    ~ScriptedPrompt() override;
+
+    void AnswerMessage(int answerCode) { messages_.push_back(answerCode); }
+    void AnswerHint(HintAnswer answerGiven) { hints_.push_back(answerGiven); }
+    void AnswerRetry(int answerCode) { retries_.push_back(answerCode); }
+    void AnswerFile(std::optional<QString> path) { files_.push_back(std::move(path)); }
+    void AnswerWorkflow(int index) { workflows_.push_back(index); }
+    void SetMainWindow(bool present) { mainWindow_ = present; }
+
+    const std::vector<Asked>& Log() const { return log_; }
+    std::vector<Asked> Asks(Kind kind) const;
+    // The texts of all message boxes shown, in order.
+    QStringList MessageTexts() const;
+    int WaitCursorDepth() const { return waitCursorDepth_; }
+    const std::vector<std::pair<int, QString>>& TrayStates() const { return trayStates_; }
+
+    int MessageBox(const QString& text, unsigned style) override;
+    HintAnswer Hint(const HintRequest& request) override;
+    int RetryDialog(const RetryRequest& request) override;
+    std::optional<QString> ChooseFile(const FileChoice& choice) override;
+    int SelectWorkflow(int initialChoice) override;
+    void SetWaitCursor(bool on) override { waitCursorDepth_ += on ? 1 : -1; }
+    bool HasMainWindow() const override { return mainWindow_; }
+    void SetTrayState(int state, const QString& tooltip) override;
+    void ShowTextFile(const QString& path) override;
+
+private:
+    std::deque<int> messages_;
+    std::deque<HintAnswer> hints_;
+    std::deque<int> retries_;
+    std::deque<std::optional<QString>> files_;
+    std::deque<int> workflows_;
+    std::vector<Asked> log_;
+    std::vector<std::pair<int, QString>> trayStates_;
+    int waitCursorDepth_ = 0;
+    bool mainWindow_ = false;
+};
+
+} // namespace quil::test
