@@ -94,14 +94,26 @@ void SetPrompt(UserPrompt* prompt);
 
 int ShowMessage(int messageId, unsigned style);
 
-// Shows the wait cursor for the life of the object.
+// Shows the wait cursor for the life of the object; a dialog in between suspends it.
 class WaitCursor {
 public:
-    WaitCursor() { Prompt().SetWaitCursor(true); }
-    ~WaitCursor() { Prompt().SetWaitCursor(false); }
-    void Restore() { Prompt().SetWaitCursor(true); }
+    WaitCursor() { Restore(); }
+    ~WaitCursor() { Suspend(); }
+    void Suspend() {
+        if (shown_)
+            Prompt().SetWaitCursor(false);
+        shown_ = false;
+    }
+    void Restore() {
+        if (!shown_)
+            Prompt().SetWaitCursor(true);
+        shown_ = true;
+    }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool shown_ = false;
 };
 
 } // namespace quil

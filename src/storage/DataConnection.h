@@ -2,6 +2,7 @@
 
 #include "DbSession.h"
 #include "Result.h"
+#include "SystemSettings.h"
 
 #include <QString>
 
@@ -28,7 +29,11 @@ public:
     void CloseConnection();
     bool IsConnected() const { return connected_; }
 
+    SystemSettings& Settings() { return systemSettings_; }
+    const SystemSettings& Settings() const { return systemSettings_; }
+
 private:
+    SystemSettings systemSettings_;
     QString path_;
     db::Session session_;
     bool connected_ = false;

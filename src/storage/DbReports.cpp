@@ -28,6 +28,7 @@ bool RunInTransaction(const std::function<bool(db::Session&)>& operation, db::Se
             request.ownerFlashCount = 0;
             request.hideWithOwner = true;
             request.ownedByMainWindow = Prompt().HasMainWindow();
+            waitCursor.Suspend();
             if (Prompt().RetryDialog(request) == answer::Cancel)
                 return false;
             waitCursor.Restore();

@@ -33,7 +33,8 @@ HRESULT Session::Open(const QString& path) {
         return FailWithText(hr::Fail, QStringLiteral("The path is not a file: ") + path);
 
     // Taken before the engine opens the file, so maintenance never misses this workstation.
-    if (!presence_.Acquire(path, PresenceLock::Mode::Shared)) {
+    if (!PresenceLock::HeldExclusivelyHere(path) &&
+        !presence_.Acquire(path, PresenceLock::Mode::Shared)) {
         const int error = errno;
         return FailWithText(hr::Fail, QStringLiteral("The database is locked for maintenance or "
                                                      "its lock file cannot be opened: ") +

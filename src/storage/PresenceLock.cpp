@@ -2,12 +2,21 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace quil {
+namespace {
+
+QSet<QString>& ExclusiveLocks() {
+    static QSet<QString> held;
+    return held;
+}
+
+} // namespace
 
 QString PresenceLock::LockFilePath(const QString& databasePath) {
     const QFileInfo info(databasePath);
@@ -32,6 +41,10 @@ bool PresenceLock::Acquire(const QString& databasePath, Mode mode) {
         return false;
     }
     fd_ = fd;
+    if (mode == Mode::Exclusive) {
+        exclusivePath_ = LockFilePath(databasePath);
+        ExclusiveLocks().insert(exclusivePath_);
+    }
     return true;
 }
 
@@ -40,6 +53,14 @@ void PresenceLock::Release() {
         ::close(fd_); // closing the description releases its lock
         fd_ = -1;
     }
+    if (!exclusivePath_.isEmpty()) {
+        ExclusiveLocks().remove(exclusivePath_);
+        exclusivePath_.clear();
+    }
+}
+
+bool PresenceLock::HeldExclusivelyHere(const QString& databasePath) {
+    return ExclusiveLocks().contains(LockFilePath(databasePath));
 }
 
 } // namespace quil

@@ -26,8 +26,13 @@ public:
     void Release();
     bool IsHeld() const { return fd_ >= 0; }
 
+    // Whether this process holds the exclusive lock of the database: its own maintenance may
+    // then open the file while everybody else is kept out.
+    static bool HeldExclusivelyHere(const QString& databasePath);
+
 private:
     int fd_ = -1;
+    QString exclusivePath_;
 };
 
 } // namespace quil

@@ -56,6 +56,12 @@ HintAnswer ScriptedPrompt::Hint(const HintRequest& request) {
 
 int ScriptedPrompt::RetryDialog(const RetryRequest& request) {
     log_.push_back({Kind::Retry, request.message, 0, request, {}});
+    if (!retryActions_.empty()) {
+        const std::function<void()> action = std::move(retryActions_.front());
+        retryActions_.pop_front();
+        if (action)
+            action();
+    }
     return Next(retries_, answer::Cancel, QStringLiteral("retry dialog: ") + request.message);
 }
 

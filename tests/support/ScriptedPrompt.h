@@ -3,6 +3,7 @@
 #include "app/UserPrompt.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace quil::test {
@@ -25,7 +26,11 @@ public:
 
     void AnswerMessage(int answerCode) { messages_.push_back(answerCode); }
     void AnswerHint(HintAnswer answerGiven) { hints_.push_back(answerGiven); }
-    void AnswerRetry(int answerCode) { retries_.push_back(answerCode); }
+    // whileShown runs while the dialog is up, as another workstation would act meanwhile.
+    void AnswerRetry(int answerCode, std::function<void()> whileShown = {}) {
+        retries_.push_back(answerCode);
+        retryActions_.push_back(std::move(whileShown));
+    }
     void AnswerFile(std::optional<QString> path) { files_.push_back(std::move(path)); }
     void AnswerWorkflow(int index) { workflows_.push_back(index); }
     void SetMainWindow(bool present) { mainWindow_ = present; }
@@ -51,6 +56,7 @@ private:
     std::deque<int> messages_;
     std::deque<HintAnswer> hints_;
     std::deque<int> retries_;
+    std::deque<std::function<void()>> retryActions_;
     std::deque<std::optional<QString>> files_;
     std::deque<int> workflows_;
     std::vector<Asked> log_;

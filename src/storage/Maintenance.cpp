@@ -1,0 +1,127 @@
+#include "Maintenance.h"
+
+#include "AutomationDate.h"
+#include "DataConnection.h"
+#include "DbFiles.h"
+#include "MaintenanceFiles.h"
+#include "MaintenanceLock.h"
+#include "SchemaSetup.h"
+#include "SystemSettings.h"
+#include "app/Check.h"
+#include "app/ContextTrace.h"
+#include "app/FailureReport.h"
+#include "app/Messages.h"
+#include "app/UserPrompt.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace quil {
+namespace {
+
+QString NumberedBackup(const QString& databasePath, int number) {
+    return databasePath + QLatin1Char('.') + QString::number(number);
+}
+
+void ShowLockedMessage(const MaintenanceLock& lock) {
+    Prompt().MessageBox(FormatMessage(160, lock.LockMessage()), mb::Ok);
+}
+
+void RecordCompaction(DataConnection& connection) {
+    ContextGuard context("saving compression results");
+    connection.GetDataConnection(RetryMode::NoRetry);
+    if (Succeeded(LoadSystemSettings(connection).Value())) {
+        connection.Settings().DateOfLastCompress = AutomationNow();
+        connection.Settings().SizeAfterLastCompress = GetDatabaseFileSize(connection);
+        SaveSystemSettings(connection);
+    }
+    connection.CloseConnection();
+}
+
+} // namespace
+
+bool RotateBackups(const QString& source, const QString& databasePath, int count) {
+    if (count <= 0)
+        return true;
+    QFile::remove(NumberedBackup(databasePath, count));
+    for (int k = count - 1; k >= 1; --k)
+        QFile::rename(NumberedBackup(databasePath, k), NumberedBackup(databasePath, k + 1));
+    const QString newest = NumberedBackup(databasePath, 1);
+    QFile::remove(newest);
+    return QFile::copy(source, newest);
+}
+
+bool CompactFile(const QString& source, const QString& destination) {
+    const HRESULT result = db::CompactDatabaseInto(source, destination);
+    if (Failed(result)) {
+        QFile::remove(destination);
+        CHResult failed = result;
+        failed.Check();
+    }
+    return true;
+}
+
+bool CompactAndRepair(DataConnection& connection) {
+    ContextGuard context("compact and repair database file");
+    LoadSystemSettings(connection);
+    // Our own connection would count as somebody using the file.
+    connection.CloseConnection();
+    const QString path = connection.DatabaseFileName();
+
+    MaintenanceLock lock(path, QStringLiteral("compacting and repairing database"), true);
+    if (!lock.IsHeld()) {
+        ShowLockedMessage(lock);
+        return false;
+    }
+    const QString locked = MaintenanceFilePath(path);
+    const bool backedUp = RotateBackups(locked, path, connection.Settings().BackupsToKeep);
+    const bool compacted = backedUp && CompactFile(locked, path);
+    const bool oldRemoved = compacted && QFile::remove(locked);
+    lock.Unlock();
+    if (!compacted)
+        return false;
+    RecordCompaction(connection);
+    return oldRemoved;
+}
+
+bool CreateNewDatabase(DataConnection& connection) {
+    ContextGuard context("create new database file");
+    connection.CloseConnection();
+    const QString path = connection.DatabaseFileName();
+    MaintenanceLock lock(path, QStringLiteral("creating new database file"), false);
+    if (!lock.IsHeld()) {
+        ShowLockedMessage(lock);
+        return false;
+    }
+    RemoveOldDatabase(connection, lock);
+    const HRESULT created = db::CreateDatabaseFile(path);
+    bool result = false;
+    if (created == hr::DataSourceExists) {
+        ShowMessage(122, mb::Ok);
+    } else if (Succeeded(created)) {
+        result = InitializeDatabase(path);
+    } else {
+        ReportDbFailure(created, QStringLiteral("failed to create database"));
+        ShowMessage(123, mb::Ok);
+    }
+    lock.Unlock();
+    return result;
+}
+
+bool RemoveOldDatabase(DataConnection& connection, const MaintenanceLock& lock) {
+    ContextGuard context("Removing old database");
+    check::precondition(lock.IsHeld(), "database is not locked.");
+    const QString path = connection.DatabaseFileName();
+    check::assertion(DeleteToRecycleBin(MaintenanceFilePath(path)), "Could not delete old database");
+    check::assertion(DeleteToRecycleBin(AttachmentRootPath(path)),
+                     "Could not delete attachment directory");
+    return true;
+}
+
+bool DeleteToRecycleBin(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return true;
+    return QFile::moveToTrash(path);
+}
+
+} // namespace quil

@@ -1,0 +1,126 @@
+#include "MaintenanceLock.h"
+
+#include "MaintenanceFiles.h"
+#include "Result.h"
+#include "app/Check.h"
+#include "app/ContextTrace.h"
+#include "app/Messages.h"
+#include "app/SystemInfo.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QThread>
+#include <cerrno>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace quil {
+namespace {
+
+constexpr int kComputerNameLimit = 15;
+constexpr int kDeleteAttempts = 25;
+constexpr unsigned long kDeleteRetryMs = 200;
+
+// Renames without replacing: the target may hold a file that must not be lost.
+bool RenameNoReplace(const QString& from, const QString& to, int& error) {
+    if (QFile::exists(to)) {
+        error = EEXIST;
+        return false;
+    }
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        error = errno;
+        return false;
+    }
+    return true;
+}
+
+// Lets the engine open the file once, so that a journal left by a crashed writer is rolled
+// back while the file still has its own name.
+void RecoverJournal(const QString& path) {
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) ==
+        SQLITE_OK)
+        sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_close(handle);
+}
+
+} // namespace
+
+MaintenanceLock::MaintenanceLock(const QString& path, const QString& reason,
+                                 bool databaseMustExist) {
+    Lock(path, reason, databaseMustExist);
+}
+
+MaintenanceLock::~MaintenanceLock() {
+    if (IsHeld())
+        Unlock();
+}
+
+bool MaintenanceLock::Lock(const QString& path, const QString& reason, bool databaseMustExist) {
+    ContextGuard context("Trying to lock database for maintenance");
+    check::precondition(!IsHeld(), "rescueFileHandle!=NULL - cannot call lock in this state");
+    databasePath_ = path;
+    auto rescue = std::make_unique<QFile>(RescueFilePath(path));
+    if (!rescue->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        lockMessage_.clear();
+        if (rescue->exists())
+            IsLockedForMaintenance(path, lockMessage_);
+        return false;
+    }
+    rescueFile_ = std::move(rescue);
+    try {
+        return LockHeld(reason, databaseMustExist);
+    } catch (...) {
+        Unlock();
+        throw;
+    }
+}
+
+bool MaintenanceLock::LockHeld(const QString& reason, bool databaseMustExist) {
+    lockMessage_.clear();
+    const QString user = CurrentUserName();
+    const QString computer = ComputerName().left(kComputerNameLimit);
+    const QString now = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    const QString text = FormatMessage(159, now, user, computer, reason,
+                                       MaintenanceFilePath(databasePath_), databasePath_,
+                                       databasePath_);
+    const QByteArray bytes = text.toUtf8();
+    CBResult written = rescueFile_->write(bytes) == bytes.size() && rescueFile_->flush() ? 1 : 0;
+    written.Check();
+
+    // Anybody connected holds the shared presence lock: the database is in use.
+    if (!presence_.Acquire(databasePath_, PresenceLock::Mode::Exclusive)) {
+        Unlock();
+        lockMessage_ = MessageText(164);
+        return false;
+    }
+    if (QFile::exists(databasePath_))
+        RecoverJournal(databasePath_);
+    int error = 0;
+    if (!RenameNoReplace(databasePath_, MaintenanceFilePath(databasePath_), error)) {
+        const bool absentAllowed = error == ENOENT && !databaseMustExist;
+        check::assertion(absentAllowed, "database lock failed");
+    }
+    return true;
+}
+
+bool MaintenanceLock::Unlock() {
+    if (rescueFile_)
+        rescueFile_->close();
+    int error = 0;
+    const bool renamedBack =
+        RenameNoReplace(MaintenanceFilePath(databasePath_), databasePath_, error);
+
+    bool deleted = false;
+    const QString rescuePath = RescueFilePath(databasePath_);
+    for (int attempt = 0; attempt < kDeleteAttempts && !deleted; ++attempt) {
+        deleted = QFile::remove(rescuePath) || !QFile::exists(rescuePath);
+        if (!deleted)
+            QThread::msleep(kDeleteRetryMs);
+    }
+    rescueFile_.reset();
+    presence_.Release();
+    return deleted && renamedBack;
+}
+
+} // namespace quil

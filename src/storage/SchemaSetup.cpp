@@ -1,0 +1,130 @@
+#include "SchemaSetup.h"
+
+#include "DataConnection.h"
+#include "DbQuery.h"
+#include "DbReports.h"
+#include "ErrorRecord.h"
+#include "Result.h"
+#include "ScriptRunner.h"
+#include "app/ContextTrace.h"
+#include "app/Messages.h"
+#include "app/UserPrompt.h"
+#include "workflow_mail/SelectWorkflow.h"
+
+#include <QFile>
+
+namespace quil {
+namespace {
+
+struct ConversionStep {
+    int targetVersion;
+    int script; // 0: no conversion exists
+};
+
+// In order; a step whose target is not above the file's version is skipped.
+constexpr ConversionStep kConversionSteps[] = {
+    {1, 0}, {3, 197}, {4, 213}, {5, 214}, {6, 228}, {7, 237}, {8, 241}, {9, 254}, {10, 255},
+};
+
+const QString kVersionQuery = QStringLiteral("SELECT dbversion from versiontable");
+
+bool KeepBackupCopy(const QString& path) {
+    const QString backup = path + QStringLiteral(".bak");
+    if (QFile::copy(path, backup))
+        return true;
+    if (ShowMessage(137, mb::YesNo) != answer::Yes)
+        return false;
+    QFile::remove(backup);
+    QFile::copy(path, backup);
+    return true;
+}
+
+} // namespace
+
+bool InitializeDatabase(const QString& path) {
+    ContextGuard context("initializing database");
+    db::Session session;
+    CHResult opened = session.Open(path);
+    opened.Check();
+    RunScriptResource(190, session, true);
+    RunScriptResource(191, session, true);
+    // Creation goes on with an empty workflow when none could be loaded.
+    SelectWorkflow(session);
+    return true;
+}
+
+bool ConvertDatabase(const QString& path) {
+    ContextGuard context("converting old database to current format");
+    if (!KeepBackupCopy(path))
+        return false;
+
+    db::Session session;
+    HRESULT result = session.Open(path);
+    qint64 version = 0;
+    if (Succeeded(result))
+        result = db::QueryInteger(session, QStringLiteral("Select dbversion from versiontable"),
+                                  version);
+    if (Failed(result)) {
+        ReportDbError(result);
+        return false;
+    }
+
+    // Version 1 has no conversion to version 2; running the later scripts on it would change
+    // a schema they were not written for.
+    if (version == 1)
+        version = 0;
+    qint64 current = version;
+    for (const ConversionStep& step : kConversionSteps) {
+        if (step.targetVersion <= current)
+            continue;
+        if (step.script == 0) {
+            Prompt().MessageBox(QStringLiteral("This database version cannot be converted. Export "
+                                               "all data, create a new database and import the "
+                                               "data."),
+                                mb::Ok);
+            return false;
+        }
+        RunScriptResource(step.script, session, true);
+        current = step.targetVersion;
+    }
+    // Files older than 6 have no workflow yet.
+    if (version < 6)
+        return SelectWorkflow(session);
+    return true;
+}
+
+VersionClass ClassifyDatabaseVersion(db::Session& session, int& version) {
+    qint64 stored = 0;
+    if (Failed(db::QueryInteger(session, kVersionQuery, stored))) {
+        ClearLastErrorRecord();
+        return VersionClass::NotQuillon;
+    }
+    version = int(stored);
+    if (version < EXPECTED_DB_VERSION)
+        return VersionClass::TooOld;
+    return version == EXPECTED_DB_VERSION ? VersionClass::Current : VersionClass::Newer;
+}
+
+VersionOutcome CheckDatabaseVersion(DataConnection& connection) {
+    int version = 0;
+    switch (ClassifyDatabaseVersion(connection.GetDataConnection(RetryMode::InteractiveRetry),
+                                    version)) {
+    case VersionClass::Current:
+        return VersionOutcome::Current;
+    case VersionClass::NotQuillon:
+        ShowMessage(125, mb::Ok);
+        return VersionOutcome::Refused;
+    case VersionClass::Newer:
+        ShowMessage(155, mb::Ok);
+        return VersionOutcome::Refused;
+    case VersionClass::TooOld:
+        break;
+    }
+    if (ShowMessage(124, mb::YesNo) != answer::Yes)
+        return VersionOutcome::Refused;
+    connection.CloseConnection();
+    return ConvertDatabase(connection.DatabaseFileName()) ? VersionOutcome::Converted
+                                                          : VersionOutcome::Refused;
+}
+
+} // namespace quil

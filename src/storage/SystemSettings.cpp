@@ -1,0 +1,146 @@
+#include "SystemSettings.h"
+
+#include "AutomationDate.h"
+#include "DataConnection.h"
+#include "DbTableRowset.h"
+#include "app/Check.h"
+#include "app/ContextTrace.h"
+#include "app/Messages.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+
+namespace quil {
+namespace {
+
+const QStringList kColumns = {
+    QStringLiteral("BackupsToKeep"),      QStringLiteral("SizeAfterLastCompress"),
+    QStringLiteral("DateOfLastCompress"), QStringLiteral("CompressEveryNDays"),
+    QStringLiteral("CompressGrowthFactor"), QStringLiteral("email_template"),
+    QStringLiteral("compressionTool"),    QStringLiteral("sendmailTool")};
+
+db::Record MakeRecord() {
+    return db::Record({{kColumns[0], db::FieldKind::Integer},
+                       {kColumns[1], db::FieldKind::Integer},
+                       {kColumns[2], db::FieldKind::Real},
+                       {kColumns[3], db::FieldKind::Integer},
+                       {kColumns[4], db::FieldKind::Integer},
+                       {kColumns[5], db::FieldKind::Text, SystemSettings::kTemplateBuffer},
+                       {kColumns[6], db::FieldKind::Text, SystemSettings::kToolBuffer},
+                       {kColumns[7], db::FieldKind::Text, SystemSettings::kToolBuffer}});
+}
+
+db::Record ToRecord(const SystemSettings& s) {
+    db::Record record = MakeRecord();
+    record.SetInteger(0, s.BackupsToKeep);
+    record.SetInteger(1, s.SizeAfterLastCompress);
+    record.SetReal(2, s.DateOfLastCompress);
+    record.SetInteger(3, s.CompressEveryNDays);
+    record.SetInteger(4, s.CompressGrowthFactor);
+    record.SetText(5, s.email_template);
+    record.SetText(6, s.compressionTool);
+    record.SetText(7, s.sendmailTool);
+    return record;
+}
+
+SystemSettings FromRecord(const db::Record& record) {
+    SystemSettings s;
+    s.BackupsToKeep = std::int32_t(record.Integer(0));
+    s.SizeAfterLastCompress = std::uint32_t(record.Integer(1));
+    s.DateOfLastCompress = record.Real(2);
+    s.CompressEveryNDays = std::int32_t(record.Integer(3));
+    s.CompressGrowthFactor = std::int32_t(record.Integer(4));
+    s.email_template = record.Text(5);
+    s.compressionTool = record.Text(6);
+    s.sendmailTool = record.Text(7);
+    return s;
+}
+
+CHResult CheckedResult(HRESULT result) {
+    CHResult holder = result;
+    holder.MarkHandled();
+    return holder;
+}
+
+enum class Direction { Load, Save };
+
+// Reads or writes the settings row, opening the connection only for this when it was closed.
+HRESULT TransferSystemSettings(DataConnection& connection, Direction direction) {
+    const bool wasClosed = !connection.IsConnected();
+    db::Session& session = connection.GetDataConnection(RetryMode::InteractiveRetry);
+    SystemSettings& settings = connection.Settings();
+    if (direction == Direction::Load)
+        settings = SystemSettings();
+
+    db::TableRowset rows;
+    HRESULT result = rows.Open(session, QStringLiteral("SystemSettings"), kColumns);
+    if (Succeeded(result))
+        result = rows.MoveFirst();
+    if (result == hr::EndOfRowset) {
+        if (direction == Direction::Load) {
+            settings.DateOfLastCompress = AutomationNow();
+            settings.SizeAfterLastCompress = GetDatabaseFileSize(connection);
+        }
+        result = rows.Insert(ToRecord(settings));
+    } else if (Succeeded(result)) {
+        if (direction == Direction::Load) {
+            db::Record record = MakeRecord();
+            result = rows.Read(record);
+            if (Succeeded(result))
+                settings = FromRecord(record);
+        } else {
+            result = rows.SetData(ToRecord(settings));
+        }
+    }
+    if (wasClosed)
+        connection.CloseConnection();
+    if (settings.email_template.isEmpty())
+        settings.email_template = MessageText(184);
+    return result;
+}
+
+} // namespace
+
+CHResult LoadSystemSettings(DataConnection& connection) {
+    ContextGuard context("Load system settings");
+    return CheckedResult(TransferSystemSettings(connection, Direction::Load));
+}
+
+CHResult SaveSystemSettings(DataConnection& connection) {
+    ContextGuard context("Save system settings");
+    return CheckedResult(TransferSystemSettings(connection, Direction::Save));
+}
+
+std::uint32_t GetDatabaseFileSize(const DataConnection& connection) {
+    ContextGuard context("getting database file size");
+    const QFileInfo info(connection.DatabaseFileName());
+    if (!info.exists()) {
+        errno = ENOENT;
+        CBResult found = 0;
+        found.Check();
+    }
+    check::assertion(info.size() <= qint64(UINT32_MAX),
+                     "GetFileExInfoStandard returns filesize > 4GB, which is not supported");
+    return std::uint32_t(info.size());
+}
+
+bool NeedsCompacting(DataConnection& connection) {
+    ContextGuard context("bool NeedsCompacting()");
+    LoadSystemSettings(connection);
+    SystemSettings& settings = connection.Settings();
+    bool needs = false;
+    if (settings.CompressEveryNDays >= 1)
+        needs = AutomationNow() > settings.DateOfLastCompress + settings.CompressEveryNDays;
+    if (settings.CompressGrowthFactor >= 1) {
+        settings.CompressGrowthFactor = std::min(settings.CompressGrowthFactor, 4);
+        if (!needs) {
+            const double limit = 1.0 + 0.5 * settings.CompressGrowthFactor;
+            needs = double(GetDatabaseFileSize(connection)) >
+                    double(settings.SizeAfterLastCompress) * limit;
+        }
+    }
+    return needs;
+}
+
+} // namespace quil

@@ -1,0 +1,78 @@
+#include "Workflow.h"
+
+#include "DbTableRowset.h"
+#include "Result.h"
+#include "ScriptRunner.h"
+#include "app/Check.h"
+#include "app/ContextTrace.h"
+
+#include <sstream>
+#include <string>
+
+namespace quil {
+
+std::vector<Transition> ParseWorkflow(const QByteArray& text) {
+    std::istringstream stream(std::string(text.constData(), std::size_t(text.size())));
+    std::vector<Transition> transitions;
+    for (;;) {
+        Transition transition;
+        stream >> transition.fromStatus >> transition.toStatus >> transition.commentWordsRequired;
+        check::assertion(!stream.fail(), "malformed input stream");
+        transitions.push_back(transition);
+        if (stream.eof())
+            return transitions;
+    }
+}
+
+bool ReadWorkflow(const QByteArray& text, db::Session& session) {
+    ContextGuard context("loading workflow from input stream");
+    return InsertWorkflow(ParseWorkflow(text), session);
+}
+
+bool InsertWorkflow(const std::vector<Transition>& transitions, db::Session& session) {
+    ContextGuard context("inserting workflow into database");
+    db::TableRowset rows;
+    CHResult result = rows.Open(
+        session, QStringLiteral("statustransitions"),
+        {QStringLiteral("fromStatus"), QStringLiteral("toStatus"), QStringLiteral("sys_sortorder"),
+         QStringLiteral("commentWordsRequired")},
+        QStringLiteral("ORDER BY sys_sortorder"));
+    result.Check();
+    result = rows.MoveFirst();
+    db::Record record({{QStringLiteral("fromStatus"), db::FieldKind::Integer},
+                       {QStringLiteral("toStatus"), db::FieldKind::Integer},
+                       {QStringLiteral("sys_sortorder"), db::FieldKind::Integer},
+                       {QStringLiteral("commentWordsRequired"), db::FieldKind::Integer}});
+    std::size_t written = 0;
+    for (const Transition& transition : transitions) {
+        record.SetInteger(0, transition.fromStatus);
+        record.SetInteger(1, transition.toStatus);
+        record.SetInteger(2, qint64(written));
+        record.SetInteger(3, transition.commentWordsRequired);
+        if (rows.AtRow()) {
+            result = rows.SetData(record);
+            if (result.Value() < 0)
+                break;
+            result = rows.MoveNext();
+        } else {
+            result = rows.Insert(record);
+        }
+        if (result.Value() < 0)
+            break;
+        ++written;
+    }
+    if (written == transitions.size()) {
+        while (rows.AtRow() && Succeeded(result.Value())) {
+            result = rows.Delete();
+            if (Succeeded(result.Value()))
+                result = rows.MoveNext();
+        }
+    }
+    return written == transitions.size() && Succeeded(result.Value());
+}
+
+bool LoadWorkflowResource(int resourceNumber, db::Session& session) {
+    return ReadWorkflow(LoadWorkflowText(resourceNumber), session);
+}
+
+} // namespace quil

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "DbSession.h"
+
+#include <QByteArray>
+#include <vector>
+
+namespace quil {
+
+struct Transition {
+    int fromStatus = 0;
+    int toStatus = 0;
+    int commentWordsRequired = 0;
+};
+
+// Reads whitespace-separated triples (from, to, words). Anything but whole triples that end
+// exactly at the end of the text throws check::assertion_failed "malformed input stream".
+std::vector<Transition> ParseWorkflow(const QByteArray& text);
+
+// Reads a workflow text and stores it (the whole text is read before anything is written).
+bool ReadWorkflow(const QByteArray& text, db::Session& session);
+
+// Replaces the content of statustransitions: existing rows are reused in sys_sortorder
+// order, further triples inserted, surplus rows deleted.
+bool InsertWorkflow(const std::vector<Transition>& transitions, db::Session& session);
+
+// Loads a built-in workflow (230 standard, 233 simple) into the database.
+bool LoadWorkflowResource(int resourceNumber, db::Session& session);
+
+} // namespace quil
