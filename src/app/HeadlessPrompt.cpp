@@ -17,11 +17,14 @@ int FirstButton(unsigned buttonSet) {
     }
 }
 
-void Print(const QString& text) {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-}
-
 } // namespace
+
+void HeadlessPrompt::Print(const QString& text) {
+    if (output_)
+        *output_ << text << '\n';
+    else
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
 
 int HeadlessPrompt::MessageBox(const QString& text, unsigned style) {
     Print(text);

@@ -2,6 +2,7 @@
 
 #include "UserPrompt.h"
 
+#include <QTextStream>
 #include <map>
 
 namespace quil {
@@ -13,6 +14,8 @@ public:
     // Answer for a message box of the given button set (mb::YesNo ...).
     void SetAnswer(unsigned buttonSet, int answerCode) { answers_[buttonSet] = answerCode; }
     void SetWorkflowChoice(int index) { workflowChoice_ = index; }
+    // Where the texts go; standard error unless set.
+    void SetOutput(QTextStream* output) { output_ = output; }
 
     int MessageBox(const QString& text, unsigned style) override;
     HintAnswer Hint(const HintRequest& request) override;
@@ -27,6 +30,9 @@ public:
 private:
     std::map<unsigned, int> answers_;
     int workflowChoice_ = -1;
+    QTextStream* output_ = nullptr;
+
+    void Print(const QString& text);
 };
 
 } // namespace quil

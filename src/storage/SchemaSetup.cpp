@@ -39,6 +39,27 @@ bool KeepBackupCopy(const QString& path) {
     return true;
 }
 
+bool RunConversionSteps(db::Session& session, qint64 version) {
+    qint64 current = version;
+    for (const ConversionStep& step : kConversionSteps) {
+        if (step.targetVersion <= current)
+            continue;
+        if (step.script == 0) {
+            Prompt().MessageBox(QStringLiteral("This database version cannot be converted. Export "
+                                               "all data, create a new database and import the "
+                                               "data."),
+                                mb::Ok);
+            return false;
+        }
+        RunScriptResource(step.script, session, true);
+        current = step.targetVersion;
+    }
+    // Files older than 6 have no workflow yet.
+    if (version < 6)
+        return SelectWorkflow(session);
+    return true;
+}
+
 } // namespace
 
 bool InitializeDatabase(const QString& path) {
@@ -46,10 +67,15 @@ bool InitializeDatabase(const QString& path) {
     db::Session session;
     CHResult opened = session.Open(path);
     opened.Check();
+    // One transaction: a new file is written to disk once, and completely or not at all.
+    CHResult begun = session.BeginTransaction();
+    begun.Check();
     RunScriptResource(190, session, true);
     RunScriptResource(191, session, true);
     // Creation goes on with an empty workflow when none could be loaded.
     SelectWorkflow(session);
+    CHResult committed = session.Commit();
+    committed.Check();
     return true;
 }
 
@@ -73,24 +99,18 @@ bool ConvertDatabase(const QString& path) {
     // a schema they were not written for.
     if (version == 1)
         version = 0;
-    qint64 current = version;
-    for (const ConversionStep& step : kConversionSteps) {
-        if (step.targetVersion <= current)
-            continue;
-        if (step.script == 0) {
-            Prompt().MessageBox(QStringLiteral("This database version cannot be converted. Export "
-                                               "all data, create a new database and import the "
-                                               "data."),
-                                mb::Ok);
-            return false;
-        }
-        RunScriptResource(step.script, session, true);
-        current = step.targetVersion;
+    // The whole conversion is one transaction: a crash leaves the old version intact.
+    if (Failed(result = session.BeginTransaction())) {
+        ReportDbError(result);
+        return false;
     }
-    // Files older than 6 have no workflow yet.
-    if (version < 6)
-        return SelectWorkflow(session);
-    return true;
+    const bool converted = RunConversionSteps(session, version);
+    if (Failed(result = session.Commit())) {
+        session.Abort();
+        ReportDbError(result);
+        return false;
+    }
+    return converted;
 }
 
 VersionClass ClassifyDatabaseVersion(db::Session& session, int& version) {

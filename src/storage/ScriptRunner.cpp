@@ -73,7 +73,9 @@ ScriptStatement NextStatement(const char* position, const char* end) {
     return {end, QByteArray(), false};
 }
 
-bool RunScript(db::Session& session, const QByteArray& script, bool continueOnError) {
+namespace {
+
+bool RunStatements(db::Session& session, const QByteArray& script, bool continueOnError) {
     const char* position = script.constData();
     const char* end = position + script.size();
     while (position < end) {
@@ -90,6 +92,25 @@ bool RunScript(db::Session& session, const QByteArray& script, bool continueOnEr
         }
     }
     return true;
+}
+
+} // namespace
+
+bool RunScript(db::Session& session, const QByteArray& script, bool continueOnError) {
+    // One transaction for the whole script: one sync to disk instead of one per statement, and
+    // a script cut short by a crash leaves the file as it was. A failed statement only undoes
+    // itself, so the statements after it still run.
+    const bool ownTransaction = !session.InTransaction() && Succeeded(session.BeginTransaction());
+    const bool completed = RunStatements(session, script, continueOnError);
+    if (ownTransaction) {
+        const HRESULT committed = session.Commit();
+        if (Failed(committed)) {
+            ReportDbFailure(committed, QStringLiteral("COMMIT"));
+            session.Abort();
+            return false;
+        }
+    }
+    return completed;
 }
 
 QByteArray LoadScriptResource(int scriptNumber) {

@@ -125,22 +125,31 @@ std::uint32_t GetDatabaseFileSize(const DataConnection& connection) {
     return std::uint32_t(info.size());
 }
 
+bool CompactionDue(SystemSettings& settings, std::uint32_t fileSize, double now) {
+    bool due = false;
+    if (settings.CompressEveryNDays >= 1)
+        due = now > settings.DateOfLastCompress + settings.CompressEveryNDays;
+    if (settings.CompressGrowthFactor >= 1) {
+        settings.CompressGrowthFactor = std::min(settings.CompressGrowthFactor, 4);
+        const double limit = 1.0 + 0.5 * settings.CompressGrowthFactor;
+        if (!due)
+            due = double(fileSize) > double(settings.SizeAfterLastCompress) * limit;
+    }
+    return due;
+}
+
 bool NeedsCompacting(DataConnection& connection) {
     ContextGuard context("bool NeedsCompacting()");
     LoadSystemSettings(connection);
     SystemSettings& settings = connection.Settings();
-    bool needs = false;
-    if (settings.CompressEveryNDays >= 1)
-        needs = AutomationNow() > settings.DateOfLastCompress + settings.CompressEveryNDays;
-    if (settings.CompressGrowthFactor >= 1) {
-        settings.CompressGrowthFactor = std::min(settings.CompressGrowthFactor, 4);
-        if (!needs) {
-            const double limit = 1.0 + 0.5 * settings.CompressGrowthFactor;
-            needs = double(GetDatabaseFileSize(connection)) >
-                    double(settings.SizeAfterLastCompress) * limit;
-        }
-    }
-    return needs;
+    // The size is read only when the age has not decided already.
+    const double now = AutomationNow();
+    const bool dueByAge = settings.CompressEveryNDays >= 1 &&
+                          now > settings.DateOfLastCompress + settings.CompressEveryNDays;
+    const std::uint32_t size = dueByAge || settings.CompressGrowthFactor < 1
+                                   ? 0
+                                   : GetDatabaseFileSize(connection);
+    return CompactionDue(settings, size, now);
 }
 
 } // namespace quil

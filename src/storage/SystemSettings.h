@@ -32,7 +32,9 @@ CHResult SaveSystemSettings(DataConnection& connection);
 // The database file's size in bytes; files above 4 GB are refused.
 std::uint32_t GetDatabaseFileSize(const DataConnection& connection);
 
-// Whether the file is due for compaction, by age or by growth.
+// Whether the file is due for compaction, by age or by growth. A growth factor above 4 is
+// clamped in the record.
 bool NeedsCompacting(DataConnection& connection);
+bool CompactionDue(SystemSettings& settings, std::uint32_t fileSize, double now);
 
 } // namespace quil

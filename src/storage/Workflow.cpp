@@ -43,17 +43,20 @@ bool InsertWorkflow(const std::vector<Transition>& transitions, db::Session& ses
                        {QStringLiteral("toStatus"), db::FieldKind::Integer},
                        {QStringLiteral("sys_sortorder"), db::FieldKind::Integer},
                        {QStringLiteral("commentWordsRequired"), db::FieldKind::Integer}});
+    // Once the existing rows are used up, every further triple is a new row.
+    bool rowsLeft = rows.AtRow();
     std::size_t written = 0;
     for (const Transition& transition : transitions) {
         record.SetInteger(0, transition.fromStatus);
         record.SetInteger(1, transition.toStatus);
         record.SetInteger(2, qint64(written));
         record.SetInteger(3, transition.commentWordsRequired);
-        if (rows.AtRow()) {
+        if (rowsLeft) {
             result = rows.SetData(record);
             if (result.Value() < 0)
                 break;
             result = rows.MoveNext();
+            rowsLeft = rows.AtRow();
         } else {
             result = rows.Insert(record);
         }
@@ -61,7 +64,7 @@ bool InsertWorkflow(const std::vector<Transition>& transitions, db::Session& ses
             break;
         ++written;
     }
-    if (written == transitions.size()) {
+    if (written == transitions.size() && rowsLeft) {
         while (rows.AtRow() && Succeeded(result.Value())) {
             result = rows.Delete();
             if (Succeeded(result.Value()))

@@ -1,0 +1,231 @@
+#include "AdminTool.h"
+
+#include "app/ContextTrace.h"
+#include "app/HeadlessPrompt.h"
+#include "app/Messages.h"
+#include "storage/AutomationDate.h"
+#include "storage/DataConnection.h"
+#include "storage/DbQuery.h"
+#include "storage/ErrorRecord.h"
+#include "storage/Maintenance.h"
+#include "storage/MaintenanceFiles.h"
+#include "storage/SchemaSetup.h"
+#include "storage/SystemSettings.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <exception>
+
+namespace quil {
+namespace {
+
+constexpr int kSuccess = 0;
+constexpr int kFailure = 1;
+constexpr int kUsage = 2;
+
+const char* const kUsageText =
+    "Usage: quillon-admin COMMAND FILE [options]\n"
+    "\n"
+    "Commands:\n"
+    "  create FILE [--workflow standard|simple]  create a new database file\n"
+    "  info FILE                                 show version, counts, size, compaction and lock\n"
+    "  compact FILE                              compact and repair, keeping numbered backups\n"
+    "  convert FILE [--overwrite-backup]         convert an older database to the current version\n"
+    "\n"
+    "Options:\n"
+    "  --workflow NAME       workflow of a new database: standard (default) or simple\n"
+    "  --overwrite-backup    replace an existing FILE.bak when converting\n"
+    "  -h, --help            show this help\n";
+
+// Installs a non-interactive prompt for the run of one command.
+class ScopedPrompt {
+public:
+    explicit ScopedPrompt(QTextStream& err) {
+        prompt_.SetOutput(&err);
+        SetPrompt(&prompt_);
+    }
+    ~ScopedPrompt() { SetPrompt(nullptr); }
+    ScopedPrompt(const ScopedPrompt&) = delete;
+    ScopedPrompt& operator=(const ScopedPrompt&) = delete;
+    HeadlessPrompt& Get() { return prompt_; }
+
+private:
+    HeadlessPrompt prompt_;
+};
+
+bool RefuseWhenLocked(const QString& path, QTextStream& err) {
+    QString lockMessage;
+    if (!IsLockedForMaintenance(path, lockMessage))
+        return false;
+    err << FormatMessage(160, lockMessage) << '\n';
+    return true;
+}
+
+int Create(const QString& path, const QString& workflow, QTextStream& err) {
+    ScopedPrompt prompt(err);
+    if (workflow != QLatin1String("standard") && workflow != QLatin1String("simple")) {
+        err << "Unknown workflow \"" << workflow << "\": use standard or simple.\n";
+        return kUsage;
+    }
+    prompt.Get().SetWorkflowChoice(workflow == QLatin1String("simple") ? 1 : 0);
+    DataConnection connection(QFileInfo(path).absoluteFilePath());
+    return CreateNewDatabase(connection) ? kSuccess : kFailure;
+}
+
+int Info(const QString& path, QTextStream& out, QTextStream& err) {
+    ScopedPrompt prompt(err);
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QString lockMessage;
+    if (IsLockedForMaintenance(absolute, lockMessage)) {
+        out << "locked for maintenance: yes\n" << lockMessage << '\n';
+        return kSuccess;
+    }
+    DataConnection connection(absolute);
+    db::Session& session = connection.GetDataConnection(RetryMode::NoRetry);
+    int version = 0;
+    switch (ClassifyDatabaseVersion(session, version)) {
+    case VersionClass::NotQuillon:
+        err << MessageText(125) << '\n';
+        return kFailure;
+    case VersionClass::Newer:
+        out << "schema version: " << version << '\n';
+        err << MessageText(155) << '\n';
+        return kFailure;
+    case VersionClass::TooOld:
+    case VersionClass::Current:
+        break;
+    }
+    out << "schema version: " << version
+        << (version < EXPECTED_DB_VERSION ? " (conversion needed)" : "") << '\n';
+    for (const char* table : {"defectlist", "stakeholder"}) {
+        qint64 count = 0;
+        if (Succeeded(db::QueryInteger(session, QStringLiteral("SELECT count(*) FROM %1")
+                                                    .arg(QLatin1String(table)),
+                                       count)))
+            out << table << " rows: " << count << '\n';
+    }
+    const std::uint32_t size = GetDatabaseFileSize(connection);
+    out << "file size: " << size << " bytes\n";
+    if (version == EXPECTED_DB_VERSION) {
+        // Read without writing: a file without a settings row counts as just compacted.
+        SystemSettings settings;
+        db::Query row;
+        if (Succeeded(row.Open(session,
+                               QStringLiteral("SELECT BackupsToKeep, SizeAfterLastCompress, "
+                                              "DateOfLastCompress, CompressEveryNDays, "
+                                              "CompressGrowthFactor FROM SystemSettings"))) &&
+            row.MoveNext() == hr::Ok) {
+            settings.BackupsToKeep = row.Value(0).toInt();
+            settings.SizeAfterLastCompress = row.Value(1).toUInt();
+            settings.DateOfLastCompress = row.Value(2).toDouble();
+            settings.CompressEveryNDays = row.Value(3).toInt();
+            settings.CompressGrowthFactor = row.Value(4).toInt();
+        } else {
+            settings.SizeAfterLastCompress = size;
+            settings.DateOfLastCompress = AutomationNow();
+        }
+        out << "compaction due: " << (CompactionDue(settings, size, AutomationNow()) ? "yes" : "no")
+            << '\n';
+        out << "backups kept: " << settings.BackupsToKeep << '\n';
+    }
+    out << "locked for maintenance: no\n";
+    return kSuccess;
+}
+
+int Compact(const QString& path, QTextStream& err) {
+    ScopedPrompt prompt(err);
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (RefuseWhenLocked(absolute, err))
+        return kFailure;
+    DataConnection connection(absolute);
+    return CompactAndRepair(connection) ? kSuccess : kFailure;
+}
+
+int Convert(const QString& path, bool overwriteBackup, const QString& workflow, QTextStream& out,
+            QTextStream& err) {
+    ScopedPrompt prompt(err);
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (RefuseWhenLocked(absolute, err))
+        return kFailure;
+    prompt.Get().SetAnswer(mb::YesNo, overwriteBackup ? answer::Yes : answer::No);
+    prompt.Get().SetWorkflowChoice(workflow == QLatin1String("simple") ? 1 : 0);
+    DataConnection connection(absolute);
+    int version = 0;
+    const VersionClass found =
+        ClassifyDatabaseVersion(connection.GetDataConnection(RetryMode::NoRetry), version);
+    connection.CloseConnection();
+    switch (found) {
+    case VersionClass::NotQuillon:
+        err << MessageText(125) << '\n';
+        return kFailure;
+    case VersionClass::Newer:
+        err << MessageText(155) << '\n';
+        return kFailure;
+    case VersionClass::Current:
+        out << "The database already has the current version " << version << ".\n";
+        return kSuccess;
+    case VersionClass::TooOld:
+        break;
+    }
+    if (!ConvertDatabase(absolute))
+        return kFailure;
+    out << "Converted from version " << version << " to version " << EXPECTED_DB_VERSION << ".\n";
+    return kSuccess;
+}
+
+int Run(const QCommandLineParser& parser, QTextStream& out, QTextStream& err) {
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 2) {
+        err << kUsageText;
+        return kUsage;
+    }
+    const QString& command = positional[0];
+    const QString& file = positional[1];
+    if (command == QLatin1String("create"))
+        return Create(file, parser.value(QStringLiteral("workflow")), err);
+    if (command == QLatin1String("info"))
+        return Info(file, out, err);
+    if (command == QLatin1String("compact"))
+        return Compact(file, err);
+    if (command == QLatin1String("convert"))
+        return Convert(file, parser.isSet(QStringLiteral("overwrite-backup")),
+                       parser.value(QStringLiteral("workflow")), out, err);
+    err << "Unknown command \"" << command << "\".\n" << kUsageText;
+    return kUsage;
+}
+
+} // namespace
+
+int RunAdminTool(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("workflow"), QStringLiteral("Workflow of a new database."),
+                      QStringLiteral("name"), QStringLiteral("standard")});
+    parser.addOption({QStringLiteral("overwrite-backup"), QStringLiteral("Replace FILE.bak.")});
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Help.")});
+    if (!parser.parse(arguments)) {
+        err << parser.errorText() << '\n' << kUsageText;
+        return kUsage;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        out << kUsageText;
+        return kSuccess;
+    }
+    try {
+        return Run(parser, out, err);
+    } catch (const database_unavailable&) {
+        err << MessageText(152) << '\n';
+        if (const std::optional<ErrorRecord> record = TakeLastErrorRecord())
+            err << record->description << '\n';
+    } catch (CHResult& result) {
+        result.MarkHandled();
+        err << FormatText("A database error has occurred (0x%08lx).\n",
+                          static_cast<unsigned long>(std::uint32_t(result.RawValue())))
+            << TakeContextTrace(true);
+    } catch (const std::exception& e) {
+        err << "Operation failed - \n" << QString::fromUtf8(e.what()) << '\n'
+            << TakeContextTrace(true);
+    }
+    return kFailure;
+}
+
+} // namespace quil
