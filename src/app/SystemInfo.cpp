@@ -21,8 +21,10 @@ std::optional<long> VirtualMemoryInUseKb() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
         return std::nullopt;
-    while (!status.atEnd()) {
-        const QByteArray line = status.readLine();
+    // Files under /proc report a size of 0, so atEnd() holds before anything was read: take the
+    // whole text at once.
+    const QList<QByteArray> lines = status.readAll().split('\n');
+    for (const QByteArray& line : lines) {
         if (line.startsWith("VmSize:")) {
             bool ok = false;
             const long kb = line.mid(7).trimmed().split(' ').value(0).toLong(&ok);

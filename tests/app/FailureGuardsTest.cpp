@@ -1,0 +1,366 @@
+#include "app/FailureGuards.h"
+#include "CaseName.h"
+#include "QtPrinters.h"
+#include "TempFolder.h"
+#include "app/Check.h"
+#include "app/ContextTrace.h"
+#include "app/Messages.h"
+#include "app/UserPrompt.h"
+#include "storage/ErrorRecord.h"
+#include "storage/Result.h"
+#include "support/ScriptedPrompt.h"
+
+#include <QFile>
+#include <QStringList>
+#include <cerrno>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quil {
+namespace {
+
+using test::ScriptedPrompt;
+using Kind = ScriptedPrompt::Kind;
+
+constexpr unsigned kFailureStyle = mb::SetForeground | mb::IconError;
+const char* const kCannotContinue = "Quillon can not continue in the current state and will close "
+                                    "itself now. Please restart the program.";
+
+// A failing engine result that nobody looked at, thrown at the end of its scope.
+void IgnoreEngineFailure(HRESULT result) {
+    ContextGuard context("Saving record");
+    CHResult ignored = result;
+}
+
+// A failing system call: the holder keeps the error code of the moment of the check.
+void FailSystemCall(int errorCode) {
+    ContextGuard context("saving settings to registry");
+    CBResult written = 0;
+    errno = errorCode;
+    written.Check();
+}
+
+class GuardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp.IsInEffect());
+        ContextTrace::Instance().Clear();
+        ClearLastErrorRecord();
+    }
+    void TearDown() override { ContextTrace::Instance().Clear(); }
+
+    QString DumpFile() const {
+        QFile file(temp.FilePath("Quillon.dump.txt"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    test::ScopedTempFolder temp;
+    ScriptedPrompt prompt;
+};
+
+// ---- the message loop -------------------------------------------------------------------
+
+class MessageLoopGuardTest : public GuardTest {
+protected:
+    MessageLoopGuard MakeGuard() {
+        return MessageLoopGuard(
+            {[this] { ++destroyed; }, [this](int code) { quits.push_back(code); }});
+    }
+    int destroyed = 0;
+    std::vector<int> quits;
+};
+
+TEST_F(MessageLoopGuardTest, NormalReturnEndsWithStateThreeAndTheLoopsExitCode) {
+    MessageLoopGuard guard = MakeGuard();
+    EXPECT_EQ(guard.Run([] { return 7; }), 7);
+    EXPECT_EQ(guard.State(), 3);
+    EXPECT_TRUE(prompt.Log().empty());
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_TRUE(quits.empty());
+}
+
+TEST_F(MessageLoopGuardTest, FirstFailureClosesTheWindowSecondQuitsThirdIsOnlyReported) {
+    MessageLoopGuard guard = MakeGuard();
+    std::vector<int> statesSeen;
+    std::vector<std::size_t> logSizes;
+    int round = 0;
+    // One failure box and message 153 for the first failure, one box for each later one.
+    for (int i = 0; i < 5; ++i)
+        prompt.AnswerMessage(answer::Ok);
+
+    const int exitCode = guard.Run([&]() -> int {
+        statesSeen.push_back(guard.State());
+        logSizes.push_back(prompt.Log().size());
+        if (++round <= 4)
+            IgnoreEngineFailure(hr::Fail);
+        return 0;
+    });
+
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(guard.State(), 3);
+    EXPECT_EQ(statesSeen, (std::vector<int>{0, 1, 2, 2, 2}));
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(quits, std::vector<int>{1});
+
+    // Each failure: the dump file shown, then the failure box; message 153 only after the first.
+    const std::vector<Kind> expectedKinds = {Kind::TextFile, Kind::Message,  Kind::Message,
+                                             Kind::TextFile, Kind::Message,  Kind::TextFile,
+                                             Kind::Message,  Kind::TextFile, Kind::Message};
+    std::vector<Kind> kinds;
+    for (const auto& asked : prompt.Log())
+        kinds.push_back(asked.kind);
+    EXPECT_EQ(kinds, expectedKinds);
+    EXPECT_EQ(logSizes, (std::vector<std::size_t>{0, 3, 5, 7, 9}));
+
+    ASSERT_EQ(prompt.Log().size(), expectedKinds.size());
+    EXPECT_EQ(prompt.Log()[2].text.toStdString(), kCannotContinue);
+    EXPECT_EQ(prompt.Log()[2].style, mb::SetForeground);
+    EXPECT_EQ(prompt.MessageTexts().count(QString::fromUtf8(kCannotContinue)), 1);
+}
+
+TEST_F(MessageLoopGuardTest, MissingWindowAndQuitHooksAreTolerated) {
+    MessageLoopGuard guard({});
+    prompt.AnswerMessage(answer::Ok);
+    prompt.AnswerMessage(answer::Ok);
+    prompt.AnswerMessage(answer::Ok);
+    int round = 0;
+    EXPECT_EQ(guard.Run([&] {
+        if (++round <= 2)
+            throw std::runtime_error("boom");
+        return 4;
+    }),
+              4);
+    EXPECT_EQ(guard.State(), 3);
+}
+
+struct LoopFailureCase {
+    const char* name;
+    friend void PrintTo(const LoopFailureCase& c, std::ostream* out) { *out << c.name; }
+    std::function<void()> fail;
+    std::string reportedText; // in the dump's error line and in the failure box
+    std::string contexts;
+};
+
+class MessageLoopHandlerTest : public MessageLoopGuardTest,
+                               public ::testing::WithParamInterface<LoopFailureCase> {};
+
+TEST_P(MessageLoopHandlerTest, DumpsAndShowsTheFailureThenClosesWithMessage153) {
+    const LoopFailureCase& c = GetParam();
+    MessageLoopGuard guard = MakeGuard();
+    prompt.AnswerMessage(answer::Ok);
+    prompt.AnswerMessage(answer::Ok);
+    bool failed = false;
+    guard.Run([&] {
+        if (!failed) {
+            failed = true;
+            c.fail();
+        }
+        return 0;
+    });
+
+    const QString dump = DumpFile();
+    EXPECT_TRUE(dump.contains(QString::fromStdString("\nError: " + c.reportedText + "\n")))
+        << dump.toStdString();
+    EXPECT_TRUE(dump.contains(QString::fromStdString("Context:\n" + c.contexts + "\n___")));
+    EXPECT_FALSE(dump.contains("DRWTSN32")) << "crash advice only for unknown exceptions";
+    ASSERT_EQ(prompt.Asks(Kind::TextFile).size(), 1u);
+
+    const auto boxes = prompt.Asks(Kind::Message);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text.toStdString(),
+              "Operation failed - \nthe error is \"" + c.reportedText + "\"\n" + c.contexts);
+    EXPECT_EQ(boxes[0].style, kFailureStyle);
+    EXPECT_EQ(boxes[1].text.toStdString(), kCannotContinue);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_TRUE(TakeContextTrace(false).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, MessageLoopHandlerTest,
+    ::testing::Values(LoopFailureCase{"IgnoredEngineFailure",
+                                      [] { IgnoreEngineFailure(hr::RowChangedByOtherUser); },
+                                      "Exception caught: CHResult error code: 80040e38",
+                                      "Saving record\n "},
+                      LoopFailureCase{"FailedSystemCall", [] { FailSystemCall(EACCES); },
+                                      "Exception caught: CBResult error code: 0000000d",
+                                      "saving settings to registry\n "},
+                      LoopFailureCase{"StandardException",
+                                      [] {
+                                          ContextGuard context("Exporting list");
+                                          check::abort_if(true, "Writing output file failed!");
+                                      },
+                                      "Writing output file failed!", "Exporting list\n "},
+                      LoopFailureCase{"PreconditionInAMenuCommand",
+                                      [] {
+                                          ContextGuard outer("Deleting record");
+                                          ContextGuard inner("Selecting record");
+                                          check::precondition(false, "no item selected");
+                                      },
+                                      "no item selected", "Deleting record\n Selecting record\n "}),
+    test::CaseName());
+
+TEST_F(MessageLoopGuardTest, UnreachableDatabaseShowsOnlyMessage153) {
+    MessageLoopGuard guard = MakeGuard();
+    prompt.AnswerMessage(answer::Ok);
+    bool failed = false;
+    guard.Run([&] {
+        if (!failed) {
+            failed = true;
+            throw database_unavailable(hr::Fail);
+        }
+        return 0;
+    });
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{QString::fromUtf8(kCannotContinue)});
+    EXPECT_TRUE(prompt.Asks(Kind::TextFile).empty());
+    EXPECT_FALSE(QFile::exists(temp.FilePath("Quillon.dump.txt")));
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST_F(MessageLoopGuardTest, UnknownExceptionIsReportedWithCrashAdviceAndThrownOn) {
+    MessageLoopGuard guard = MakeGuard();
+    prompt.AnswerMessage(answer::Ok);
+    EXPECT_THROW(guard.Run([]() -> int { throw 42; }), int);
+
+    const QString dump = DumpFile();
+    EXPECT_TRUE(dump.contains("\nError: unspecified exception\n"));
+    EXPECT_TRUE(dump.contains("DRWTSN32"));
+    EXPECT_EQ(prompt.MessageTexts(),
+              QStringList{"Operation failed - \nthe error is \"unspecified exception\"\n"});
+    EXPECT_EQ(prompt.Asks(Kind::Message)[0].style, kFailureStyle);
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_TRUE(quits.empty());
+}
+
+// ---- start-up ---------------------------------------------------------------------------
+
+TEST_F(GuardTest, RunGuardedPassesTheResultOnWithStatusOne) {
+    for (const bool result : {true, false}) {
+        const GuardedOutcome outcome = RunGuarded([result] { return result; });
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.result, result);
+    }
+    EXPECT_TRUE(prompt.Log().empty());
+}
+
+struct StartupFailureCase {
+    const char* name;
+    friend void PrintTo(const StartupFailureCase& c, std::ostream* out) { *out << c.name; }
+    std::function<bool()> operation;
+    std::string text;
+    unsigned style;
+};
+
+class RunGuardedTest : public GuardTest,
+                       public ::testing::WithParamInterface<StartupFailureCase> {};
+
+TEST_P(RunGuardedTest, ReportsTheFailureAndReturnsStatusThree) {
+    const StartupFailureCase& c = GetParam();
+    prompt.AnswerMessage(answer::Ok);
+    const GuardedOutcome outcome = RunGuarded(c.operation);
+    EXPECT_EQ(outcome.status, 3);
+    ASSERT_EQ(prompt.Log().size(), 1u);
+    EXPECT_EQ(prompt.Log()[0].text.toStdString(), c.text);
+    EXPECT_EQ(prompt.Log()[0].style, c.style);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Catches, RunGuardedTest,
+    ::testing::Values(
+        StartupFailureCase{"SystemCallShowsTheContexts",
+                           [] {
+                               FailSystemCall(EIO);
+                               return true;
+                           },
+                           "Operation failed - saving settings to registry\n ", mb::Ok},
+        // Thrown unchecked: the guard must mark it handled, or destroying it would throw again.
+        StartupFailureCase{"EngineResultRunsTheDatabaseReport",
+                           []() -> bool { throw CHResult(hr::CommandTextError); },
+                           "OLE DB Error Record dump for hr = 0x80040e14\n"
+                           "No OLE DB Error Information found: hr = 0x80004005\n"
+                           "\n\noperation could not be completed. exiting now.",
+                           mb::YesNo},
+        StartupFailureCase{"ContractShowsTheFailureBox",
+                           []() -> bool {
+                               ContextGuard context("loading settings from registry");
+                               check::assertion(false, "could not load MSJET40.DLL version info.");
+                               return true;
+                           },
+                           "Operation failed - \nthe error is \"could not load MSJET40.DLL "
+                           "version info.\"\nloading settings from registry\n ",
+                           kFailureStyle},
+        StartupFailureCase{"UnreachableDatabaseIsAStandardException",
+                           []() -> bool { throw database_unavailable(LockedResult); },
+                           "Operation failed - \nthe error is \"database unavailable\"\n",
+                           kFailureStyle},
+        StartupFailureCase{"AnythingElse", []() -> bool { throw 3.5; },
+                           "unspecified exception caught in CQuilApp::InitInstance", mb::Ok}),
+    test::CaseName());
+
+TEST_F(GuardTest, RunGuardedEmptiesTheContextsItShows) {
+    prompt.AnswerMessage(answer::Ok);
+    RunGuarded([] {
+        FailSystemCall(EIO);
+        return true;
+    });
+    EXPECT_TRUE(TakeContextTrace(false).isEmpty());
+}
+
+// ---- the administration dialog ----------------------------------------------------------
+
+struct AdminFailureCase {
+    const char* name;
+    friend void PrintTo(const AdminFailureCase& c, std::ostream* out) { *out << c.name; }
+    std::function<void()> handler;
+    std::string text;
+    unsigned buttons;
+};
+
+class AdministrationGuardTest : public GuardTest,
+                                public ::testing::WithParamInterface<AdminFailureCase> {};
+
+TEST_P(AdministrationGuardTest, ShowsTheFailureAndLetsTheDialogGoOn) {
+    const AdminFailureCase& c = GetParam();
+    prompt.AnswerMessage(answer::Ok);
+    EXPECT_NO_THROW(RunAdministrationGuarded(c.handler));
+    ASSERT_EQ(prompt.Log().size(), 1u);
+    EXPECT_EQ(prompt.Log()[0].text.toStdString(), c.text);
+    EXPECT_EQ(prompt.Log()[0].style & mb::ButtonMask, c.buttons);
+    EXPECT_TRUE(TakeContextTrace(false).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Catches, AdministrationGuardTest,
+    ::testing::Values(
+        AdminFailureCase{"SystemCallShowsItsErrorCode", [] { FailSystemCall(ENOSPC); },
+                         "GetLastError returned 0000001c\r\nsaving settings to registry\n ",
+                         mb::Ok},
+        AdminFailureCase{"EngineResultRunsTheDatabaseReport",
+                         [] {
+                             ContextGuard context("Compacting database");
+                             throw CHResult(hr::DataSourceExists);
+                         },
+                         "OLE DB Error Record dump for hr = 0x80040e17\n"
+                         "No OLE DB Error Information found: hr = 0x80004005\n"
+                         "\n\nexception raised:\r\nCompacting database\n ",
+                         mb::YesNo},
+        AdminFailureCase{"StandardExceptionShowsTheErrorReport",
+                         [] {
+                             ContextGuard context("Locking database");
+                             check::assertion(false, "database lock failed");
+                         },
+                         "exception raised:\r\nthe error is \"database lock failed\"\n"
+                         "Locking database\n ",
+                         mb::Ok}),
+    test::CaseName());
+
+TEST_F(GuardTest, AdministrationGuardLetsUnknownExceptionsThrough) {
+    EXPECT_THROW(RunAdministrationGuarded([] { throw 7; }), int);
+    EXPECT_TRUE(prompt.Log().empty());
+}
+
+} // namespace
+} // namespace quil

@@ -1,0 +1,373 @@
+#include "app/LocalSettings.h"
+#include "CaseName.h"
+#include "QtPrinters.h"
+#include "app/Check.h"
+#include "app/ContextTrace.h"
+#include "app/Messages.h"
+#include "app/UserPrompt.h"
+#include "storage/Result.h"
+#include "support/ScriptedPrompt.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace quil {
+namespace {
+
+using test::ScriptedPrompt;
+
+QByteArray Int32s(std::initializer_list<std::int32_t> values) {
+    QByteArray bytes;
+    for (const std::int32_t value : values) {
+        char le[4];
+        qToLittleEndian(value, le);
+        bytes.append(le, 4);
+    }
+    return bytes;
+}
+
+WindowPlacement SomePlacement() {
+    WindowPlacement p;
+    p.length = WindowPlacement::kSize;
+    p.flags = 2;
+    p.showCommand = WindowPlacement::Maximized;
+    p.minX = -32000;
+    p.minY = -32000;
+    p.maxX = -1;
+    p.maxY = -8;
+    p.left = 10;
+    p.top = 20;
+    p.right = 810;
+    p.bottom = 620;
+    return p;
+}
+
+void ExpectSamePlacement(const WindowPlacement& a, const WindowPlacement& b) {
+    EXPECT_EQ(a.ToBytes(), b.ToBytes());
+}
+
+// Each test gets its own settings file; the developer's real settings are never touched.
+class LocalSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        TheLocalSettings() = LocalSettings{};
+        ContextTrace::Instance().Clear();
+    }
+    void TearDown() override {
+        TheLocalSettings() = LocalSettings{};
+        ContextTrace::Instance().Clear();
+    }
+
+    QString StorePath() const { return dir.filePath("Quillon.ini"); }
+    std::unique_ptr<QSettings> Store() const {
+        return std::make_unique<QSettings>(StorePath(), QSettings::IniFormat);
+    }
+    void Put(const QString& key, const QVariant& value) const {
+        auto store = Store();
+        store->setValue(key, value);
+    }
+    bool Load(LocalSettings& settings) const { return LoadLocalSettings(settings, *Store()); }
+    bool Save(LocalSettings& settings) const { return SaveLocalSettings(settings, *Store()); }
+    // The values a complete save would leave, so that a test can take single ones away.
+    void PutCompleteStore() const {
+        LocalSettings settings;
+        settings.placement = SomePlacement();
+        Save(settings);
+    }
+
+    QTemporaryDir dir;
+    ScriptedPrompt prompt; // the engine check must not need to ask anything
+};
+
+// ---- loading ----------------------------------------------------------------------------
+
+TEST_F(LocalSettingsTest, FirstStartKeepsTheDefaults) {
+    LocalSettings settings;
+    EXPECT_FALSE(Load(settings));
+    EXPECT_FALSE(settings.loaded);
+    EXPECT_EQ(settings.mainWindowIsVisible, 1);
+    EXPECT_EQ(settings.placement.length, 0);
+    EXPECT_TRUE(settings.hints.isEmpty());
+    EXPECT_TRUE(settings.sendHistory.to);
+    EXPECT_TRUE(settings.engineSortsLongTexts) << "SQLite sorts long texts";
+    EXPECT_TRUE(prompt.Log().empty());
+}
+
+TEST_F(LocalSettingsTest, HintsAreReadEvenWhenTheRestIsMissing) {
+    // Ten bytes: two whole entries and a remainder that is ignored.
+    Put("Settings/hints", Int32s({135, 1000}) + QByteArray("\x01\x02", 2));
+    Put("Settings/systray", 1);
+    LocalSettings settings;
+    EXPECT_FALSE(Load(settings));
+    EXPECT_EQ(settings.hints, (QList<int>{135, 1000}));
+    EXPECT_FALSE(settings.systray) << "the load stopped before the other values";
+}
+
+TEST_F(LocalSettingsTest, DamagedWindowPlacementFailsTheLoad) {
+    for (const int size : {0, 4, 43, 45, 88}) {
+        SCOPED_TRACE(size);
+        Put("Settings/mainWindowPosition", QByteArray(size, '\x01'));
+        LocalSettings settings;
+        try {
+            Load(settings);
+            ADD_FAILURE() << "a placement of " << size << " bytes was taken";
+        } catch (const check::assertion_failed& e) {
+            EXPECT_STREQ(e.what(), "the registry settings are damaged");
+        }
+        EXPECT_EQ(TakeContextTrace(true).toStdString(), "loading settings from registry\n ");
+        EXPECT_FALSE(settings.loaded);
+    }
+}
+
+TEST_F(LocalSettingsTest, LoadWithoutMailStopsAfterThePlacement) {
+    PutCompleteStore();
+    Put("Settings/mainWindowIsVisible", 0);
+    Put("Settings/systray", 1);
+    Put("SendMailDialogHistory/addr", "qa@example.org");
+    Store()->remove("Settings/mail");
+
+    LocalSettings settings;
+    EXPECT_FALSE(Load(settings));
+    ExpectSamePlacement(settings.placement, SomePlacement());
+    EXPECT_EQ(settings.mainWindowIsVisible, 0);
+    EXPECT_FALSE(settings.systray);
+    EXPECT_TRUE(settings.sendHistory.address.isEmpty());
+    EXPECT_FALSE(settings.loaded);
+}
+
+struct MailCase {
+    const char* name;
+    friend void PrintTo(const MailCase& c, std::ostream* out) { *out << c.name; }
+    QByteArray stored;
+    std::int32_t size;
+    std::int32_t method;
+};
+
+class MailRecordLoadTest : public LocalSettingsTest,
+                           public ::testing::WithParamInterface<MailCase> {};
+
+TEST_P(MailRecordLoadTest, TakesAtMostTheFirstEightBytes) {
+    const MailCase& c = GetParam();
+    PutCompleteStore();
+    Put("Settings/mail", c.stored);
+    LocalSettings settings;
+    settings.mail.method = 7; // what memory held before
+    EXPECT_TRUE(Load(settings));
+    EXPECT_EQ(settings.mail.size, c.size);
+    EXPECT_EQ(settings.mail.method, c.method);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredLengths, MailRecordLoadTest,
+                         ::testing::Values(MailCase{"Exact", Int32s({8, 2}), 8, 2},
+                                           MailCase{"Longer", Int32s({8, 2, 99}), 8, 2},
+                                           MailCase{"ShorterKeepsTheRest", Int32s({8}), 8, 7}),
+                         test::CaseName());
+
+// ---- saving -----------------------------------------------------------------------------
+
+TEST_F(LocalSettingsTest, SaveAlwaysWritesEightAsTheMailRecordSize) {
+    LocalSettings settings;
+    settings.mail.size = 12345;
+    settings.mail.method = 2;
+    EXPECT_TRUE(Save(settings));
+    EXPECT_EQ(Store()->value("Settings/mail").toByteArray(), Int32s({8, 2}));
+}
+
+LocalSettings EveryFieldChanged() {
+    LocalSettings s;
+    s.placement = SomePlacement();
+    s.mainWindowIsVisible = 0;
+    s.mail.method = 1;
+    s.mailTool = "/usr/bin/mailx -s \"$subject\"";
+    s.includeAttachments = true;
+    s.hints = {135, 180, 1003};
+    s.systray = true;
+    s.sendHistory.to = false;
+    s.sendHistory.from = true;
+    s.sendHistory.extra = true;
+    s.sendHistory.attach = true;
+    s.sendHistory.address = "qa@example.org; dev@example.org";
+    s.sendHistory.comment = "please retest\nwith build 62";
+    s.sendHistory.sendMethod = 2;
+    return s;
+}
+
+TEST_F(LocalSettingsTest, SaveWritesEveryValueUnderItsName) {
+    LocalSettings settings = EveryFieldChanged();
+    EXPECT_TRUE(Save(settings));
+
+    const auto store = Store();
+    EXPECT_EQ(store->value("Settings/mainWindowPosition").toByteArray(), SomePlacement().ToBytes());
+    EXPECT_EQ(store->value("Settings/hints").toByteArray(), Int32s({135, 180, 1003}));
+    const struct {
+        const char* key;
+        QVariant value;
+    } expected[] = {
+        {"Settings/mainWindowIsVisible", 0},
+        {"Settings/mailTool", "/usr/bin/mailx -s \"$subject\""},
+        {"Settings/systray", 1},
+        {"Settings/includeAttachments", 1},
+        {"SendMailDialogHistory/to", 0},
+        {"SendMailDialogHistory/from", 1},
+        {"SendMailDialogHistory/extra", 1},
+        {"SendMailDialogHistory/attach", 1},
+        {"SendMailDialogHistory/addr", "qa@example.org; dev@example.org"},
+        {"SendMailDialogHistory/comment", "please retest\nwith build 62"},
+        {"SendMailDialogHistory/sendMethod", 2},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(store->value(e.key).toString(), e.value.toString()) << e.key;
+}
+
+TEST_F(LocalSettingsTest, EveryFieldSurvivesARoundTrip) {
+    LocalSettings saved = EveryFieldChanged();
+    ASSERT_TRUE(Save(saved));
+
+    LocalSettings loaded;
+    EXPECT_TRUE(Load(loaded));
+    EXPECT_TRUE(loaded.loaded);
+    ExpectSamePlacement(loaded.placement, saved.placement);
+    EXPECT_EQ(loaded.mainWindowIsVisible, 0);
+    EXPECT_EQ(loaded.mail.size, 8);
+    EXPECT_EQ(loaded.mail.method, 1);
+    EXPECT_EQ(loaded.mailTool, saved.mailTool);
+    EXPECT_TRUE(loaded.includeAttachments);
+    EXPECT_EQ(loaded.hints, saved.hints);
+    EXPECT_TRUE(loaded.systray);
+    const SendDialogHistory& h = loaded.sendHistory;
+    EXPECT_FALSE(h.to);
+    EXPECT_TRUE(h.from);
+    EXPECT_TRUE(h.extra);
+    EXPECT_TRUE(h.attach);
+    EXPECT_EQ(h.address, saved.sendHistory.address);
+    EXPECT_EQ(h.comment, saved.sendHistory.comment);
+    EXPECT_EQ(h.sendMethod, 2);
+}
+
+TEST_F(LocalSettingsTest, AnEmptyHintListSurvivesARoundTrip) {
+    Put("Settings/hints", Int32s({135}));
+    LocalSettings settings;
+    settings.placement = SomePlacement();
+    ASSERT_TRUE(Save(settings));
+    LocalSettings loaded;
+    loaded.hints = {1000};
+    Load(loaded);
+    EXPECT_TRUE(loaded.hints.isEmpty());
+}
+
+TEST_F(LocalSettingsTest, FailedWriteThrowsTheSystemResult) {
+    // A directory where the settings file should be: nothing can be written.
+    QSettings unwritable(dir.path(), QSettings::IniFormat);
+    LocalSettings settings;
+    EXPECT_THROW(SaveLocalSettings(settings, unwritable), CBResult);
+    EXPECT_EQ(TakeContextTrace(true).toStdString(), "saving settings to registry\n ");
+}
+
+// ---- "Remove local settings" ------------------------------------------------------------
+
+TEST_F(LocalSettingsTest, RemoveAsksFirstAndNoKeepsEverything) {
+    PutCompleteStore();
+    const QStringList keysBefore = Store()->allKeys();
+    prompt.AnswerMessage(answer::No);
+
+    LocalSettings settings;
+    EXPECT_FALSE(RemoveLocalSettings(settings, *Store()));
+
+    ASSERT_EQ(prompt.Log().size(), 1u);
+    EXPECT_EQ(prompt.Log()[0].text, MessageText(132));
+    EXPECT_EQ(prompt.Log()[0].style, mb::YesNo | mb::IconQuestion);
+    EXPECT_EQ(Store()->allKeys(), keysBefore);
+    EXPECT_FALSE(settings.skipSettingsSaveOnExit);
+}
+
+TEST_F(LocalSettingsTest, RemoveClearsTheStoreAndKeepsItFromBeingWrittenBack) {
+    PutCompleteStore();
+    prompt.AnswerMessage(answer::Yes);
+    LocalSettings settings = EveryFieldChanged();
+
+    EXPECT_TRUE(RemoveLocalSettings(settings, *Store()));
+    EXPECT_TRUE(Store()->allKeys().isEmpty());
+    EXPECT_TRUE(settings.skipSettingsSaveOnExit);
+    EXPECT_TRUE(settings.systray) << "the settings in memory stay in effect";
+
+    LocalSettings next;
+    EXPECT_FALSE(Load(next)) << "the next start begins with the defaults";
+}
+
+// ---- the hint dialog --------------------------------------------------------------------
+
+TEST_F(LocalSettingsTest, SuppressedHintReturnsTheCallersResultWithoutAsking) {
+    TheLocalSettings().hints = {1000, 191};
+    EXPECT_EQ(ShowHint(191, mb::YesNo, answer::No, false), answer::No);
+    EXPECT_EQ(ShowHint(191, mb::YesNo, answer::Yes, true), answer::Yes);
+    EXPECT_TRUE(prompt.Log().empty());
+}
+
+struct ButtonCase {
+    const char* name;
+    friend void PrintTo(const ButtonCase& c, std::ostream* out) { *out << c.name; }
+    unsigned style;
+    const char* first;
+    int firstResult;
+    const char* second; // empty: one button only
+    int secondResult;
+};
+
+class HintButtonsTest : public LocalSettingsTest,
+                        public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(HintButtonsTest, ButtonsFollowTheLowFourBitsOfTheStyle) {
+    const ButtonCase& c = GetParam();
+    prompt.AnswerHint({c.firstResult, false});
+    EXPECT_EQ(ShowHint(135, c.style, -1, true), c.firstResult);
+
+    const auto asked = prompt.Asks(ScriptedPrompt::Kind::Hint);
+    ASSERT_EQ(asked.size(), 1u);
+    const HintRequest& request = asked[0].hint;
+    EXPECT_EQ(request.messageId, 135);
+    EXPECT_EQ(request.text, MessageText(135));
+    EXPECT_TRUE(request.initiallyChecked);
+    EXPECT_EQ(request.firstButton, c.first);
+    EXPECT_EQ(request.firstResult, c.firstResult);
+    EXPECT_EQ(request.secondButton, c.second);
+    if (*c.second) {
+        EXPECT_EQ(request.secondResult, c.secondResult);
+    }
+    EXPECT_TRUE(TheLocalSettings().hints.isEmpty()) << "unchecked: the hint stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, HintButtonsTest,
+                         ::testing::Values(ButtonCase{"Ok", mb::Ok, "OK", answer::Ok, "", 0},
+                                           ButtonCase{"OkWithIcon", mb::Ok | mb::IconInformation,
+                                                      "OK", answer::Ok, "", 0},
+                                           ButtonCase{"YesNo", mb::YesNo, "&Yes", answer::Yes,
+                                                      "&No", answer::No},
+                                           ButtonCase{"YesNoWithIcon", mb::YesNo | mb::IconQuestion,
+                                                      "&Yes", answer::Yes, "&No", answer::No},
+                                           ButtonCase{"OkCancel", mb::OkCancel, "OK", answer::Ok,
+                                                      "Cancel", answer::Cancel},
+                                           ButtonCase{"YesNoCancelGetsOkCancel", mb::YesNoCancel,
+                                                      "OK", answer::Ok, "Cancel", answer::Cancel},
+                                           ButtonCase{"RetryCancelGetsOkCancel", mb::RetryCancel,
+                                                      "OK", answer::Ok, "Cancel", answer::Cancel}),
+                         test::CaseName());
+
+TEST_F(LocalSettingsTest, CheckedHintIsSuppressedFromThenOn) {
+    // Escape ends the dialog with the second button; the check box still counts.
+    prompt.AnswerHint({answer::No, true});
+    EXPECT_EQ(ShowHint(1001, mb::YesNo, answer::Yes, false), answer::No);
+    EXPECT_EQ(TheLocalSettings().hints, QList<int>{1001});
+
+    EXPECT_EQ(ShowHint(1001, mb::YesNo, answer::Yes, false), answer::Yes);
+    EXPECT_EQ(prompt.Asks(ScriptedPrompt::Kind::Hint).size(), 1u);
+}
+
+} // namespace
+} // namespace quil
