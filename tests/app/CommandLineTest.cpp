@@ -1,5 +1,5 @@
 #include "CaseName.h"
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "app/CommandLineInfo.h"
 #include "app/SystemInfo.h"
 

@@ -1,6 +1,6 @@
 #include "app/FailureGuards.h"
 #include "CaseName.h"
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "TempFolder.h"
 #include "app/Check.h"
 #include "app/ContextTrace.h"

@@ -1,5 +1,5 @@
 #include "app/FailureReport.h"
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "TempFolder.h"
 #include "app/ContextTrace.h"
 #include "app/UserPrompt.h"

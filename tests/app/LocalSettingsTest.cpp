@@ -1,6 +1,6 @@
 #include "app/LocalSettings.h"
 #include "CaseName.h"
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "app/Check.h"
 #include "app/ContextTrace.h"
 #include "app/Messages.h"

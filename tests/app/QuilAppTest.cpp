@@ -1,6 +1,6 @@
 #include "app/QuilApp.h"
 #include "CaseName.h"
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "app/ContextTrace.h"
 #include "app/LocalSettings.h"
 #include "app/UserPrompt.h"

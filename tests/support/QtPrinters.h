@@ -5,7 +5,8 @@
 #include <QStringList>
 #include <ostream>
 
-// Readable failure messages for the Qt types the tests compare.
+// Readable failure messages for the Qt values these tests compare. Byte arrays are whole
+// database files at times, so only their size and first bytes are shown.
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
@@ -13,12 +14,13 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 inline void PrintTo(const QStringList& texts, std::ostream* out) {
     *out << '{';
     for (qsizetype i = 0; i < texts.size(); ++i) {
-        *out << (i ? ", " : "");
+        *out << (i ? ",\n  " : "");
         PrintTo(texts[i], out);
     }
     *out << '}';
 }
 
 inline void PrintTo(const QByteArray& bytes, std::ostream* out) {
-    *out << '[' << bytes.toHex(' ').toStdString() << ']';
+    *out << bytes.size() << " bytes \"" << bytes.left(64).toStdString()
+         << (bytes.size() > 64 ? "\"..." : "\"");
 }

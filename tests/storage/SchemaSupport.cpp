@@ -1,0 +1,88 @@
+#include "SchemaSupport.h"
+
+#include "storage/DbFiles.h"
+#include "storage/DbQuery.h"
+#include "storage/SchemaSetup.h"
+#include "storage/ScriptRunner.h"
+#include "support/ScriptedPrompt.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace quil::test {
+
+QString BuildOldDatabase(const TestFolder& folder, int version, const QString& name) {
+    QFile fixture(QStringLiteral(QUILLON_FIXTURES "/version_%1.sql").arg(version));
+    EXPECT_TRUE(fixture.open(QIODevice::ReadOnly)) << fixture.fileName().toStdString();
+    const QString path = folder.Path(name);
+    EXPECT_EQ(db::CreateDatabaseFile(path), hr::Ok);
+    db::Session session;
+    EXPECT_EQ(session.Open(path), hr::Ok);
+    // A failing fixture statement would show a box, which the scripted prompt refuses.
+    EXPECT_TRUE(RunScript(session, fixture.readAll(), false));
+    qint64 stored = -1;
+    EXPECT_EQ(db::QueryInteger(session, "SELECT dbversion FROM versiontable", stored), hr::Ok);
+    EXPECT_EQ(stored, version);
+    return path;
+}
+
+QString BuildNewDatabase(const TestFolder& folder, const QString& name, ScriptedPrompt& prompt,
+                         int workflowChoice) {
+    const QString path = folder.Path(name);
+    EXPECT_EQ(db::CreateDatabaseFile(path), hr::Ok);
+    prompt.AnswerWorkflow(workflowChoice);
+    EXPECT_TRUE(InitializeDatabase(path));
+    return path;
+}
+
+QStringList Rows(db::Session& session, const QString& sql) {
+    db::Query query;
+    EXPECT_EQ(query.Open(session, sql), hr::Ok) << sql.toStdString();
+    QStringList rows;
+    while (query.MoveNext() == hr::Ok) {
+        QStringList values;
+        for (int i = 0; i < query.ColumnCount(); ++i) {
+            const QVariant value = query.Value(i);
+            values << (value.isNull() ? QStringLiteral("<null>") : value.toString());
+        }
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QStringList Rows(const QString& path, const QString& sql) {
+    db::Session session;
+    EXPECT_EQ(session.Open(path), hr::Ok) << path.toStdString();
+    return Rows(session, sql);
+}
+
+QString SchemaDump(const QString& path) {
+    db::Session session;
+    EXPECT_EQ(session.Open(path), hr::Ok) << path.toStdString();
+    QString dump;
+    const QStringList tables =
+        Rows(session, "SELECT lower(name) FROM sqlite_master WHERE type='table' ORDER BY 1");
+    for (const QString& table : tables) {
+        dump += QStringLiteral("table ") + table + QLatin1Char('\n');
+        for (const QString& column :
+             Rows(session, QStringLiteral("SELECT lower(name), lower(replace(type, ' ', '')), "
+                                          "\"notnull\", pk FROM pragma_table_info('%1') "
+                                          "ORDER BY cid")
+                               .arg(table)))
+            dump += QStringLiteral("  ") + column + QLatin1Char('\n');
+    }
+    db::Query view;
+    EXPECT_EQ(view.Open(session, "SELECT * FROM DefectListQuery LIMIT 0"), hr::Ok);
+    dump += QStringLiteral("view defectlistquery\n");
+    for (int i = 0; i < view.ColumnCount(); ++i)
+        dump += QStringLiteral("  ") + view.ColumnName(i).toLower() + QLatin1Char('\n');
+    return dump;
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+} // namespace quil::test

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "support/QtPrinters.h"
+#include "storage/DbSession.h"
+#include "support/TestDatabase.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace quil::test {
+
+// Builds, in a new file of the folder, a database of an older schema version with the user
+// data of the fixture scripts (stakeholders Anna Berg and Tom Kruse, three defects, the
+// private filter 4 of user 1, views 1 and 2). Returns its path.
+QString BuildOldDatabase(const TestFolder& folder, int version, const QString& name);
+
+class ScriptedPrompt;
+
+// A new database of the current version; the prompt answers the workflow choice.
+QString BuildNewDatabase(const TestFolder& folder, const QString& name, ScriptedPrompt& prompt,
+                         int workflowChoice = 0);
+
+// The shape of a database, independent of how its SQL was written: every table (names in
+// lower case, sorted) with its columns in order, their declared types, NOT NULL and key
+// positions, and the column names of the view DefectListQuery.
+QString SchemaDump(const QString& path);
+
+// The rows of a query, each as its values joined by '|' (NULL as "<null>").
+QStringList Rows(db::Session& session, const QString& sql);
+QStringList Rows(const QString& path, const QString& sql);
+
+QByteArray FileBytes(const QString& path);
+
+} // namespace quil::test

@@ -1,0 +1,152 @@
+#include "storage/Workflow.h"
+#include "support/QtPrinters.h"
+#include "app/Check.h"
+#include "storage/DbQuery.h"
+#include "storage/ScriptRunner.h"
+#include "support/TestDatabase.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <tuple>
+#include <vector>
+
+namespace quil {
+namespace {
+
+using Triple = std::tuple<int, int, int>; // from, to, words
+
+const std::vector<Triple> kStandard = {
+    {1, 2, 0},  {1, 3, 0},  {1, 7, 3},   {1, 8, 3},  {1, 9, 3},  {0, 1, 0},   {0, 2, 0},
+    {2, 3, 0},  {2, 4, 0},  {2, -1, 0},  {2, 7, 3},  {2, 8, 3},  {2, 9, 3},   {2, 1, 3},
+    {3, 4, 0},  {3, 2, 3},  {4, 5, 0},   {4, 2, 3},  {4, 3, 0},  {5, 6, 0},   {5, 2, 3},
+    {5, 4, 0},  {6, 10, 0}, {6, 11, 3},  {7, 10, 0}, {7, 11, 3}, {8, 10, 0},  {8, 11, 3},
+    {9, 10, 0}, {9, 11, 3}, {10, 11, 3}, {11, 2, 0}, {11, 7, 3}, {999, 1, 0}, {999, 2, 0}};
+
+const std::vector<Triple> kSimple = {
+    {2, 4, 0},  {2, 5, 0},  {2, 6, 0},  {0, 2, 0},  {2, -1, 0}, {2, 7, 3},  {2, 8, 3},   {2, 9, 3},
+    {4, 5, 0},  {4, 6, 0},  {4, 2, 3},  {5, 6, 0},  {5, 2, 3},  {5, 4, 0},  {6, 10, 0},  {6, 11, 3},
+    {7, 10, 0}, {7, 11, 3}, {8, 10, 0}, {8, 11, 3}, {9, 10, 0}, {9, 11, 3}, {10, 11, 3}, {11, 4, 0},
+    {11, 5, 0}, {11, 6, 0}, {11, 7, 3}, {11, 8, 3}, {11, 9, 3}, {999, 2, 0}};
+
+std::vector<Triple> Triples(const std::vector<Transition>& transitions) {
+    std::vector<Triple> triples;
+    for (const Transition& t : transitions)
+        triples.emplace_back(t.fromStatus, t.toStatus, t.commentWordsRequired);
+    return triples;
+}
+
+std::vector<Transition> Transitions(const std::vector<Triple>& triples) {
+    std::vector<Transition> transitions;
+    for (const auto& [from, to, words] : triples)
+        transitions.push_back({from, to, words});
+    return transitions;
+}
+
+TEST(WorkflowFileTest, BuiltInFilesHoldExactlyTheirTransitionsInOrder) {
+    EXPECT_EQ(Triples(ParseWorkflow(LoadWorkflowText(230))), kStandard);
+    EXPECT_EQ(Triples(ParseWorkflow(LoadWorkflowText(233))), kSimple);
+}
+
+TEST(WorkflowFileTest, AnyWhiteSpaceSeparatesAndNegativeNumbersAreRead) {
+    EXPECT_EQ(Triples(ParseWorkflow("2\t-1 0\r\n  7\n\n8   \t 3")),
+              (std::vector<Triple>{{2, -1, 0}, {7, 8, 3}}));
+}
+
+TEST(WorkflowFileTest, TextsThatAreNotWholeTriplesEndingAtTheLastNumberAreMalformed) {
+    const char* malformed[] = {
+        "1\t2\t0\r\n",  // a line break after the last number
+        "1\t2\t0 ",     // a blank after the last number
+        "1 2 0\r\n1 3", // an incomplete triple
+        "1 2",          // not even one triple
+        "",             // nothing at all
+        "1 2 zero",     // not a number
+    };
+    for (const char* text : malformed) {
+        SCOPED_TRACE(text);
+        try {
+            ParseWorkflow(text);
+            ADD_FAILURE() << "accepted";
+        } catch (const check::assertion_failed& e) {
+            EXPECT_STREQ(e.what(), "malformed input stream");
+        }
+    }
+}
+
+class WorkflowTableTest : public ::testing::Test {
+protected:
+    // A statustransitions table holding `rows` rows of old content.
+    void Prepare(int rows) {
+        QString sql = "CREATE TABLE statustransitions (fromStatus int NOT NULL, toStatus int NOT "
+                      "NULL, sys_sortorder int, commentWordsRequired int);";
+        // Old rows are stored out of order, so that reuse must follow sys_sortorder.
+        for (int i = 0; i < rows; ++i)
+            sql += QString("INSERT INTO statustransitions VALUES (%1, %2, %3, 9);")
+                       .arg(100 + i)
+                       .arg(200 + i)
+                       .arg(rows - i);
+        path_ = folder_.CreateDatabase(QString("wf%1.quil").arg(rows), sql);
+        ASSERT_EQ(session_.Open(path_), hr::Ok);
+    }
+
+    // The table's content in sys_sortorder order; the sort orders must count 0, 1, 2, ...
+    std::vector<Triple> Stored() {
+        db::Query query;
+        EXPECT_EQ(query.Open(session_, "SELECT fromStatus, toStatus, commentWordsRequired, "
+                                       "sys_sortorder FROM statustransitions ORDER BY "
+                                       "sys_sortorder, rowid"),
+                  hr::Ok);
+        std::vector<Triple> triples;
+        while (query.MoveNext() == hr::Ok) {
+            EXPECT_EQ(query.Value(3).toInt(), int(triples.size())) << "sys_sortorder";
+            triples.emplace_back(query.Value(0).toInt(), query.Value(1).toInt(),
+                                 query.Value(2).toInt());
+        }
+        return triples;
+    }
+
+    // Every row as stored, in storage order.
+    QString Snapshot() {
+        db::Query query;
+        EXPECT_EQ(query.Open(session_, "SELECT group_concat(fromStatus || ',' || toStatus || ',' "
+                                       "|| sys_sortorder || ',' || commentWordsRequired, ';') "
+                                       "FROM (SELECT * FROM statustransitions ORDER BY rowid)"),
+                  hr::Ok);
+        EXPECT_EQ(query.MoveNext(), hr::Ok);
+        return query.Value(0).toString();
+    }
+
+    test::TestFolder folder_;
+    QString path_;
+    db::Session session_;
+};
+
+TEST_F(WorkflowTableTest, InsertingReplacesTheWholeContentWhateverWasThere) {
+    const std::vector<Triple> workflow(kSimple.begin(), kSimple.begin() + 6);
+    for (int oldRows : {0, 2, 6, 11}) {
+        SCOPED_TRACE(oldRows);
+        session_.Close();
+        Prepare(oldRows);
+        EXPECT_TRUE(InsertWorkflow(Transitions(workflow), session_));
+        EXPECT_EQ(Stored(), workflow);
+    }
+}
+
+TEST_F(WorkflowTableTest, LoadingABuiltInWorkflowStoresItInFileOrder) {
+    Prepare(40);
+    EXPECT_TRUE(LoadWorkflowResource(230, session_));
+    EXPECT_EQ(Stored(), kStandard);
+    EXPECT_TRUE(LoadWorkflowResource(233, session_));
+    EXPECT_EQ(Stored(), kSimple);
+}
+
+TEST_F(WorkflowTableTest, AMalformedTextWritesNothing) {
+    Prepare(3);
+    const QString before = Snapshot();
+    for (const QByteArray& text : {QByteArray("5 6 0\r\n"), QByteArray("5 6 0\t7 8")}) {
+        EXPECT_THROW(ReadWorkflow(text, session_), check::assertion_failed);
+        EXPECT_EQ(Snapshot(), before);
+    }
+}
+
+} // namespace
+} // namespace quil
