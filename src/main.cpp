@@ -6,6 +6,7 @@
 #include "ui/QuilApplication.h"
 
 #include <QPointer>
+#include <QSettings>
 
 namespace {
 

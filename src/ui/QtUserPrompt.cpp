@@ -1,0 +1,241 @@
+#include "QtUserPrompt.h"
+
+#include "DBRetryDialog.h"
+#include "HintDialog.h"
+#include "SelectWorkflowDialog.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
+#include <QUrl>
+
+namespace quil {
+namespace {
+
+// Owns a modal window for one question. The window's parent may delete it while it runs (the
+// main window closing under it), so the owner holds it by a guarded pointer.
+template <typename Window> class ModalWindow {
+public:
+    explicit ModalWindow(Window* window) : window_(window) {}
+    ~ModalWindow() { delete window_.data(); }
+    ModalWindow(const ModalWindow&) = delete;
+    ModalWindow& operator=(const ModalWindow&) = delete;
+    Window* operator->() const { return window_.data(); }
+    Window* get() const { return window_.data(); }
+    explicit operator bool() const { return !window_.isNull(); }
+
+private:
+    QPointer<Window> window_;
+};
+
+struct ButtonSet {
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton first;
+};
+
+ButtonSet ButtonsFor(unsigned style) {
+    switch (style & mb::ButtonMask) {
+    case mb::OkCancel:
+        return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok};
+    case mb::YesNoCancel:
+        return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes};
+    case mb::YesNo:
+        return {QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes};
+    case mb::RetryCancel:
+        return {QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry};
+    default:
+        return {QMessageBox::Ok, QMessageBox::Ok};
+    }
+}
+
+QMessageBox::Icon IconFor(unsigned style) {
+    switch (style & mb::IconMask) {
+    case mb::IconError:
+        return QMessageBox::Critical;
+    case mb::IconQuestion:
+        return QMessageBox::Question;
+    case mb::IconWarning:
+        return QMessageBox::Warning;
+    case mb::IconInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+int AnswerFor(int button) {
+    switch (button) {
+    case QMessageBox::Ok:
+        return answer::Ok;
+    case QMessageBox::Yes:
+        return answer::Yes;
+    case QMessageBox::No:
+        return answer::No;
+    case QMessageBox::Retry:
+        return answer::Retry;
+    default:
+        return answer::Cancel;
+    }
+}
+
+} // namespace
+
+QString QtFileFilter(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        if (description.isEmpty())
+            break; // the "||" that ends the list
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& pattern : patterns)
+            pattern = pattern.trimmed();
+        const QString joined = patterns.join(QLatin1Char(' '));
+        const QString shown = QStringLiteral("(%1)").arg(joined);
+        // A description that already shows its patterns gets them only once.
+        entries.append(description.endsWith(shown)
+                           ? description
+                           : QStringLiteral("%1 %2").arg(description, shown));
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+class QtUserPrompt::DialogCursor {
+public:
+    explicit DialogCursor(QtUserPrompt& prompt) : prompt_(prompt) { prompt_.SuspendWaitCursor(); }
+    ~DialogCursor() { prompt_.ResumeWaitCursor(); }
+    DialogCursor(const DialogCursor&) = delete;
+    DialogCursor& operator=(const DialogCursor&) = delete;
+
+private:
+    QtUserPrompt& prompt_;
+};
+
+QtUserPrompt::QtUserPrompt() = default;
+
+QtUserPrompt::~QtUserPrompt() {
+    if (cursorApplied_)
+        QApplication::restoreOverrideCursor();
+}
+
+int QtUserPrompt::MessageBox(const QString& text, unsigned style) {
+    const DialogCursor cursor(*this);
+    const ButtonSet set = ButtonsFor(style);
+    ModalWindow<QMessageBox> box(
+        new QMessageBox(IconFor(style), QStringLiteral("Quillon"), text, set.buttons, mainWindow_));
+    box->setDefaultButton(set.first);
+    if (style & mb::SetForeground) {
+        QMessageBox* shown = box.get();
+        QTimer::singleShot(0, shown, [shown] {
+            shown->raise();
+            shown->activateWindow();
+        });
+    }
+    const int button = box->exec();
+    return box ? AnswerFor(button) : answer::Cancel;
+}
+
+HintAnswer QtUserPrompt::Hint(const HintRequest& request) {
+    const DialogCursor cursor(*this);
+    ModalWindow<CHintDialog> dialog(new CHintDialog(request, mainWindow_));
+    dialog->exec();
+    if (!dialog)
+        return {request.secondButton.isEmpty() ? request.firstResult : request.secondResult, false};
+    return dialog->Answer();
+}
+
+int QtUserPrompt::RetryDialog(const RetryRequest& request) {
+    const DialogCursor cursor(*this);
+    QWidget* owner = request.ownedByMainWindow ? mainWindow_.data() : nullptr;
+    ModalWindow<CDBRetryDialog> dialog(
+        new CDBRetryDialog(request.countdownSeconds, owner, request.message));
+    dialog->SetIcon(request.icon);
+    dialog->SetOwnerFlashCount(request.ownerFlashCount);
+    dialog->SetHideWithOwner(request.hideWithOwner);
+    const int code = dialog->exec();
+    // The Retry button and the expired countdown both mean: try again.
+    return code == CDBRetryDialog::kCancel ? answer::Cancel : answer::Retry;
+}
+
+std::optional<QString> QtUserPrompt::ChooseFile(const FileChoice& choice) {
+    const DialogCursor cursor(*this);
+    const bool save = choice.mode == FileChoice::Mode::Save;
+    ModalWindow<QFileDialog> dialog(
+        new QFileDialog(mainWindow_, save ? QStringLiteral("Save As") : QStringLiteral("Open")));
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !choice.overwritePrompt);
+    const QString filter = QtFileFilter(choice.filter);
+    if (!filter.isEmpty())
+        dialog->setNameFilters(filter.split(QStringLiteral(";;")));
+    QString suffix = choice.defaultSuffix;
+    if (suffix.startsWith(QLatin1Char('.')))
+        suffix.remove(0, 1);
+    if (!suffix.isEmpty())
+        dialog->setDefaultSuffix(suffix);
+    if (!choice.initialName.isEmpty()) {
+        const QFileInfo initial(choice.initialName);
+        if (choice.initialName.contains(QLatin1Char('/')))
+            dialog->setDirectory(initial.absolutePath());
+        dialog->selectFile(initial.fileName());
+    }
+    if (dialog->exec() != QDialog::Accepted || !dialog)
+        return std::nullopt;
+    const QStringList files = dialog->selectedFiles();
+    if (files.isEmpty())
+        return std::nullopt;
+    return files.first();
+}
+
+int QtUserPrompt::SelectWorkflow(int initialChoice) {
+    const DialogCursor cursor(*this);
+    ModalWindow<CSelectWorkflowDialog> dialog(
+        new CSelectWorkflowDialog(initialChoice, mainWindow_));
+    dialog->exec();
+    return dialog ? dialog->Choice() : initialChoice;
+}
+
+void QtUserPrompt::SetWaitCursor(bool on) {
+    // The core pairs every start with an end (a dialog in between suspends and restores).
+    if (on) {
+        ++waitDepth_;
+    } else if (waitDepth_ > 0) {
+        --waitDepth_;
+    }
+    const bool wanted = waitDepth_ > 0 && dialogDepth_ == 0;
+    if (wanted && !cursorApplied_)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (!wanted && cursorApplied_)
+        QApplication::restoreOverrideCursor();
+    cursorApplied_ = wanted;
+}
+
+void QtUserPrompt::SuspendWaitCursor() {
+    ++dialogDepth_;
+    if (cursorApplied_) {
+        QApplication::restoreOverrideCursor();
+        cursorApplied_ = false;
+    }
+}
+
+void QtUserPrompt::ResumeWaitCursor() {
+    --dialogDepth_;
+    if (dialogDepth_ == 0 && waitDepth_ > 0 && !cursorApplied_) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        cursorApplied_ = true;
+    }
+}
+
+void QtUserPrompt::SetTrayState(int state, const QString& tooltip) {
+    if (trayHook_)
+        trayHook_(state, tooltip);
+}
+
+void QtUserPrompt::ShowTextFile(const QString& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace quil

@@ -1,0 +1,88 @@
+#include "app/Messages.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestDatabase.h"
+#include "ui/DatabaseAdministrationDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace quil {
+namespace {
+
+using test::ScriptedPrompt;
+
+// Clicks the dialog's buttons from inside its own event loop, then ends it with the last one.
+int RunClicking(CDatabaseAdministration& dialog, const QStringList& buttons) {
+    QTimer::singleShot(0, &dialog, [&dialog, buttons] {
+        for (const QString& name : buttons) {
+            auto* button = dialog.findChild<QPushButton*>(name);
+            ASSERT_NE(button, nullptr) << name.toStdString();
+            button->click();
+        }
+    });
+    return dialog.exec();
+}
+
+class DatabaseAdministrationDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir().mkpath(folder_.Path("xdg"));
+        qputenv("XDG_DATA_HOME", folder_.Path("xdg").toLocal8Bit());
+    }
+    test::TestFolder folder_;
+    ScriptedPrompt prompt_;
+};
+
+TEST_F(DatabaseAdministrationDialogTest, CreateNewThenCloseGivesCloseAlthoughTheFileExists) {
+    CDatabaseAdministration dialog;
+    const QString path = folder_.Path("new.quil");
+    prompt_.AnswerFile(path);
+    prompt_.AnswerWorkflow(0);
+    EXPECT_EQ(RunClicking(dialog, {"createNew", "close"}), 2);
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(DatabaseAdministrationDialogTest, OpenEndsTheDialogWithThePath) {
+    CDatabaseAdministration dialog;
+    prompt_.AnswerFile(std::nullopt); // cancelled: the dialog stays
+    prompt_.AnswerFile(folder_.Path("team.quil"));
+    EXPECT_EQ(RunClicking(dialog, {"open", "open"}), 1059);
+    EXPECT_EQ(dialog.ChosenPath(), folder_.Path("team.quil"));
+}
+
+TEST_F(DatabaseAdministrationDialogTest, AFailingButtonIsReportedAndTheDialogGoesOn) {
+    CDatabaseAdministration dialog;
+    prompt_.AnswerFile(QString(300, QLatin1Char('x'))); // longer than any database path may be
+    prompt_.AnswerMessage(answer::Ok);
+    EXPECT_EQ(RunClicking(dialog, {"createNew", "close"}), 2);
+    ASSERT_EQ(prompt_.MessageTexts().size(), 1);
+    EXPECT_TRUE(prompt_.MessageTexts().at(0).startsWith(
+        "exception raised:\r\nthe error is \"the path to the database is too long.\"\n"))
+        << prompt_.MessageTexts().at(0).toStdString();
+}
+
+TEST_F(DatabaseAdministrationDialogTest, ShowsItsCommandsWithTheirTexts) {
+    CDatabaseAdministration dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Database administration"));
+    const std::pair<const char*, const char*> buttons[] = {
+        {"createNew", "&Create new"}, {"repair", "&Repair"}, {"open", "&Open"}, {"close", "Close"}};
+    for (const auto& [name, text] : buttons) {
+        auto* button = dialog.findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->text(), QString::fromUtf8(text));
+    }
+    EXPECT_TRUE(dialog.findChild<QPushButton*>("close")->isDefault());
+}
+
+} // namespace
+} // namespace quil
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

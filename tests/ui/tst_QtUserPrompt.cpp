@@ -1,0 +1,300 @@
+#include "ModalDriver.h"
+#include "ui/DBRetryDialog.h"
+#include "ui/QtUserPrompt.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace quil;
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButtons)
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+Q_DECLARE_METATYPE(QMessageBox::Icon)
+
+// Receives what the prompt hands to the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+class QtUserPromptTest : public QObject {
+    Q_OBJECT
+private slots:
+    void translatesFileFilters_data();
+    void translatesFileFilters();
+    void messageBoxShowsStyleAndReturnsAnswer_data();
+    void messageBoxShowsStyleAndReturnsAnswer();
+    void retryDialogFollowsRequest_data();
+    void retryDialogFollowsRequest();
+    void chooseFileAppliesChoice_data();
+    void chooseFileAppliesChoice();
+    void chooseFileCancelledGivesNothing();
+    void waitCursorStepsAsideForDialogs();
+    void mainWindowAndTrayHook();
+    void showTextFileOpensLocalFile();
+};
+
+void QtUserPromptTest::translatesFileFilters_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("database pairs") << "*.quil|*.quil|*.mdb|*.mdb||"
+                                    << "*.quil (*.quil);;*.mdb (*.mdb)";
+    QTest::newRow("description names patterns") << "Quillon database (*.quil)|*.quil||"
+                                                << "Quillon database (*.quil)";
+    QTest::newRow("several patterns") << "Text files|*.txt;*.csv||"
+                                      << "Text files (*.txt *.csv)";
+    QTest::newRow("no terminator") << "XML|*.xml"
+                                   << "XML (*.xml)";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("description without pattern") << "Dangling"
+                                                 << "";
+}
+
+void QtUserPromptTest::translatesFileFilters() {
+    QFETCH(QString, filter);
+    QFETCH(QString, expected);
+    QCOMPARE(QtFileFilter(filter), expected);
+}
+
+void QtUserPromptTest::messageBoxShowsStyleAndReturnsAnswer_data() {
+    QTest::addColumn<unsigned>("style");
+    QTest::addColumn<QMessageBox::StandardButtons>("buttons");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::addColumn<int>("first"); // the default button
+    QTest::addColumn<int>("press"); // a standard button, or 0 for Escape
+    QTest::addColumn<int>("expected");
+    using B = QMessageBox;
+    QTest::newRow("ok") << (mb::Ok | mb::IconInformation) << B::StandardButtons(B::Ok)
+                        << B::Information << int(B::Ok) << int(B::Ok) << answer::Ok;
+    QTest::newRow("ok/cancel, cancel")
+        << (mb::OkCancel | mb::IconWarning) << (B::Ok | B::Cancel) << B::Warning << int(B::Ok)
+        << int(B::Cancel) << answer::Cancel;
+    QTest::newRow("ok/cancel, escape")
+        << mb::OkCancel << (B::Ok | B::Cancel) << B::NoIcon << int(B::Ok) << 0 << answer::Cancel;
+    QTest::newRow("yes/no/cancel, no")
+        << (mb::YesNoCancel | mb::IconQuestion) << (B::Yes | B::No | B::Cancel) << B::Question
+        << int(B::Yes) << int(B::No) << answer::No;
+    QTest::newRow("yes/no, yes") << (mb::YesNo | mb::IconError) << (B::Yes | B::No) << B::Critical
+                                 << int(B::Yes) << int(B::Yes) << answer::Yes;
+    QTest::newRow("yes/no, foreground, no")
+        << (mb::YesNo | mb::IconQuestion | mb::SetForeground) << (B::Yes | B::No) << B::Question
+        << int(B::Yes) << int(B::No) << answer::No;
+    QTest::newRow("retry/cancel, retry")
+        << (mb::RetryCancel | mb::IconWarning) << (B::Retry | B::Cancel) << B::Warning
+        << int(B::Retry) << int(B::Retry) << answer::Retry;
+}
+
+void QtUserPromptTest::messageBoxShowsStyleAndReturnsAnswer() {
+    QFETCH(unsigned, style);
+    QFETCH(QMessageBox::StandardButtons, buttons);
+    QFETCH(QMessageBox::Icon, icon);
+    QFETCH(int, first);
+    QFETCH(int, press);
+    QFETCH(int, expected);
+
+    QtUserPrompt prompt;
+    QMessageBox::StandardButtons shownButtons;
+    QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+    QString caption, text;
+    bool firstIsDefault = false;
+    const auto watch = test::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        shownButtons = box->standardButtons();
+        shownIcon = box->icon();
+        caption = box->windowTitle();
+        text = box->text();
+        firstIsDefault = box->defaultButton() != nullptr &&
+                         box->defaultButton() == box->button(QMessageBox::StandardButton(first));
+        if (press == 0)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->button(QMessageBox::StandardButton(press))->click();
+    });
+    const int result = prompt.MessageBox(QStringLiteral("Something to say."), style);
+    QCOMPARE(result, expected);
+    QCOMPARE(shownButtons, buttons);
+    QCOMPARE(shownIcon, icon);
+    QCOMPARE(caption, QStringLiteral("Quillon"));
+    QCOMPARE(text, QStringLiteral("Something to say."));
+    QVERIFY(firstIsDefault);
+}
+
+void QtUserPromptTest::retryDialogFollowsRequest_data() {
+    QTest::addColumn<bool>("ownedByMainWindow");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("owned, retry") << true << "retryButton" << answer::Retry;
+    QTest::newRow("owned, cancel") << true << "cancelButton" << answer::Cancel;
+    QTest::newRow("without owner, retry") << false << "retryButton" << answer::Retry;
+}
+
+void QtUserPromptTest::retryDialogFollowsRequest() {
+    QFETCH(bool, ownedByMainWindow);
+    QFETCH(QString, button);
+    QFETCH(int, expected);
+    QWidget mainWindow;
+    mainWindow.show();
+    QtUserPrompt prompt;
+    prompt.SetMainWindow(&mainWindow);
+
+    RetryRequest request;
+    request.countdownSeconds = 60;
+    request.message = QStringLiteral("The database is currently locked: backup.");
+    request.icon = RetryIcon::Error;
+    request.ownerFlashCount = 20;
+    request.hideWithOwner = true;
+    request.ownedByMainWindow = ownedByMainWindow;
+
+    QWidget* parent = &mainWindow;
+    QString message;
+    int flashCount = -1;
+    const auto watch = test::WhenModal<CDBRetryDialog>([&](CDBRetryDialog* dialog) {
+        parent = dialog->parentWidget();
+        message = dialog->findChild<QLabel*>(QStringLiteral("messageText"))->text();
+        flashCount = dialog->OwnerFlashCount();
+        dialog->findChild<QPushButton*>(button)->click();
+    });
+    QCOMPARE(prompt.RetryDialog(request), expected);
+    QCOMPARE(parent, ownedByMainWindow ? &mainWindow : nullptr);
+    QCOMPARE(message, request.message);
+    QCOMPARE(flashCount, 40);
+}
+
+void QtUserPromptTest::chooseFileAppliesChoice_data() {
+    QTest::addColumn<bool>("overwritePrompt");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("new file") << true << false << false;
+    QTest::newRow("existing file, prompt") << true << true << true;
+    QTest::newRow("existing file, no prompt") << false << true << false;
+}
+
+void QtUserPromptTest::chooseFileAppliesChoice() {
+    QFETCH(bool, overwritePrompt);
+    QFETCH(bool, exists);
+    QFETCH(bool, asked);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("defects.quil"));
+    if (exists) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    QtUserPrompt prompt;
+    FileChoice choice;
+    choice.mode = FileChoice::Mode::Save;
+    choice.initialName = dir.filePath(QStringLiteral("defects"));
+    choice.filter = QStringLiteral("*.quil|*.quil|*.mdb|*.mdb||");
+    choice.defaultSuffix = QStringLiteral("quil");
+    choice.overwritePrompt = overwritePrompt;
+
+    QStringList filters;
+    QString suffix;
+    bool wasAsked = false;
+    const auto watch = test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        filters = dialog->nameFilters();
+        suffix = dialog->defaultSuffix();
+        const auto question = test::WhenModal<QMessageBox>([&](QMessageBox* box) {
+            wasAsked = true;
+            box->button(QMessageBox::Yes)->click();
+        });
+        static_cast<QDialog*>(dialog)->accept(); // as the Save button does
+    });
+    const std::optional<QString> chosen = prompt.ChooseFile(choice);
+    QCOMPARE(filters,
+             (QStringList{QStringLiteral("*.quil (*.quil)"), QStringLiteral("*.mdb (*.mdb)")}));
+    QCOMPARE(suffix, QStringLiteral("quil"));
+    QCOMPARE(wasAsked, asked);
+    QVERIFY(chosen.has_value());
+    QCOMPARE(*chosen, target);
+}
+
+void QtUserPromptTest::chooseFileCancelledGivesNothing() {
+    QtUserPrompt prompt;
+    FileChoice choice;
+    choice.filter = QStringLiteral("*.quil|*.quil||");
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    const auto watch = test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        mode = dialog->fileMode();
+        dialog->reject();
+    });
+    QCOMPARE(prompt.ChooseFile(choice), std::nullopt);
+    QCOMPARE(mode, QFileDialog::ExistingFile);
+}
+
+void QtUserPromptTest::waitCursorStepsAsideForDialogs() {
+    QtUserPrompt prompt;
+    auto waiting = [] {
+        return QApplication::overrideCursor() &&
+               QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    };
+    prompt.SetWaitCursor(true);
+    QVERIFY(waiting());
+
+    bool waitingDuringDialog = true;
+    const auto watch = test::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        waitingDuringDialog = QApplication::overrideCursor() != nullptr;
+        box->button(QMessageBox::Ok)->click();
+    });
+    prompt.MessageBox(QStringLiteral("Pause."), mb::Ok);
+    QVERIFY(!waitingDuringDialog);
+    QVERIFY(waiting());
+
+    // The core suspends its cursor around a dialog of its own and restores it afterwards.
+    prompt.SetWaitCursor(false);
+    QVERIFY(!QApplication::overrideCursor());
+    prompt.SetWaitCursor(true);
+    QVERIFY(waiting());
+    prompt.SetWaitCursor(false);
+    QVERIFY(!QApplication::overrideCursor());
+
+    // Nested scopes: the cursor goes with the outer one.
+    prompt.SetWaitCursor(true);
+    prompt.SetWaitCursor(true);
+    prompt.SetWaitCursor(false);
+    QVERIFY(waiting());
+    prompt.SetWaitCursor(false);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void QtUserPromptTest::mainWindowAndTrayHook() {
+    QtUserPrompt prompt;
+    QVERIFY(!prompt.HasMainWindow());
+    prompt.SetTrayState(2, QStringLiteral("unheard")); // no hook yet: nothing happens
+
+    auto* mainWindow = new QWidget;
+    prompt.SetMainWindow(mainWindow);
+    QVERIFY(prompt.HasMainWindow());
+    QList<std::pair<int, QString>> states;
+    prompt.SetTrayHook([&](int state, QString tooltip) { states.append({state, tooltip}); });
+    prompt.SetTrayState(2, QStringLiteral("Quillon database offline"));
+    QCOMPARE(states,
+             (QList<std::pair<int, QString>>{{2, QStringLiteral("Quillon database offline")}}));
+
+    delete mainWindow;
+    QVERIFY(!prompt.HasMainWindow());
+}
+
+void QtUserPromptTest::showTextFileOpensLocalFile() {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    QtUserPrompt prompt;
+    prompt.ShowTextFile(QStringLiteral("/tmp/Quillon.dump.txt"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.opened,
+             QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/Quillon.dump.txt"))});
+}
+
+QTEST_MAIN(QtUserPromptTest)
+#include "tst_QtUserPrompt.moc"
