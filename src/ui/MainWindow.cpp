@@ -38,6 +38,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     fileMenu->addSeparator();
     QAction* quit = fileMenu->addAction(MenuText(cmd::AppExit));
     quit->setObjectName(QStringLiteral("quit"));
+    quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
