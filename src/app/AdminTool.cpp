@@ -99,9 +99,9 @@ int Info(const QString& path, QTextStream& out, QTextStream& err) {
         << (version < EXPECTED_DB_VERSION ? " (conversion needed)" : "") << '\n';
     for (const char* table : {"defectlist", "stakeholder"}) {
         qint64 count = 0;
-        if (Succeeded(db::QueryInteger(session, QStringLiteral("SELECT count(*) FROM %1")
-                                                    .arg(QLatin1String(table)),
-                                       count)))
+        if (Succeeded(db::QueryInteger(
+                session, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)),
+                count)))
             out << table << " rows: " << count << '\n';
     }
     const std::uint32_t size = GetDatabaseFileSize(connection);
@@ -110,10 +110,10 @@ int Info(const QString& path, QTextStream& out, QTextStream& err) {
         // Read without writing: a file without a settings row counts as just compacted.
         SystemSettings settings;
         db::Query row;
-        if (Succeeded(row.Open(session,
-                               QStringLiteral("SELECT BackupsToKeep, SizeAfterLastCompress, "
-                                              "DateOfLastCompress, CompressEveryNDays, "
-                                              "CompressGrowthFactor FROM SystemSettings"))) &&
+        if (Succeeded(
+                row.Open(session, QStringLiteral("SELECT BackupsToKeep, SizeAfterLastCompress, "
+                                                 "DateOfLastCompress, CompressEveryNDays, "
+                                                 "CompressGrowthFactor FROM SystemSettings"))) &&
             row.MoveNext() == hr::Ok) {
             settings.BackupsToKeep = row.Value(0).toInt();
             settings.SizeAfterLastCompress = row.Value(1).toUInt();
@@ -222,7 +222,8 @@ int RunAdminTool(const QStringList& arguments, QTextStream& out, QTextStream& er
                           static_cast<unsigned long>(std::uint32_t(result.RawValue())))
             << TakeContextTrace(true);
     } catch (const std::exception& e) {
-        err << "Operation failed - \n" << QString::fromUtf8(e.what()) << '\n'
+        err << "Operation failed - \n"
+            << QString::fromUtf8(e.what()) << '\n'
             << TakeContextTrace(true);
     }
     return kFailure;

@@ -41,8 +41,8 @@ void CAppCommandLineInfo::ParseCommandLine(const QStringList& arguments) {
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         const bool isLast = i + 1 == arguments.size();
-        const bool isFlag = (argument.size() > 1 && argument.startsWith(QLatin1Char('-'))) ||
-                            IsSlashFlag(argument);
+        const bool isFlag =
+            (argument.size() > 1 && argument.startsWith(QLatin1Char('-'))) || IsSlashFlag(argument);
         ParseParam(isFlag ? argument.mid(1) : argument, isFlag, isLast);
     }
 }

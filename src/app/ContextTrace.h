@@ -22,7 +22,7 @@ public:
 
 private:
     char store_[kSize] = {};
-    std::size_t textEnd_ = 0;     // first free byte for texts
+    std::size_t textEnd_ = 0;         // first free byte for texts
     std::size_t offsetStart_ = kSize; // lowest byte used by offsets
 };
 

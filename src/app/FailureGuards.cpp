@@ -99,8 +99,8 @@ GuardedOutcome RunGuarded(const std::function<bool()>& operation) {
     } catch (const std::exception& e) {
         ShowFailureBox(QString::fromUtf8(e.what()), kFailureBoxStyle);
     } catch (...) {
-        Prompt().MessageBox(QStringLiteral("unspecified exception caught in CQuilApp::InitInstance"),
-                            mb::Ok);
+        Prompt().MessageBox(
+            QStringLiteral("unspecified exception caught in CQuilApp::InitInstance"), mb::Ok);
     }
     return {3, false};
 }

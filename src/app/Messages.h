@@ -38,8 +38,7 @@ template <typename... Args> QString FormatText(const QString& format, const Args
     if constexpr (sizeof...(Args) == 0)
         return format;
     else
-        return QString::asprintf(utf8Format.constData(),
-                                 detail::PrintfArg(detail::Utf8(args))...);
+        return QString::asprintf(utf8Format.constData(), detail::PrintfArg(detail::Utf8(args))...);
 }
 
 template <typename... Args> QString FormatMessage(int id, const Args&... args) {

@@ -7,7 +7,7 @@ namespace quil {
 namespace {
 
 std::array<std::int32_t*, 11> FieldsOf(WindowPlacement& p) {
-    return {&p.length, &p.flags, &p.showCommand, &p.minX, &p.minY, &p.maxX,
+    return {&p.length, &p.flags, &p.showCommand, &p.minX,  &p.minY,  &p.maxX,
             &p.maxY,   &p.left,  &p.top,         &p.right, &p.bottom};
 }
 

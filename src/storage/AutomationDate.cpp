@@ -10,8 +10,8 @@ constexpr double kSecondsPerDay = 86400.0;
 
 double ToAutomationDate(const QDateTime& local) {
     const QDateTime time = local.toLocalTime();
-    return double(kEpoch.daysTo(time.date())) + time.time().msecsSinceStartOfDay() / 1000.0 /
-                                                    kSecondsPerDay;
+    return double(kEpoch.daysTo(time.date())) +
+           time.time().msecsSinceStartOfDay() / 1000.0 / kSecondsPerDay;
 }
 
 QDateTime FromAutomationDate(double date) {

@@ -42,8 +42,8 @@ bool SyncFile(const QString& path) {
 
 HRESULT CheckIntegrity(const QString& path) {
     FileHandle file;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &file.handle_, SQLITE_OPEN_READONLY,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &file.handle_, SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK)
         return FailWith(file.handle_, rc, false, path);
     Statement statement;

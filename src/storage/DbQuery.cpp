@@ -80,8 +80,8 @@ HRESULT Query::Read(Record& record) const {
         if (column < 0)
             column = i;
         if (column >= ColumnCount())
-            return FailWithText(hr::Fail, QStringLiteral("no column for field ") +
-                                              record.Spec(i).column);
+            return FailWithText(hr::Fail,
+                                QStringLiteral("no column for field ") + record.Spec(i).column);
         record.SetStored(i, Value(column));
     }
     return hr::Ok;

@@ -39,6 +39,7 @@ private:
 };
 
 // Reads one integer from the first row of a query.
-HRESULT QueryInteger(Session& session, const QString& sql, qint64& value, const Params& params = {});
+HRESULT QueryInteger(Session& session, const QString& sql, qint64& value,
+                     const Params& params = {});
 
 } // namespace quil::db

@@ -19,8 +19,9 @@ HRESULT TableRowset::Open(Session& session, const QString& table, const QStringL
     rows_.clear();
     current_ = -1;
     Query query;
-    HRESULT result = query.Open(session, QStringLiteral("SELECT rowid, %1 FROM %2 %3")
-                                             .arg(columns.join(QStringLiteral(", ")), table, clause),
+    HRESULT result = query.Open(session,
+                                QStringLiteral("SELECT rowid, %1 FROM %2 %3")
+                                    .arg(columns.join(QStringLiteral(", ")), table, clause),
                                 params);
     while (Succeeded(result)) {
         result = query.MoveNext();
@@ -107,11 +108,11 @@ HRESULT TableRowset::SetData(const Record& record) {
         unchanged << columns_[i] + QStringLiteral(" IS ?");
         params.push_back(row.values[i]);
     }
-    const HRESULT result = session_->Execute(
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid=? AND %3")
-            .arg(table_, assignments.join(QStringLiteral(", ")),
-                 unchanged.join(QStringLiteral(" AND "))),
-        params);
+    const HRESULT result =
+        session_->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=? AND %3")
+                              .arg(table_, assignments.join(QStringLiteral(", ")),
+                                   unchanged.join(QStringLiteral(" AND "))),
+                          params);
     if (Failed(result))
         return result;
     if (session_->ChangedRows() == 0)
@@ -135,10 +136,10 @@ HRESULT TableRowset::Insert(const Record& record) {
         marks << QStringLiteral("?");
         params.push_back(record.BindValue(i));
     }
-    const HRESULT result = session_->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                 .arg(table_, names.join(QStringLiteral(", ")),
-                                                      marks.join(QStringLiteral(", "))),
-                                             params);
+    const HRESULT result = session_->Execute(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(table_, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        params);
     if (Failed(result))
         return result;
     qint32 rowid = 0;
@@ -152,7 +153,8 @@ HRESULT TableRowset::Insert(const Record& record) {
     if (Succeeded(reread))
         reread = query.MoveNext();
     if (reread != hr::Ok)
-        return Failed(reread) ? reread : FailWithText(hr::Fail, QStringLiteral("inserted row lost"));
+        return Failed(reread) ? reread
+                              : FailWithText(hr::Fail, QStringLiteral("inserted row lost"));
     row.rowid = rowid;
     for (int i = 0; i < columns_.size(); ++i)
         row.values[i] = query.Value(i);

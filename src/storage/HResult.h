@@ -10,7 +10,7 @@ using HRESULT = std::int32_t;
 namespace hr {
 constexpr HRESULT Ok = 0;
 constexpr HRESULT False = 1;
-constexpr HRESULT EndOfRowset = 0x00040EC6;          // a success code
+constexpr HRESULT EndOfRowset = 0x00040EC6; // a success code
 constexpr HRESULT Fail = static_cast<HRESULT>(0x80004005);
 constexpr HRESULT CommandTextError = static_cast<HRESULT>(0x80040E14);
 constexpr HRESULT RowChangedByOtherUser = static_cast<HRESULT>(0x80040E38);

@@ -112,7 +112,8 @@ bool RemoveOldDatabase(DataConnection& connection, const MaintenanceLock& lock) 
     ContextGuard context("Removing old database");
     check::precondition(lock.IsHeld(), "database is not locked.");
     const QString path = connection.DatabaseFileName();
-    check::assertion(DeleteToRecycleBin(MaintenanceFilePath(path)), "Could not delete old database");
+    check::assertion(DeleteToRecycleBin(MaintenanceFilePath(path)),
+                     "Could not delete old database");
     check::assertion(DeleteToRecycleBin(AttachmentRootPath(path)),
                      "Could not delete attachment directory");
     return true;

@@ -81,9 +81,9 @@ bool MaintenanceLock::LockHeld(const QString& reason, bool databaseMustExist) {
     const QString user = CurrentUserName();
     const QString computer = ComputerName().left(kComputerNameLimit);
     const QString now = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
-    const QString text = FormatMessage(159, now, user, computer, reason,
-                                       MaintenanceFilePath(databasePath_), databasePath_,
-                                       databasePath_);
+    const QString text =
+        FormatMessage(159, now, user, computer, reason, MaintenanceFilePath(databasePath_),
+                      databasePath_, databasePath_);
     const QByteArray bytes = text.toUtf8();
     CBResult written = rescueFile_->write(bytes) == bytes.size() && rescueFile_->flush() ? 1 : 0;
     written.Check();

@@ -12,8 +12,8 @@ HRESULT FailWith(sqlite3* handle, int code, bool atPrepare, const QString& conte
                                  : QString::fromUtf8(sqlite3_errstr(code));
     if (!context.isEmpty())
         description += QStringLiteral(" [") + context + QStringLiteral("]");
-    SetLastErrorRecord({QStringLiteral("SQLite"), description, QString(), extended,
-                        QStringLiteral("{SQLite}")});
+    SetLastErrorRecord(
+        {QStringLiteral("SQLite"), description, QString(), extended, QStringLiteral("{SQLite}")});
     const int primary = code & 0xFF;
     if (primary == SQLITE_CONSTRAINT)
         return hr::IntegrityViolation;

@@ -15,10 +15,10 @@ namespace quil {
 namespace {
 
 const QStringList kColumns = {
-    QStringLiteral("BackupsToKeep"),      QStringLiteral("SizeAfterLastCompress"),
-    QStringLiteral("DateOfLastCompress"), QStringLiteral("CompressEveryNDays"),
+    QStringLiteral("BackupsToKeep"),        QStringLiteral("SizeAfterLastCompress"),
+    QStringLiteral("DateOfLastCompress"),   QStringLiteral("CompressEveryNDays"),
     QStringLiteral("CompressGrowthFactor"), QStringLiteral("email_template"),
-    QStringLiteral("compressionTool"),    QStringLiteral("sendmailTool")};
+    QStringLiteral("compressionTool"),      QStringLiteral("sendmailTool")};
 
 db::Record MakeRecord() {
     return db::Record({{kColumns[0], db::FieldKind::Integer},
@@ -146,9 +146,8 @@ bool NeedsCompacting(DataConnection& connection) {
     const double now = AutomationNow();
     const bool dueByAge = settings.CompressEveryNDays >= 1 &&
                           now > settings.DateOfLastCompress + settings.CompressEveryNDays;
-    const std::uint32_t size = dueByAge || settings.CompressGrowthFactor < 1
-                                   ? 0
-                                   : GetDatabaseFileSize(connection);
+    const std::uint32_t size =
+        dueByAge || settings.CompressGrowthFactor < 1 ? 0 : GetDatabaseFileSize(connection);
     return CompactionDue(settings, size, now);
 }
 

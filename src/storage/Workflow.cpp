@@ -32,11 +32,11 @@ bool ReadWorkflow(const QByteArray& text, db::Session& session) {
 bool InsertWorkflow(const std::vector<Transition>& transitions, db::Session& session) {
     ContextGuard context("inserting workflow into database");
     db::TableRowset rows;
-    CHResult result = rows.Open(
-        session, QStringLiteral("statustransitions"),
-        {QStringLiteral("fromStatus"), QStringLiteral("toStatus"), QStringLiteral("sys_sortorder"),
-         QStringLiteral("commentWordsRequired")},
-        QStringLiteral("ORDER BY sys_sortorder"));
+    CHResult result =
+        rows.Open(session, QStringLiteral("statustransitions"),
+                  {QStringLiteral("fromStatus"), QStringLiteral("toStatus"),
+                   QStringLiteral("sys_sortorder"), QStringLiteral("commentWordsRequired")},
+                  QStringLiteral("ORDER BY sys_sortorder"));
     result.Check();
     result = rows.MoveFirst();
     db::Record record({{QStringLiteral("fromStatus"), db::FieldKind::Integer},

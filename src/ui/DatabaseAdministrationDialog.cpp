@@ -42,15 +42,15 @@ CDatabaseAdministration::CDatabaseAdministration(QWidget* parent) : QDialog(pare
         grid->addWidget(button, line, 0);
         grid->addWidget(explanation, line, 1);
         ++line;
-        connect(button, &QPushButton::clicked, this, [this, command = row.command] {
-            RunCommand(command);
-        });
+        connect(button, &QPushButton::clicked, this,
+                [this, command = row.command] { RunCommand(command); });
     }
 
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("close"));
     close->setDefault(true);
-    connect(close, &QPushButton::clicked, this, [this] { done(AdministrationCommands::kCloseResult); });
+    connect(close, &QPushButton::clicked, this,
+            [this] { done(AdministrationCommands::kCloseResult); });
     auto* help = new QPushButton(QStringLiteral("Help"), this);
     help->setObjectName(QStringLiteral("help"));
     help->setEnabled(false); // there is no help file yet

@@ -5,14 +5,13 @@
 namespace quil {
 
 QuilApplication::QuilApplication(int& argc, char** argv)
-    : QApplication(argc, argv),
-      guard_({[this] {
-                  // Destroying the main window ends the loop normally.
-                  if (mainWindow_)
-                      mainWindow_->deleteLater();
-                  QCoreApplication::exit(0);
-              },
-              [](int exitCode) { QCoreApplication::exit(exitCode); }}) {}
+    : QApplication(argc, argv), guard_({[this] {
+                                            // Destroying the main window ends the loop normally.
+                                            if (mainWindow_)
+                                                mainWindow_->deleteLater();
+                                            QCoreApplication::exit(0);
+                                        },
+                                        [](int exitCode) { QCoreApplication::exit(exitCode); }}) {}
 
 int QuilApplication::RunGuardedLoop() {
     return guard_.Run([] { return QApplication::exec(); });

@@ -1,7 +1,7 @@
 #include "CaseName.h"
-#include "support/QtPrinters.h"
 #include "app/CommandLineInfo.h"
 #include "app/SystemInfo.h"
+#include "support/QtPrinters.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
 #include "app/FailureGuards.h"
 #include "CaseName.h"
-#include "support/QtPrinters.h"
 #include "TempFolder.h"
 #include "app/Check.h"
 #include "app/ContextTrace.h"
@@ -8,6 +7,7 @@
 #include "app/UserPrompt.h"
 #include "storage/ErrorRecord.h"
 #include "storage/Result.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "app/FailureReport.h"
-#include "support/QtPrinters.h"
 #include "TempFolder.h"
 #include "app/ContextTrace.h"
 #include "app/UserPrompt.h"
 #include "storage/ErrorRecord.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QDateTime>

@@ -1,11 +1,11 @@
 #include "app/LocalSettings.h"
 #include "CaseName.h"
-#include "support/QtPrinters.h"
 #include "app/Check.h"
 #include "app/ContextTrace.h"
 #include "app/Messages.h"
 #include "app/UserPrompt.h"
 #include "storage/Result.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QSettings>

@@ -1,9 +1,9 @@
 #include "app/QuilApp.h"
 #include "CaseName.h"
-#include "support/QtPrinters.h"
 #include "app/ContextTrace.h"
 #include "app/LocalSettings.h"
 #include "app/UserPrompt.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
+#include "storage/DataConnection.h"
 #include "app/Check.h"
 #include "app/Messages.h"
-#include "storage/DataConnection.h"
 #include "storage/DbQuery.h"
 #include "storage/MaintenanceFiles.h"
 #include "support/ScriptedPrompt.h"
@@ -35,7 +35,8 @@ TEST(DataConnectionPathTest, AcceptsPathsUpTo245CharactersAndKeepsTheOldOneOther
 class DataConnectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path_ = folder_.CreateDatabase("team.quil", "CREATE TABLE t (x int); INSERT INTO t VALUES (7)");
+        path_ =
+            folder_.CreateDatabase("team.quil", "CREATE TABLE t (x int); INSERT INTO t VALUES (7)");
     }
     void WriteRescueFile(const QByteArray& firstLine) {
         QFile rescue(RescueFilePath(path_));
@@ -68,8 +69,8 @@ TEST_F(DataConnectionTest, ConnectsOnceAndHandsOutTheSameSession) {
 TEST_F(DataConnectionTest, UnreachableFilesFailAtOnceWithoutRetry) {
     folder_.WriteFile("text.quil", "plain text, no database");
     QDir().mkdir(folder_.Path("dir.quil"));
-    for (const QString& path : {folder_.Path("missing.quil"), folder_.Path("text.quil"),
-                                folder_.Path("dir.quil")}) {
+    for (const QString& path :
+         {folder_.Path("missing.quil"), folder_.Path("text.quil"), folder_.Path("dir.quil")}) {
         DataConnection connection(path);
         try {
             connection.GetDataConnection(RetryMode::NoRetry);

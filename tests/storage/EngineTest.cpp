@@ -44,8 +44,8 @@ protected:
 
 TEST_F(EngineTest, QueryReadsTypedFieldsWithStatusAndEndsWithSuccessCode) {
     Query query;
-    ASSERT_EQ(query.Open(session_, "SELECT id, name, rank, seen FROM people WHERE rank>=? ORDER BY id",
-                         {1}),
+    ASSERT_EQ(query.Open(session_,
+                         "SELECT id, name, rank, seen FROM people WHERE rank>=? ORDER BY id", {1}),
               hr::Ok);
     Record record = PersonRecord();
     ASSERT_EQ(query.MoveNext(), hr::Ok);
@@ -62,7 +62,8 @@ TEST_F(EngineTest, QueryReadsTypedFieldsWithStatusAndEndsWithSuccessCode) {
 }
 
 TEST_F(EngineTest, TextLongerThanItsBufferIsCutAndMarked) {
-    ASSERT_EQ(session_.Execute("UPDATE people SET name=? WHERE id=1", {QString("ännaberg")}), hr::Ok);
+    ASSERT_EQ(session_.Execute("UPDATE people SET name=? WHERE id=1", {QString("ännaberg")}),
+              hr::Ok);
     Query query;
     ASSERT_EQ(query.Open(session_, "SELECT id, name, rank, seen FROM people WHERE id=1"), hr::Ok);
     ASSERT_EQ(query.MoveNext(), hr::Ok);
@@ -182,7 +183,8 @@ TEST_F(EngineTest, TransactionsCommitAndAbort) {
 TEST(EngineOpenTest, FilesThatAreNoUsableDatabaseFailToOpen) {
     test::TestFolder folder;
     folder.WriteFile("notes.quil", "this is a plain text file, not a database at all\n");
-    const QString wal = folder.CreateDatabase("wal.quil", "PRAGMA journal_mode=WAL; CREATE TABLE t(x)");
+    const QString wal =
+        folder.CreateDatabase("wal.quil", "PRAGMA journal_mode=WAL; CREATE TABLE t(x)");
     QDir().mkdir(folder.Path("folder.quil"));
     const QString cases[] = {folder.Path("missing.quil"), folder.Path("notes.quil"), wal,
                              folder.Path("folder.quil")};

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/QtPrinters.h"
 #include "storage/DbSession.h"
+#include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
 #include <QByteArray>

@@ -1,8 +1,8 @@
 #include "storage/ScriptRunner.h"
-#include "support/QtPrinters.h"
 #include "app/Check.h"
 #include "app/UserPrompt.h"
 #include "storage/DbQuery.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
 

@@ -72,7 +72,8 @@ TEST_F(TransactionTest, AFailedAttemptIsUndoneAndRetriedAfterTheDialog) {
     const bool done = RunInTransaction(
         [&](db::Session& s) {
             ++attempts;
-            return attempts == 1 ? AddRowThenFail(s) : Succeeded(s.Execute("INSERT INTO t VALUES (3)"));
+            return attempts == 1 ? AddRowThenFail(s)
+                                 : Succeeded(s.Execute("INSERT INTO t VALUES (3)"));
         },
         session_, true, 3);
     EXPECT_TRUE(done);
@@ -135,8 +136,9 @@ TEST(ReportDbErrorTest, ChoosesTheMessageAndButtonsByCode) {
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].text, MessageText(126));
     EXPECT_EQ(asked[0].style & mb::ButtonMask, mb::OkCancel);
-    EXPECT_EQ(asked[1].text, QStringLiteral("A database error has occurred. The current operation "
-                                            "could not be completed. The error code is 0x80004005."));
+    EXPECT_EQ(asked[1].text,
+              QStringLiteral("A database error has occurred. The current operation "
+                             "could not be completed. The error code is 0x80004005."));
     EXPECT_EQ(asked[1].style & mb::ButtonMask, mb::Ok);
 }
 

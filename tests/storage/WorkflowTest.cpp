@@ -1,8 +1,8 @@
 #include "storage/Workflow.h"
-#include "support/QtPrinters.h"
 #include "app/Check.h"
 #include "storage/DbQuery.h"
 #include "storage/ScriptRunner.h"
+#include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
 #include <QStringList>

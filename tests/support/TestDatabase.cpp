@@ -15,7 +15,8 @@ QString TestFolder::CreateDatabase(const QString& name, const QString& sql) cons
     sqlite3* handle = nullptr;
     EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &handle), SQLITE_OK);
     char* error = nullptr;
-    const QByteArray script = (sql.isEmpty() ? QStringLiteral("PRAGMA user_version=0") : sql).toUtf8();
+    const QByteArray script =
+        (sql.isEmpty() ? QStringLiteral("PRAGMA user_version=0") : sql).toUtf8();
     EXPECT_EQ(sqlite3_exec(handle, script.constData(), nullptr, nullptr, &error), SQLITE_OK)
         << (error ? error : "");
     sqlite3_free(error);

@@ -1,7 +1,7 @@
+#include "ui/DatabaseAdministrationDialog.h"
 #include "app/Messages.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
-#include "ui/DatabaseAdministrationDialog.h"
 
 #include <QApplication>
 #include <QDir>
