@@ -18,19 +18,6 @@ public:
     sqlite3* handle_ = nullptr;
 };
 
-HRESULT Run(sqlite3* handle, const QString& sql, const Params& params = {}) {
-    Statement statement;
-    HRESULT result = Prepare(handle, sql, statement.Out());
-    if (Succeeded(result))
-        result = Bind(handle, statement.Get(), params);
-    if (Failed(result))
-        return result;
-    int rc = sqlite3_step(statement.Get());
-    while (rc == SQLITE_ROW)
-        rc = sqlite3_step(statement.Get());
-    return rc == SQLITE_DONE ? hr::Ok : FailWith(handle, rc, false, sql);
-}
-
 bool SyncFile(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -71,7 +58,7 @@ HRESULT CreateDatabaseFile(const QString& path) {
     if (rc != SQLITE_OK)
         return FailWith(file.handle_, rc, false, path);
     // Writes the header, so the new file is a database even before its first table.
-    return Run(file.handle_, QStringLiteral("PRAGMA user_version=0"));
+    return ExecuteStatement(file.handle_, QStringLiteral("PRAGMA user_version=0"));
 }
 
 HRESULT CompactDatabaseInto(const QString& source, const QString& destination) {
@@ -84,8 +71,8 @@ HRESULT CompactDatabaseInto(const QString& source, const QString& destination) {
         if (rc != SQLITE_OK)
             return FailWith(file.handle_, rc, false, source);
         sqlite3_busy_timeout(file.handle_, 8000);
-        const HRESULT result =
-            Run(file.handle_, QStringLiteral("VACUUM INTO ?"), {QVariant(destination)});
+        const HRESULT result = ExecuteStatement(file.handle_, QStringLiteral("VACUUM INTO ?"),
+                                                {QVariant(destination)});
         if (Failed(result))
             return result;
     }

@@ -84,19 +84,7 @@ void Session::Close() {
 }
 
 HRESULT Session::Execute(const QString& sql, const Params& params) {
-    Statement statement;
-    HRESULT result = Prepare(handle_, sql, statement.Out());
-    if (Failed(result))
-        return result;
-    result = Bind(handle_, statement.Get(), params);
-    if (Failed(result))
-        return result;
-    int rc = sqlite3_step(statement.Get());
-    while (rc == SQLITE_ROW)
-        rc = sqlite3_step(statement.Get());
-    if (rc != SQLITE_DONE)
-        return FailWith(handle_, rc, false, sql);
-    return hr::Ok;
+    return ExecuteStatement(handle_, sql, params);
 }
 
 int Session::ChangedRows() const {

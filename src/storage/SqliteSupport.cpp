@@ -92,6 +92,19 @@ QVariant ColumnValue(sqlite3_stmt* statement, int column) {
     }
 }
 
+HRESULT ExecuteStatement(sqlite3* handle, const QString& sql, const Params& params) {
+    Statement statement;
+    HRESULT result = Prepare(handle, sql, statement.Out());
+    if (Succeeded(result))
+        result = Bind(handle, statement.Get(), params);
+    if (Failed(result))
+        return result;
+    int rc = sqlite3_step(statement.Get());
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(statement.Get());
+    return rc == SQLITE_DONE ? hr::Ok : FailWith(handle, rc, false, sql);
+}
+
 Statement::~Statement() {
     Reset();
 }

@@ -22,6 +22,8 @@ HRESULT FailWithText(HRESULT result, const QString& description);
 HRESULT Prepare(sqlite3* handle, const QString& sql, sqlite3_stmt** statement);
 HRESULT Bind(sqlite3* handle, sqlite3_stmt* statement, const Params& params);
 QVariant ColumnValue(sqlite3_stmt* statement, int column);
+// Runs one statement to its end, discarding any rows.
+HRESULT ExecuteStatement(sqlite3* handle, const QString& sql, const Params& params = {});
 
 // Finalizes a prepared statement at scope exit, so no read stays open longer than needed.
 class Statement {
