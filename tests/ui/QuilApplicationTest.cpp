@@ -1,0 +1,52 @@
+#include "ui/QuilApplication.h"
+#include "app/Check.h"
+#include "app/FailureReport.h"
+#include "app/Messages.h"
+#include "support/ScriptedPrompt.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace quil {
+namespace {
+
+using test::ScriptedPrompt;
+
+// A failure escaping a command handler must never cross Qt's event dispatch: the guard
+// reports it with the dump file and the failure box, then closes the program with message 153.
+TEST(QuilApplicationTest, AFailureInACommandIsReportedAndClosesTheProgram) {
+    QTemporaryDir temp;
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    auto* app = static_cast<QuilApplication*>(QCoreApplication::instance());
+    ScriptedPrompt prompt;
+    prompt.AnswerMessage(answer::Ok); // the failure box
+    prompt.AnswerMessage(answer::Ok); // message 153
+
+    auto* window = new QPushButton;
+    app->SetMainWindow(window);
+    QObject::connect(window, &QPushButton::clicked,
+                     [] { check::precondition(false, "no item selected"); });
+    QTimer::singleShot(0, window, [window] { window->click(); });
+    const int exitCode = app->RunGuardedLoop();
+
+    EXPECT_EQ(exitCode, 0);
+    const QStringList shown = prompt.MessageTexts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], QStringLiteral("Operation failed - \nthe error is \"no item selected\"\n"));
+    EXPECT_EQ(shown[1], MessageText(153));
+    QFile dump(DumpFilePath());
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(dump.readAll().contains("Error: no item selected\n"));
+}
+
+} // namespace
+} // namespace quil
+
+int main(int argc, char** argv) {
+    quil::QuilApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
