@@ -7,9 +7,9 @@
 #include "storage/Result.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompt.h"
+#include "support/SettingsFixture.h"
 
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -52,23 +52,8 @@ void ExpectSamePlacement(const WindowPlacement& a, const WindowPlacement& b) {
     EXPECT_EQ(a.ToBytes(), b.ToBytes());
 }
 
-// Each test gets its own settings file; the developer's real settings are never touched.
-class LocalSettingsTest : public ::testing::Test {
+class LocalSettingsTest : public test::SettingsFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        TheLocalSettings() = LocalSettings{};
-        ContextTrace::Instance().Clear();
-    }
-    void TearDown() override {
-        TheLocalSettings() = LocalSettings{};
-        ContextTrace::Instance().Clear();
-    }
-
-    QString StorePath() const { return dir.filePath("Quillon.ini"); }
-    std::unique_ptr<QSettings> Store() const {
-        return std::make_unique<QSettings>(StorePath(), QSettings::IniFormat);
-    }
     void Put(const QString& key, const QVariant& value) const {
         auto store = Store();
         store->setValue(key, value);
@@ -82,7 +67,6 @@ protected:
         Save(settings);
     }
 
-    QTemporaryDir dir;
     ScriptedPrompt prompt; // the engine check must not need to ask anything
 };
 

@@ -5,10 +5,10 @@
 #include "app/UserPrompt.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompt.h"
+#include "support/SettingsFixture.h"
 
 #include <QFile>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -38,22 +38,8 @@ public:
     std::optional<CAppCommandLineInfo> seenCommandLine;
 };
 
-class QuilAppTest : public ::testing::Test {
+class QuilAppTest : public test::SettingsFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        TheLocalSettings() = LocalSettings{};
-        ContextTrace::Instance().Clear();
-    }
-    void TearDown() override {
-        TheLocalSettings() = LocalSettings{};
-        ContextTrace::Instance().Clear();
-    }
-
-    QString StorePath() const { return dir.filePath("Quillon.ini"); }
-    std::unique_ptr<QSettings> Store() const {
-        return std::make_unique<QSettings>(StorePath(), QSettings::IniFormat);
-    }
     CQuilApp MakeApp() const {
         return CQuilApp([this] { return Store(); });
     }
@@ -69,7 +55,6 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QTemporaryDir dir;
     ScriptedPrompt prompt;
     FakeShell shell;
 };

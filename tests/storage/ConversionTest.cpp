@@ -16,6 +16,7 @@ namespace {
 using test::FileBytes;
 using test::Rows;
 using test::ScriptedPrompt;
+using test::WorkflowRows;
 using Kind = ScriptedPrompt::Kind;
 
 const char* kDefects = "SELECT defect_id, statusid, priorityid, severityid, subject, description, "
@@ -30,18 +31,6 @@ const char* kTransitions = "SELECT fromStatus, toStatus, sys_sortorder, commentW
 const QString kNoConversion = QStringLiteral("This database version cannot be converted. Export "
                                              "all data, create a new database and import the "
                                              "data.");
-
-QStringList StandardWorkflowRows() {
-    QStringList rows;
-    int order = 0;
-    for (const Transition& t : ParseWorkflow(LoadWorkflowText(230)))
-        rows << QString("%1|%2|%3|%4")
-                    .arg(t.fromStatus)
-                    .arg(t.toStatus)
-                    .arg(order++)
-                    .arg(t.commentWordsRequired);
-    return rows;
-}
 
 class ConversionTest : public ::testing::Test {
 protected:
@@ -83,7 +72,7 @@ protected:
         for (const char* added : {"my templates", "my drafts", "unread"})
             EXPECT_EQ(converted.filter(QString("|0|%1|").arg(added)).size(), 1) << added;
         if (asksForWorkflow) {
-            EXPECT_EQ(Rows(path, kTransitions), StandardWorkflowRows());
+            EXPECT_EQ(Rows(path, kTransitions), WorkflowRows(230));
         }
     }
 

@@ -4,6 +4,7 @@
 #include "storage/DbQuery.h"
 #include "storage/SchemaSetup.h"
 #include "storage/ScriptRunner.h"
+#include "storage/Workflow.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QFile>
@@ -83,6 +84,18 @@ QByteArray FileBytes(const QString& path) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     return file.readAll();
+}
+
+QStringList WorkflowRows(int resource) {
+    QStringList rows;
+    int order = 0;
+    for (const Transition& t : ParseWorkflow(LoadWorkflowText(resource)))
+        rows << QString("%1|%2|%3|%4")
+                    .arg(t.fromStatus)
+                    .arg(t.toStatus)
+                    .arg(order++)
+                    .arg(t.commentWordsRequired);
+    return rows;
 }
 
 } // namespace quil::test

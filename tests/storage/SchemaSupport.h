@@ -32,4 +32,7 @@ QStringList Rows(const QString& path, const QString& sql);
 
 QByteArray FileBytes(const QString& path);
 
+// A built-in workflow as stored rows: from|to|sys_sortorder|words, in file order.
+QStringList WorkflowRows(int resource);
+
 } // namespace quil::test

@@ -12,19 +12,7 @@ namespace {
 
 using test::Rows;
 using test::ScriptedPrompt;
-
-// The built-in workflow as stored rows: from|to|sys_sortorder|words, in file order.
-QStringList WorkflowRows(int resource) {
-    QStringList rows;
-    int order = 0;
-    for (const Transition& t : ParseWorkflow(LoadWorkflowText(resource)))
-        rows << QString("%1|%2|%3|%4")
-                    .arg(t.fromStatus)
-                    .arg(t.toStatus)
-                    .arg(order++)
-                    .arg(t.commentWordsRequired);
-    return rows;
-}
+using test::WorkflowRows;
 
 const char* kTransitionsQuery = "SELECT fromStatus, toStatus, sys_sortorder, commentWordsRequired "
                                 "FROM statustransitions ORDER BY sys_sortorder";
