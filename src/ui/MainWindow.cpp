@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AboutDialog.h"
+#include "QuilApplication.h"
 #include "app/CommandIds.h"
 #include "app/LocalSettings.h"
 #include "app/Messages.h"
@@ -32,19 +33,27 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(placeholder);
 
     QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* remove = fileMenu->addAction(MenuText(cmd::RemoveLocalSettings));
-    remove->setObjectName(QStringLiteral("removeLocalSettings"));
-    connect(remove, &QAction::triggered, this, &CMainFrame::RemoveLocalSettingsCommand);
+    AddCommand(fileMenu, cmd::RemoveLocalSettings, "removeLocalSettings",
+               &CMainFrame::RemoveLocalSettingsCommand);
     fileMenu->addSeparator();
-    QAction* quit = fileMenu->addAction(MenuText(cmd::AppExit));
-    quit->setObjectName(QStringLiteral("quit"));
-    quit->setShortcut(QKeySequence::Quit);
-    connect(quit, &QAction::triggered, this, &QWidget::close);
+    AddCommand(fileMenu, cmd::AppExit, "quit", &CMainFrame::Quit)->setShortcut(QKeySequence::Quit);
 
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
-    QAction* about = helpMenu->addAction(MenuText(cmd::AppAbout));
-    about->setObjectName(QStringLiteral("about"));
-    connect(about, &QAction::triggered, this, &CMainFrame::ShowAbout);
+    AddCommand(helpMenu, cmd::AppAbout, "about", &CMainFrame::ShowAbout);
+}
+
+QAction* CMainFrame::AddCommand(QMenu* menu, int commandId, const char* objectName,
+                                void (CMainFrame::*handler)()) {
+    QAction* action = menu->addAction(MenuText(commandId));
+    action->setObjectName(QString::fromUtf8(objectName));
+    connect(action, &QAction::triggered, this, [this, handler] {
+        QuilApplication::RunCommand([this, handler] { (this->*handler)(); });
+    });
+    return action;
+}
+
+void CMainFrame::Quit() {
+    close();
 }
 
 void CMainFrame::ApplyStoredPlacement() {

@@ -2,6 +2,9 @@
 
 #include <QMainWindow>
 
+class QAction;
+class QMenu;
+
 namespace quil {
 
 // The main frame. It carries the commands that need no document: About, Remove local
@@ -18,6 +21,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Adds a menu command whose failures are reported before they reach Qt's code.
+    QAction* AddCommand(QMenu* menu, int commandId, const char* objectName,
+                        void (CMainFrame::*handler)());
+    void Quit();
     void CapturePlacement();
     void ShowAbout();
     void RemoveLocalSettingsCommand();

@@ -1,5 +1,6 @@
 #include "QuilApplication.h"
 
+#include <QEvent>
 #include <QWidget>
 
 namespace quil {
@@ -14,7 +15,21 @@ QuilApplication::QuilApplication(int& argc, char** argv)
                                         [](int exitCode) { QCoreApplication::exit(exitCode); }}) {}
 
 int QuilApplication::RunGuardedLoop() {
-    return guard_.Run([] { return QApplication::exec(); });
+    const int exitCode = guard_.Run([] { return QApplication::exec(); });
+    // A main window the guard destroyed after a failure goes now that the loop has ended.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return exitCode;
+}
+
+void QuilApplication::RunCommand(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (...) {
+        auto* application = qobject_cast<QuilApplication*>(QCoreApplication::instance());
+        if (!application)
+            throw;
+        application->guard_.HandleCurrentException();
+    }
 }
 
 bool QuilApplication::notify(QObject* receiver, QEvent* event) {

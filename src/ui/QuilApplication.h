@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <functional>
 
 namespace quil {
 
@@ -20,6 +21,11 @@ public:
     int RunGuardedLoop();
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // Runs a command handler and reports its failure right there. Qt's own code is built
+    // without unwinding support, so an exception must not travel back through it; catching
+    // in notify is only the last line of defence.
+    static void RunCommand(const std::function<void()>& command);
 
 private:
     MessageLoopGuard guard_;

@@ -5,6 +5,7 @@
 #include "support/ScriptedPrompt.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -15,7 +16,7 @@ namespace {
 
 using test::ScriptedPrompt;
 
-// A failure escaping a command handler must never cross Qt's event dispatch: the guard
+// A failure escaping a command handler must never travel back through Qt's code: the guard
 // reports it with the dump file and the failure box, then closes the program with message 153.
 TEST(QuilApplicationTest, AFailureInACommandIsReportedAndClosesTheProgram) {
     QTemporaryDir temp;
@@ -27,10 +28,13 @@ TEST(QuilApplicationTest, AFailureInACommandIsReportedAndClosesTheProgram) {
 
     auto* window = new QPushButton;
     app->SetMainWindow(window);
-    QObject::connect(window, &QPushButton::clicked,
-                     [] { check::precondition(false, "no item selected"); });
+    QObject::connect(window, &QPushButton::clicked, [] {
+        QuilApplication::RunCommand([] { check::precondition(false, "no item selected"); });
+    });
     QTimer::singleShot(0, window, [window] { window->click(); });
+    const QPointer<QPushButton> watched(window);
     const int exitCode = app->RunGuardedLoop();
+    EXPECT_TRUE(watched.isNull()) << "the guard destroys the main window";
 
     EXPECT_EQ(exitCode, 0);
     const QStringList shown = prompt.MessageTexts();
