@@ -12,16 +12,7 @@
 #include <QTextStream>
 
 namespace quil {
-
-QString FormatErrorReport(const QString& message) {
-    return QStringLiteral("the error is \"") + message + QStringLiteral("\"\n") +
-           TakeContextTrace(true);
-}
-
-int ShowFailureBox(const QString& message, unsigned style) {
-    return Prompt().MessageBox(QStringLiteral("Operation failed - \n") + FormatErrorReport(message),
-                               style);
-}
+namespace {
 
 QString DbFailureText(HRESULT result, const QString& callerText) {
     QString text;
@@ -40,6 +31,18 @@ QString DbFailureText(HRESULT result, const QString& callerText) {
     if (!callerText.isEmpty())
         text += QStringLiteral("\n\n") + callerText;
     return text;
+}
+
+} // namespace
+
+QString FormatErrorReport(const QString& message) {
+    return QStringLiteral("the error is \"") + message + QStringLiteral("\"\n") +
+           TakeContextTrace(true);
+}
+
+int ShowFailureBox(const QString& message, unsigned style) {
+    return Prompt().MessageBox(QStringLiteral("Operation failed - \n") + FormatErrorReport(message),
+                               style);
 }
 
 int ReportDbFailure(HRESULT result, const QString& callerText) {

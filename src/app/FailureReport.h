@@ -15,8 +15,6 @@ int ShowFailureBox(const QString& message, unsigned style);
 // Dumps the engine's error records for a failed result, with the caller's text, in a Yes/No
 // box; returns the answer (Yes when there was nothing to show).
 int ReportDbFailure(HRESULT result, const QString& callerText = QString());
-// The text ReportDbFailure shows (empty when it shows nothing).
-QString DbFailureText(HRESULT result, const QString& callerText);
 
 // The support address written into the dump file.
 QString SupportMailAddress();

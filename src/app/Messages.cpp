@@ -36,10 +36,6 @@ QString MessageText(int id) {
     return entry ? QString::fromUtf8(entry->text) : QString();
 }
 
-bool HasMessage(int id) {
-    return FindMessage(id) != nullptr;
-}
-
 const CommandText* FindCommandText(int id) {
     const auto* found = std::find_if(std::begin(kCommands), std::end(kCommands),
                                      [id](const CommandText& c) { return c.id == id; });

@@ -8,7 +8,6 @@ namespace quil {
 // Numbered texts of the program (messages, hints, captions). An unknown number yields an
 // empty text, which is never shown silently: callers of known numbers only.
 QString MessageText(int id);
-bool HasMessage(int id);
 
 struct CommandText {
     int id;

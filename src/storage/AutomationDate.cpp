@@ -1,7 +1,5 @@
 #include "AutomationDate.h"
 
-#include <cmath>
-
 namespace quil {
 namespace {
 const QDate kEpoch(1899, 12, 30);
@@ -12,12 +10,6 @@ double ToAutomationDate(const QDateTime& local) {
     const QDateTime time = local.toLocalTime();
     return double(kEpoch.daysTo(time.date())) +
            time.time().msecsSinceStartOfDay() / 1000.0 / kSecondsPerDay;
-}
-
-QDateTime FromAutomationDate(double date) {
-    const double days = std::floor(date);
-    const auto seconds = qint64(std::llround((date - days) * kSecondsPerDay));
-    return QDateTime(kEpoch.addDays(qint64(days)), QTime(0, 0)).addSecs(seconds);
 }
 
 double AutomationNow() {
