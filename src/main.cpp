@@ -1,7 +1,7 @@
 #include "app/LocalSettings.h"
-#include "app/Messages.h"
 #include "app/QuilApp.h"
-#include "ui/MainWindow.h"
+#include "base/Messages.h"
+#include "ui/MainFrame.h"
 #include "ui/QtUserPrompt.h"
 #include "ui/QuilApplication.h"
 

@@ -1,7 +1,7 @@
 #include "AboutFigures.h"
 
-#include "Messages.h"
-#include "SystemInfo.h"
+#include "base/Messages.h"
+#include "base/SystemInfo.h"
 
 #include <cstdlib>
 #include <optional>

@@ -1,20 +1,18 @@
 #include "LocalSettings.h"
 
-#include "Check.h"
-#include "ContextTrace.h"
-#include "Messages.h"
-#include "UserPrompt.h"
-#include "storage/Result.h"
+#include "base/Check.h"
+#include "base/ContextTrace.h"
+#include "base/FailureReport.h"
+#include "base/Messages.h"
+#include "base/Result.h"
+#include "base/UserPrompt.h"
+#include "storage/EngineVersion.h"
 
 #include <QSettings>
 #include <QtEndian>
-#include <sqlite3.h>
 
 namespace quil {
 namespace {
-
-// The engine must offer DROP COLUMN (schema conversion) and VACUUM INTO (compaction).
-constexpr int kMinimumEngineVersion = 3035000;
 
 QByteArray HintsToBytes(const QList<int>& hints) {
     QByteArray bytes(hints.size() * 4, '\0');
@@ -43,7 +41,7 @@ QByteArray MailBytes(const MailRecord& mail) {
 
 void CheckWritten(QSettings& store) {
     store.sync();
-    CBResult written = store.status() == QSettings::NoError ? 1 : 0;
+    CBResult written = store.status() == QSettings::NoError;
     written.Check();
 }
 
@@ -62,12 +60,13 @@ namespace {
 
 // The values of the "Settings" key; false where a first start leaves the rest at defaults.
 bool LoadMainSettings(LocalSettings& settings, QSettings& store) {
+    // Set by an administrator for a team that sends its failure reports to its own helpdesk.
+    if (store.contains(QStringLiteral("supportMailAddress")))
+        SetSupportMailAddress(store.value(QStringLiteral("supportMailAddress")).toString());
     if (store.contains(QStringLiteral("hints")))
         settings.hints = HintsFromBytes(store.value(QStringLiteral("hints")).toByteArray());
 
-    check::assertion(sqlite3_libversion_number() >= kMinimumEngineVersion,
-                     "could not load MSJET40.DLL version info.");
-    settings.engineSortsLongTexts = true;
+    settings.engineSortsLongTexts = CheckEngineVersion();
 
     if (!store.contains(QStringLiteral("mainWindowPosition")))
         return false;

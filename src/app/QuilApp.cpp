@@ -1,8 +1,8 @@
 #include "QuilApp.h"
 
-#include "FailureGuards.h"
 #include "LocalSettings.h"
-#include "Messages.h"
+#include "base/FailureGuards.h"
+#include "base/Messages.h"
 
 #include <QSettings>
 

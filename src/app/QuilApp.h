@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommandLineInfo.h"
+#include "app/AppCommandLineInfo.h"
 
 #include <QStringList>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "DataConnection.h"
 
 #include "MaintenanceFiles.h"
-#include "app/Check.h"
-#include "app/ContextTrace.h"
-#include "app/Messages.h"
-#include "app/UserPrompt.h"
+#include "base/Check.h"
+#include "base/ContextTrace.h"
+#include "base/Messages.h"
+#include "base/UserPrompt.h"
 
 namespace quil {
 namespace {

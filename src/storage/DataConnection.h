@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DbSession.h"
-#include "Result.h"
 #include "SystemSettings.h"
+#include "base/Result.h"
 
 #include <QString>
 

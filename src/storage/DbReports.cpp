@@ -1,17 +1,44 @@
 #include "DbReports.h"
 
-#include "Result.h"
-#include "app/Messages.h"
-#include "app/UserPrompt.h"
+#include "base/Messages.h"
+#include "base/Result.h"
+#include "base/UserPrompt.h"
 
 namespace quil {
+namespace {
+
+// Rolls back a transaction that was begun and not committed when the scope ends.
+class TransactionScope {
+public:
+    explicit TransactionScope(db::Session& session) : session_(session) {}
+    ~TransactionScope() {
+        if (open_)
+            session_.Abort();
+    }
+    TransactionScope(const TransactionScope&) = delete;
+    TransactionScope& operator=(const TransactionScope&) = delete;
+
+    void Began() { open_ = true; }
+    // A commit that failed leaves the transaction open; the scope rolls it back.
+    HRESULT Commit() {
+        const HRESULT committed = session_.Commit();
+        open_ = Failed(committed) && session_.InTransaction();
+        return committed;
+    }
+
+private:
+    db::Session& session_;
+    bool open_ = false;
+};
+
+} // namespace
 
 int ReportDbError(HRESULT result) {
     if (Succeeded(result))
         return answer::Ok;
     const bool changedByOther = result == hr::RowChangedByOtherUser;
-    const QString text =
-        FormatMessage(changedByOther ? 126 : 127, static_cast<unsigned long>(unsigned(result)));
+    const QString text = FormatMessage(changedByOther ? 126 : 127,
+                                       static_cast<unsigned long>(unsigned(result.Code())));
     return Prompt().MessageBox(text, changedByOther ? mb::OkCancel : mb::Ok);
 }
 
@@ -33,28 +60,22 @@ bool RunInTransaction(const std::function<bool(db::Session&)>& operation, db::Se
                 return false;
             waitCursor.Restore();
         }
-        bool started = false;
+        // Whatever leaves the attempt, an open write transaction is rolled back: left open, it
+        // would keep every other workstation out of the file until the connection closes.
+        TransactionScope transaction(session);
         try {
             if (useTransaction) {
                 CHResult begun = session.BeginTransaction();
                 begun.Check();
-                started = true;
+                transaction.Began();
             }
             const bool done = operation(session);
-            if (!useTransaction) {
+            if (!useTransaction)
                 succeeded = done;
-            } else {
-                started = false;
-                const HRESULT ended = done ? session.Commit() : session.Abort();
-                // A commit that failed leaves the transaction open; the next attempt starts anew.
-                if (Failed(ended) && session.InTransaction())
-                    session.Abort();
-                succeeded = Succeeded(ended);
-            }
+            else if (done)
+                succeeded = Succeeded(transaction.Commit());
         } catch (CHResult& failure) {
             failure.MarkHandled();
-            if (started)
-                session.Abort();
         }
     }
     return succeeded;

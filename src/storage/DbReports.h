@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DbSession.h"
-#include "HResult.h"
+#include "base/HResult.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "DbSession.h"
 
-#include "ErrorRecord.h"
+#include "base/ErrorRecord.h"
 
 #include <QFileInfo>
 #include <cstring>
@@ -104,8 +104,9 @@ HRESULT Session::Commit() {
     return Execute(QStringLiteral("COMMIT"));
 }
 
-HRESULT Session::Abort() {
-    return Execute(QStringLiteral("ROLLBACK"));
+void Session::Abort() {
+    if (InTransaction())
+        static_cast<void>(Execute(QStringLiteral("ROLLBACK")));
 }
 
 bool Session::InTransaction() const {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "HResult.h"
 #include "PresenceLock.h"
 #include "SqliteSupport.h"
+#include "base/HResult.h"
 
 #include <QString>
 
@@ -38,7 +38,8 @@ public:
 
     HRESULT BeginTransaction();
     HRESULT Commit();
-    HRESULT Abort();
+    // Rolls back; a failure to do so means no transaction was open, so it reports nothing.
+    void Abort();
     bool InTransaction() const;
 
     sqlite3* Handle() const { return handle_; }

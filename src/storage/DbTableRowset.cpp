@@ -143,7 +143,8 @@ HRESULT TableRowset::Insert(const Record& record) {
     if (Failed(result))
         return result;
     qint32 rowid = 0;
-    session_->LastInsertId(rowid);
+    if (const HRESULT identity = session_->LastInsertId(rowid); Failed(identity))
+        return identity;
     // Read back what the engine stored, defaults and counters included.
     Query query;
     HRESULT reread = query.Open(*session_,

@@ -7,11 +7,11 @@
 #include "MaintenanceLock.h"
 #include "SchemaSetup.h"
 #include "SystemSettings.h"
-#include "app/Check.h"
-#include "app/ContextTrace.h"
-#include "app/FailureReport.h"
-#include "app/Messages.h"
-#include "app/UserPrompt.h"
+#include "base/Check.h"
+#include "base/ContextTrace.h"
+#include "base/FailureReport.h"
+#include "base/Messages.h"
+#include "base/UserPrompt.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -84,7 +84,7 @@ bool CompactAndRepair(DataConnection& connection) {
     return oldRemoved;
 }
 
-bool CreateNewDatabase(DataConnection& connection) {
+bool CreateNewDatabase(DataConnection& connection, const WorkflowChooser& chooseWorkflow) {
     ContextGuard context("create new database file");
     connection.CloseConnection();
     const QString path = connection.DatabaseFileName();
@@ -99,7 +99,7 @@ bool CreateNewDatabase(DataConnection& connection) {
     if (created == hr::DataSourceExists) {
         ShowMessage(122, mb::Ok);
     } else if (Succeeded(created)) {
-        result = InitializeDatabase(path);
+        result = InitializeDatabase(path, chooseWorkflow);
     } else {
         ReportDbFailure(created, QStringLiteral("failed to create database"));
         ShowMessage(123, mb::Ok);

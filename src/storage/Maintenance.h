@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Workflow.h"
+
 #include <QString>
 
 namespace quil {
@@ -21,7 +23,7 @@ bool CompactAndRepair(DataConnection& connection);
 
 // Creates a new database at the connection's path; a file already there and its attachments
 // go to the trash first.
-bool CreateNewDatabase(DataConnection& connection);
+bool CreateNewDatabase(DataConnection& connection, const WorkflowChooser& chooseWorkflow);
 
 // Moves the locked database (under its maintenance name) and its attachment root to the trash.
 bool RemoveOldDatabase(DataConnection& connection, const MaintenanceLock& lock);

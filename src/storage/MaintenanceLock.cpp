@@ -1,11 +1,11 @@
 #include "MaintenanceLock.h"
 
 #include "MaintenanceFiles.h"
-#include "Result.h"
-#include "app/Check.h"
-#include "app/ContextTrace.h"
-#include "app/Messages.h"
-#include "app/SystemInfo.h"
+#include "base/Check.h"
+#include "base/ContextTrace.h"
+#include "base/Messages.h"
+#include "base/Result.h"
+#include "base/SystemInfo.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -85,7 +85,7 @@ bool MaintenanceLock::LockHeld(const QString& reason, bool databaseMustExist) {
         FormatMessage(159, now, user, computer, reason, MaintenanceFilePath(databasePath_),
                       databasePath_, databasePath_);
     const QByteArray bytes = text.toUtf8();
-    CBResult written = rescueFile_->write(bytes) == bytes.size() && rescueFile_->flush() ? 1 : 0;
+    CBResult written = rescueFile_->write(bytes) == bytes.size() && rescueFile_->flush();
     written.Check();
 
     // Anybody connected holds the shared presence lock: the database is in use.

@@ -3,13 +3,12 @@
 #include "DataConnection.h"
 #include "DbQuery.h"
 #include "DbReports.h"
-#include "ErrorRecord.h"
-#include "Result.h"
 #include "ScriptRunner.h"
-#include "app/ContextTrace.h"
-#include "app/Messages.h"
-#include "app/UserPrompt.h"
-#include "workflow_mail/SelectWorkflow.h"
+#include "base/ContextTrace.h"
+#include "base/ErrorRecord.h"
+#include "base/Messages.h"
+#include "base/Result.h"
+#include "base/UserPrompt.h"
 
 #include <QFile>
 
@@ -39,7 +38,8 @@ bool KeepBackupCopy(const QString& path) {
     return true;
 }
 
-bool RunConversionSteps(db::Session& session, qint64 version) {
+bool RunConversionSteps(db::Session& session, qint64 version,
+                        const WorkflowChooser& chooseWorkflow) {
     qint64 current = version;
     for (const ConversionStep& step : kConversionSteps) {
         if (step.targetVersion <= current)
@@ -56,13 +56,13 @@ bool RunConversionSteps(db::Session& session, qint64 version) {
     }
     // Files older than 6 have no workflow yet.
     if (version < 6)
-        return SelectWorkflow(session);
+        return chooseWorkflow(session);
     return true;
 }
 
 } // namespace
 
-bool InitializeDatabase(const QString& path) {
+bool InitializeDatabase(const QString& path, const WorkflowChooser& chooseWorkflow) {
     ContextGuard context("initializing database");
     db::Session session;
     CHResult opened = session.Open(path);
@@ -73,13 +73,13 @@ bool InitializeDatabase(const QString& path) {
     RunScriptResource(190, session, true);
     RunScriptResource(191, session, true);
     // Creation goes on with an empty workflow when none could be loaded.
-    SelectWorkflow(session);
+    chooseWorkflow(session);
     CHResult committed = session.Commit();
     committed.Check();
     return true;
 }
 
-bool ConvertDatabase(const QString& path) {
+bool ConvertDatabase(const QString& path, const WorkflowChooser& chooseWorkflow) {
     ContextGuard context("converting old database to current format");
     if (!KeepBackupCopy(path))
         return false;
@@ -104,7 +104,7 @@ bool ConvertDatabase(const QString& path) {
         ReportDbError(result);
         return false;
     }
-    const bool converted = RunConversionSteps(session, version);
+    const bool converted = RunConversionSteps(session, version, chooseWorkflow);
     if (Failed(result = session.Commit())) {
         session.Abort();
         ReportDbError(result);
@@ -125,7 +125,8 @@ VersionClass ClassifyDatabaseVersion(db::Session& session, int& version) {
     return version == EXPECTED_DB_VERSION ? VersionClass::Current : VersionClass::Newer;
 }
 
-VersionOutcome CheckDatabaseVersion(DataConnection& connection) {
+VersionOutcome CheckDatabaseVersion(DataConnection& connection,
+                                    const WorkflowChooser& chooseWorkflow) {
     int version = 0;
     switch (ClassifyDatabaseVersion(connection.GetDataConnection(RetryMode::InteractiveRetry),
                                     version)) {
@@ -143,8 +144,9 @@ VersionOutcome CheckDatabaseVersion(DataConnection& connection) {
     if (ShowMessage(124, mb::YesNo) != answer::Yes)
         return VersionOutcome::Refused;
     connection.CloseConnection();
-    return ConvertDatabase(connection.DatabaseFileName()) ? VersionOutcome::Converted
-                                                          : VersionOutcome::Refused;
+    return ConvertDatabase(connection.DatabaseFileName(), chooseWorkflow)
+               ? VersionOutcome::Converted
+               : VersionOutcome::Refused;
 }
 
 } // namespace quil

@@ -1,8 +1,8 @@
 #include "ScriptRunner.h"
 
-#include "app/Check.h"
-#include "app/ContextTrace.h"
-#include "app/FailureReport.h"
+#include "base/Check.h"
+#include "base/ContextTrace.h"
+#include "base/FailureReport.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "SqliteSupport.h"
 
-#include "ErrorRecord.h"
+#include "base/ErrorRecord.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HResult.h"
+#include "base/HResult.h"
 
 #include <QString>
 #include <QVariant>

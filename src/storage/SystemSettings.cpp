@@ -3,9 +3,9 @@
 #include "AutomationDate.h"
 #include "DataConnection.h"
 #include "DbTableRowset.h"
-#include "app/Check.h"
-#include "app/ContextTrace.h"
-#include "app/Messages.h"
+#include "base/Check.h"
+#include "base/ContextTrace.h"
+#include "base/Messages.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -117,7 +117,7 @@ std::uint32_t GetDatabaseFileSize(const DataConnection& connection) {
     const QFileInfo info(connection.DatabaseFileName());
     if (!info.exists()) {
         errno = ENOENT;
-        CBResult found = 0;
+        CBResult found = false;
         found.Check();
     }
     check::assertion(info.size() <= qint64(UINT32_MAX),

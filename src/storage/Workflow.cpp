@@ -1,10 +1,10 @@
 #include "Workflow.h"
 
 #include "DbTableRowset.h"
-#include "Result.h"
 #include "ScriptRunner.h"
-#include "app/Check.h"
-#include "app/ContextTrace.h"
+#include "base/Check.h"
+#include "base/ContextTrace.h"
+#include "base/Result.h"
 
 #include <sstream>
 #include <string>
@@ -53,14 +53,14 @@ bool InsertWorkflow(const std::vector<Transition>& transitions, db::Session& ses
         record.SetInteger(3, transition.commentWordsRequired);
         if (rowsLeft) {
             result = rows.SetData(record);
-            if (result.Value() < 0)
+            if (Failed(result.Value()))
                 break;
             result = rows.MoveNext();
             rowsLeft = rows.AtRow();
         } else {
             result = rows.Insert(record);
         }
-        if (result.Value() < 0)
+        if (Failed(result.Value()))
             break;
         ++written;
     }

@@ -3,9 +3,14 @@
 #include "DbSession.h"
 
 #include <QByteArray>
+#include <functional>
 #include <vector>
 
 namespace quil {
+
+// Puts a workflow into a database being created or converted; false when none was chosen or
+// it could not be loaded. The layers above decide how the choice is made.
+using WorkflowChooser = std::function<bool(db::Session&)>;
 
 struct Transition {
     int fromStatus = 0;

@@ -1,6 +1,6 @@
 #include "DBRetryDialog.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FailureGuards.h"
+#include "base/FailureGuards.h"
 
 #include <QApplication>
 #include <QPointer>

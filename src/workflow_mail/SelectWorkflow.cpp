@@ -1,6 +1,6 @@
 #include "SelectWorkflow.h"
 
-#include "app/UserPrompt.h"
+#include "base/UserPrompt.h"
 #include "storage/Workflow.h"
 
 namespace quil {

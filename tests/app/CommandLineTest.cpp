@@ -1,6 +1,6 @@
-#include "CaseName.h"
-#include "app/CommandLineInfo.h"
-#include "app/SystemInfo.h"
+#include "app/AppCommandLineInfo.h"
+#include "base/SystemInfo.h"
+#include "support/CaseName.h"
 #include "support/QtPrinters.h"
 
 #include <QStringList>

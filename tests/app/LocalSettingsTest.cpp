@@ -1,10 +1,11 @@
 #include "app/LocalSettings.h"
-#include "CaseName.h"
-#include "app/Check.h"
-#include "app/ContextTrace.h"
-#include "app/Messages.h"
-#include "app/UserPrompt.h"
-#include "storage/Result.h"
+#include "base/Check.h"
+#include "base/ContextTrace.h"
+#include "base/FailureReport.h"
+#include "base/Messages.h"
+#include "base/Result.h"
+#include "base/UserPrompt.h"
+#include "support/CaseName.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SettingsFixture.h"
@@ -92,6 +93,15 @@ TEST_F(LocalSettingsTest, HintsAreReadEvenWhenTheRestIsMissing) {
     EXPECT_FALSE(Load(settings));
     EXPECT_EQ(settings.hints, (QList<int>{135, 1000}));
     EXPECT_FALSE(settings.systray) << "the load stopped before the other values";
+}
+
+TEST_F(LocalSettingsTest, TheSupportAddressComesFromTheWorkstationSettings) {
+    const QString productAddress = SupportMailAddress();
+    Put("Settings/supportMailAddress", QString("helpdesk@team.example"));
+    LocalSettings settings;
+    Load(settings);
+    EXPECT_EQ(SupportMailAddress(), "helpdesk@team.example");
+    SetSupportMailAddress(productAddress);
 }
 
 TEST_F(LocalSettingsTest, DamagedWindowPlacementFailsTheLoad) {

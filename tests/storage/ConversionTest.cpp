@@ -1,11 +1,12 @@
 #include "SchemaSupport.h"
-#include "app/Messages.h"
-#include "app/UserPrompt.h"
+#include "base/Messages.h"
+#include "base/UserPrompt.h"
 #include "storage/DataConnection.h"
 #include "storage/SchemaSetup.h"
 #include "storage/ScriptRunner.h"
 #include "storage/Workflow.h"
 #include "support/ScriptedPrompt.h"
+#include "workflow_mail/SelectWorkflow.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ protected:
         const bool asksForWorkflow = version < 6;
         if (asksForWorkflow)
             prompt.AnswerWorkflow(0);
-        EXPECT_TRUE(ConvertDatabase(path));
+        EXPECT_TRUE(ConvertDatabase(path, SelectWorkflow));
         EXPECT_EQ(prompt.Asks(Kind::Workflow).size(), asksForWorkflow ? 1u : 0u);
         EXPECT_TRUE(prompt.Asks(Kind::Message).empty())
             << prompt.MessageTexts().join("\n").toStdString();
@@ -102,7 +103,7 @@ TEST_F(ConversionTest, Version2GainsTheRowsOfTheLaterVersions) {
     {
         ScriptedPrompt prompt;
         prompt.AnswerWorkflow(1);
-        ASSERT_TRUE(ConvertDatabase(path));
+        ASSERT_TRUE(ConvertDatabase(path, SelectWorkflow));
     }
     db::Session session;
     ASSERT_EQ(session.Open(path), hr::Ok);
@@ -155,7 +156,7 @@ TEST_F(ConversionTest, VersionsWithoutAConversionPathAreRefused) {
         const QByteArray original = FileBytes(path);
         ScriptedPrompt prompt;
         prompt.AnswerMessage(answer::Ok);
-        EXPECT_FALSE(ConvertDatabase(path));
+        EXPECT_FALSE(ConvertDatabase(path, SelectWorkflow));
         EXPECT_EQ(prompt.MessageTexts(), QStringList({kNoConversion}));
         EXPECT_EQ(FileBytes(path), original);
         EXPECT_EQ(FileBytes(path + ".bak"), original);
@@ -174,7 +175,7 @@ TEST_F(ConversionTest, GermanStatesGetTheirDescriptions) {
     }
     ScriptedPrompt prompt;
     prompt.AnswerWorkflow(0);
-    ASSERT_TRUE(ConvertDatabase(path));
+    ASSERT_TRUE(ConvertDatabase(path, SelectWorkflow));
     EXPECT_EQ(
         Rows(path, "SELECT status_id, coalesce(statusdescription, '') FROM status WHERE status_id "
                    "IN (1, 2, 7) ORDER BY 1"),
@@ -196,7 +197,7 @@ TEST_F(ConversionTest, AnExistingBackupIsOverwrittenOnlyWhenTheUserAgrees) {
     {
         ScriptedPrompt prompt;
         prompt.AnswerMessage(answer::No);
-        EXPECT_FALSE(ConvertDatabase(path));
+        EXPECT_FALSE(ConvertDatabase(path, SelectWorkflow));
         EXPECT_EQ(prompt.MessageTexts(), QStringList({MessageText(137)}));
         EXPECT_EQ(prompt.Asks(Kind::Message)[0].style & mb::ButtonMask, mb::YesNo);
         EXPECT_EQ(FileBytes(path), original);
@@ -205,7 +206,7 @@ TEST_F(ConversionTest, AnExistingBackupIsOverwrittenOnlyWhenTheUserAgrees) {
     {
         ScriptedPrompt prompt;
         prompt.AnswerMessage(answer::Yes);
-        EXPECT_TRUE(ConvertDatabase(path));
+        EXPECT_TRUE(ConvertDatabase(path, SelectWorkflow));
         EXPECT_EQ(prompt.MessageTexts(), QStringList({MessageText(137)}));
         EXPECT_EQ(FileBytes(path + ".bak"), original);
         EXPECT_EQ(Rows(path, "SELECT dbversion FROM versiontable"), QStringList({"10"}));
@@ -239,7 +240,7 @@ TEST_F(VersionCheckTest, FilesOfOtherProgramsOrNewerVersionsAreRefusedUnchanged)
         ScriptedPrompt prompt;
         prompt.AnswerMessage(answer::Ok);
         DataConnection connection(c.path);
-        EXPECT_EQ(CheckDatabaseVersion(connection), VersionOutcome::Refused);
+        EXPECT_EQ(CheckDatabaseVersion(connection, SelectWorkflow), VersionOutcome::Refused);
         EXPECT_EQ(prompt.MessageTexts(), QStringList({MessageText(c.message)}));
         connection.CloseConnection();
         EXPECT_EQ(FileBytes(c.path), original);
@@ -254,7 +255,7 @@ TEST_F(VersionCheckTest, AnOldFileIsConvertedOnlyWhenTheUserAgrees) {
         ScriptedPrompt prompt;
         prompt.AnswerMessage(answer::No);
         DataConnection connection(path);
-        EXPECT_EQ(CheckDatabaseVersion(connection), VersionOutcome::Refused);
+        EXPECT_EQ(CheckDatabaseVersion(connection, SelectWorkflow), VersionOutcome::Refused);
         EXPECT_EQ(prompt.MessageTexts(), QStringList({MessageText(124)}));
         EXPECT_EQ(prompt.Asks(Kind::Message)[0].style & mb::ButtonMask, mb::YesNo);
         connection.CloseConnection();
@@ -265,7 +266,7 @@ TEST_F(VersionCheckTest, AnOldFileIsConvertedOnlyWhenTheUserAgrees) {
         ScriptedPrompt prompt;
         prompt.AnswerMessage(answer::Yes);
         DataConnection connection(path);
-        EXPECT_EQ(CheckDatabaseVersion(connection), VersionOutcome::Converted);
+        EXPECT_EQ(CheckDatabaseVersion(connection, SelectWorkflow), VersionOutcome::Converted);
         EXPECT_EQ(prompt.MessageTexts(), QStringList({MessageText(124)}));
         EXPECT_FALSE(connection.IsConnected()) << "the converted file is to be opened anew";
         EXPECT_EQ(Rows(path, "SELECT dbversion FROM versiontable"), QStringList({"10"}));
@@ -277,7 +278,7 @@ TEST_F(VersionCheckTest, ACurrentFilePassesWithoutQuestions) {
     ScriptedPrompt prompt;
     const QString path = test::BuildNewDatabase(folder_, "team.quil", prompt);
     DataConnection connection(path);
-    EXPECT_EQ(CheckDatabaseVersion(connection), VersionOutcome::Current);
+    EXPECT_EQ(CheckDatabaseVersion(connection, SelectWorkflow), VersionOutcome::Current);
     EXPECT_TRUE(prompt.Asks(Kind::Message).empty());
     int version = 0;
     EXPECT_EQ(ClassifyDatabaseVersion(connection.GetDataConnection(RetryMode::NoRetry), version),

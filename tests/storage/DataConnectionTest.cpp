@@ -1,6 +1,6 @@
 #include "storage/DataConnection.h"
-#include "app/Check.h"
-#include "app/Messages.h"
+#include "base/Check.h"
+#include "base/Messages.h"
 #include "storage/DbQuery.h"
 #include "storage/MaintenanceFiles.h"
 #include "support/ScriptedPrompt.h"

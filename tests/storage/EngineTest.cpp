@@ -1,7 +1,7 @@
+#include "base/ErrorRecord.h"
 #include "storage/DbFiles.h"
 #include "storage/DbQuery.h"
 #include "storage/DbTableRowset.h"
-#include "storage/ErrorRecord.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -166,7 +166,8 @@ TEST_F(EngineTest, TransactionsCommitAndAbort) {
     ASSERT_EQ(session_.BeginTransaction(), hr::Ok);
     EXPECT_TRUE(session_.InTransaction());
     ASSERT_EQ(session_.Execute("DELETE FROM people"), hr::Ok);
-    ASSERT_EQ(session_.Abort(), hr::Ok);
+    session_.Abort();
+    EXPECT_FALSE(session_.InTransaction());
     qint64 count = 0;
     ASSERT_EQ(db::QueryInteger(session_, "SELECT count(*) FROM people", count), hr::Ok);
     EXPECT_EQ(count, 2);

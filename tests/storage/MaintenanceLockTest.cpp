@@ -1,9 +1,9 @@
 #include "storage/MaintenanceLock.h"
 #include "ChildProcess.h"
 #include "SchemaSupport.h"
-#include "app/Check.h"
-#include "app/Messages.h"
-#include "app/SystemInfo.h"
+#include "base/Check.h"
+#include "base/Messages.h"
+#include "base/SystemInfo.h"
 #include "storage/Maintenance.h"
 #include "storage/MaintenanceFiles.h"
 

@@ -1,12 +1,13 @@
 #include "storage/Maintenance.h"
 #include "ChildProcess.h"
 #include "SchemaSupport.h"
-#include "app/Check.h"
-#include "app/Messages.h"
+#include "base/Check.h"
+#include "base/Messages.h"
 #include "storage/AutomationDate.h"
 #include "storage/DataConnection.h"
 #include "storage/MaintenanceFiles.h"
 #include "support/ScriptedPrompt.h"
+#include "workflow_mail/SelectWorkflow.h"
 
 #include <QDir>
 #include <QFile>
@@ -221,7 +222,7 @@ TEST_F(NewDatabaseFileTest, TheOldFileAndItsAttachmentsGoToTheTrash) {
     DataConnection connection(path_);
     connection.GetDataConnection(RetryMode::NoRetry);
     prompt_.AnswerWorkflow(0);
-    EXPECT_TRUE(CreateNewDatabase(connection));
+    EXPECT_TRUE(CreateNewDatabase(connection, SelectWorkflow));
     EXPECT_TRUE(prompt_.Asks(ScriptedPrompt::Kind::Message).empty());
 
     EXPECT_EQ(FileBytes(Trash("files/#team.quil.mt")), original_);
@@ -239,7 +240,7 @@ TEST_F(NewDatabaseFileTest, TheOldFileAndItsAttachmentsGoToTheTrash) {
 TEST_F(NewDatabaseFileTest, WhereNoFileWasTheNewOneIsSimplyCreated) {
     DataConnection connection(folder_.Path("share/fresh.quil"));
     prompt_.AnswerWorkflow(1);
-    EXPECT_TRUE(CreateNewDatabase(connection));
+    EXPECT_TRUE(CreateNewDatabase(connection, SelectWorkflow));
     EXPECT_EQ(Rows(connection.DatabaseFileName(), "SELECT dbversion FROM versiontable"),
               QStringList({"10"}));
     EXPECT_EQ(Rows(connection.DatabaseFileName(), "SELECT count(*) FROM statustransitions"),
@@ -255,7 +256,7 @@ TEST_F(NewDatabaseFileTest, WhenTheTrashRefusesTheOldFileNothingIsLost) {
 
     DataConnection connection(path_);
     try {
-        CreateNewDatabase(connection);
+        CreateNewDatabase(connection, SelectWorkflow);
         ADD_FAILURE() << "the old database was replaced";
     } catch (const check::assertion_failed& e) {
         EXPECT_STREQ(e.what(), "Could not delete old database");

@@ -1,4 +1,5 @@
 #include "SchemaSupport.h"
+#include "workflow_mail/SelectWorkflow.h"
 
 #include "storage/DbFiles.h"
 #include "storage/DbQuery.h"
@@ -32,7 +33,7 @@ QString BuildNewDatabase(const TestFolder& folder, const QString& name, Scripted
     const QString path = folder.Path(name);
     EXPECT_EQ(db::CreateDatabaseFile(path), hr::Ok);
     prompt.AnswerWorkflow(workflowChoice);
-    EXPECT_TRUE(InitializeDatabase(path));
+    EXPECT_TRUE(InitializeDatabase(path, SelectWorkflow));
     return path;
 }
 

@@ -1,6 +1,6 @@
 #include "storage/ScriptRunner.h"
-#include "app/Check.h"
-#include "app/UserPrompt.h"
+#include "base/Check.h"
+#include "base/UserPrompt.h"
 #include "storage/DbQuery.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompt.h"

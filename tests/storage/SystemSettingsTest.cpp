@@ -1,6 +1,6 @@
 #include "storage/SystemSettings.h"
 #include "SchemaSupport.h"
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "storage/AutomationDate.h"
 #include "storage/DataConnection.h"
 #include "support/ScriptedPrompt.h"

@@ -1,7 +1,7 @@
-#include "app/Messages.h"
+#include "base/Messages.h"
+#include "base/Result.h"
 #include "storage/DbQuery.h"
 #include "storage/DbReports.h"
-#include "storage/Result.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
 
@@ -39,8 +39,9 @@ protected:
     ScriptedPrompt prompt_;
 };
 
-TEST_F(TransactionTest, AnOperationThatDeclinesIsRolledBackAndCountsAsDone) {
+TEST_F(TransactionTest, AnOperationThatDeclinesIsRolledBackAndCountsAsFailed) {
     int attempts = 0;
+    prompt_.AnswerRetry(answer::Cancel);
     const bool done = RunInTransaction(
         [&](db::Session& s) {
             ++attempts;
@@ -48,10 +49,11 @@ TEST_F(TransactionTest, AnOperationThatDeclinesIsRolledBackAndCountsAsDone) {
             return false;
         },
         session_, true, 3);
-    EXPECT_TRUE(done) << "the abort succeeded, so the run succeeded";
+    EXPECT_FALSE(done) << "a declined update must never be reported as stored";
     EXPECT_EQ(attempts, 1);
     EXPECT_EQ(Rows(), 1);
-    EXPECT_TRUE(prompt_.Log().empty());
+    EXPECT_EQ(prompt_.Asks(Kind::Retry).size(), 1u);
+    EXPECT_FALSE(session_.InTransaction());
     EXPECT_EQ(prompt_.WaitCursorDepth(), 0);
 }
 
@@ -115,11 +117,21 @@ TEST_F(TransactionTest, GivesUpAfterEightAttemptsOrWhenTheUserCancels) {
     EXPECT_FALSE(session_.InTransaction());
 }
 
-TEST_F(TransactionTest, OtherExceptionsPassThroughAndTheWaitCursorGoes) {
-    EXPECT_THROW(RunInTransaction([](db::Session&) -> bool { throw std::runtime_error("boom"); },
-                                  session_, false, 3),
-                 std::runtime_error);
-    EXPECT_EQ(prompt_.WaitCursorDepth(), 0);
+TEST_F(TransactionTest, OtherExceptionsPassThroughAfterRollingBack) {
+    for (const bool useTransaction : {false, true}) {
+        SCOPED_TRACE(useTransaction);
+        EXPECT_THROW(RunInTransaction(
+                         [](db::Session& s) -> bool {
+                             EXPECT_EQ(s.Execute("INSERT INTO t VALUES (2)"), hr::Ok);
+                             throw std::runtime_error("boom");
+                         },
+                         session_, useTransaction, 3),
+                     std::runtime_error);
+        EXPECT_EQ(prompt_.WaitCursorDepth(), 0);
+    }
+    // The transaction's row is gone and no write lock is left for other workstations.
+    EXPECT_FALSE(session_.InTransaction());
+    EXPECT_EQ(Rows(), 2) << "only the row written without a transaction stays";
 }
 
 TEST(ReportDbErrorTest, ChoosesTheMessageAndButtonsByCode) {

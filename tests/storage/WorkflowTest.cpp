@@ -1,5 +1,5 @@
 #include "storage/Workflow.h"
-#include "app/Check.h"
+#include "base/Check.h"
 #include "storage/DbQuery.h"
 #include "storage/ScriptRunner.h"
 #include "support/QtPrinters.h"

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "base/HResult.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
 #include <ostream>
 
 // Readable failure messages for the Qt values these tests compare. Byte arrays are whole
@@ -24,3 +26,9 @@ inline void PrintTo(const QByteArray& bytes, std::ostream* out) {
     *out << bytes.size() << " bytes \"" << bytes.left(64).toStdString()
          << (bytes.size() > 64 ? "\"..." : "\"");
 }
+
+namespace quil {
+inline std::ostream& operator<<(std::ostream& out, HRESULT result) {
+    return out << "0x" << std::hex << static_cast<std::uint32_t>(result.Code()) << std::dec;
+}
+} // namespace quil

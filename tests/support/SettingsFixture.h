@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ContextTrace.h"
 #include "app/LocalSettings.h"
+#include "base/ContextTrace.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

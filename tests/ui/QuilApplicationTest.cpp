@@ -1,7 +1,7 @@
 #include "ui/QuilApplication.h"
-#include "app/Check.h"
-#include "app/FailureReport.h"
-#include "app/Messages.h"
+#include "base/Check.h"
+#include "base/FailureReport.h"
+#include "base/Messages.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "ModalDriver.h"
 #include "app/LocalSettings.h"
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "ui/HintDialog.h"
 #include "ui/QtUserPrompt.h"
 

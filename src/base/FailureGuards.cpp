@@ -1,10 +1,10 @@
-#include "FailureGuards.h"
+#include "base/FailureGuards.h"
 
-#include "ContextTrace.h"
-#include "FailureReport.h"
-#include "Messages.h"
-#include "UserPrompt.h"
-#include "storage/Result.h"
+#include "base/ContextTrace.h"
+#include "base/FailureReport.h"
+#include "base/Messages.h"
+#include "base/Result.h"
+#include "base/UserPrompt.h"
 
 #include <exception>
 
@@ -32,9 +32,9 @@ void MessageLoopGuard::HandleCurrentException() {
         // The user has seen the retry dialog already.
     } catch (CHResult& result) {
         result.MarkHandled();
-        const QString text =
-            FormatText("Exception caught: CHResult error code: %08lx",
-                       static_cast<unsigned long>(static_cast<std::uint32_t>(result.RawValue())));
+        const QString text = FormatText(
+            "Exception caught: CHResult error code: %08lx",
+            static_cast<unsigned long>(static_cast<std::uint32_t>(result.RawValue().Code())));
         WriteDumpFile(text, false);
         ShowFailureBox(text, kFailureBoxStyle);
     } catch (CBResult& result) {

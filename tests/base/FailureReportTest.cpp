@@ -1,10 +1,10 @@
-#include "app/FailureReport.h"
-#include "TempFolder.h"
-#include "app/ContextTrace.h"
-#include "app/UserPrompt.h"
-#include "storage/ErrorRecord.h"
+#include "base/FailureReport.h"
+#include "base/ContextTrace.h"
+#include "base/ErrorRecord.h"
+#include "base/UserPrompt.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompt.h"
+#include "support/TempFolder.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -72,7 +72,7 @@ TEST_F(FailureReportTest, FailureBoxShowsTheReportWithTheCallersStyle) {
 
 TEST_F(FailureReportTest, DbFailureWithoutErrorRecordReportsTheGeneralFailureCode) {
     prompt.AnswerMessage(answer::No);
-    EXPECT_EQ(ReportDbFailure(0, "while saving"), answer::No);
+    EXPECT_EQ(ReportDbFailure(hr::Ok, "while saving"), answer::No);
 
     ASSERT_EQ(prompt.Log().size(), 1u);
     EXPECT_EQ(prompt.Log()[0].text.toStdString(),

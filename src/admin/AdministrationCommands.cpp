@@ -1,9 +1,10 @@
-#include "AdministrationCommands.h"
+#include "admin/AdministrationCommands.h"
+#include "workflow_mail/SelectWorkflow.h"
 
-#include "DataConnection.h"
-#include "Maintenance.h"
-#include "app/ContextTrace.h"
-#include "app/UserPrompt.h"
+#include "base/ContextTrace.h"
+#include "base/UserPrompt.h"
+#include "storage/DataConnection.h"
+#include "storage/Maintenance.h"
 
 namespace quil {
 namespace {
@@ -27,7 +28,7 @@ void AdministrationCommands::CreateNew() {
         return;
     chosenPath_ = *path;
     DataConnection connection(*path);
-    CreateNewDatabase(connection);
+    CreateNewDatabase(connection, SelectWorkflow);
 }
 
 void AdministrationCommands::Repair() {

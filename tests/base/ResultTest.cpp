@@ -1,9 +1,11 @@
-#include "storage/Result.h"
-#include "storage/HResult.h"
+#include "base/Result.h"
+#include "base/HResult.h"
+#include "support/QtPrinters.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <type_traits>
 
 namespace quil {
 namespace {
@@ -102,19 +104,28 @@ TEST(CHResultTest, AssigningOverACheckedFailureHoldsTheNewValueUnchecked) {
 
 // ---- system-call results ----------------------------------------------------------------
 
-TEST(CBResultTest, ZeroIsAFailureAnyOtherValueASuccess) {
-    for (const int value : {1, -1, 42}) {
-        SCOPED_TRACE(value);
-        EXPECT_NO_THROW({ CBResult ok = value; });
-    }
-    EXPECT_THROW({ CBResult failed = 0; }, CBResult);
-    EXPECT_THROW({ CResult<unsigned int> failed = 0u; }, CResult<unsigned int>);
-    EXPECT_NO_THROW({ CResult<unsigned int> ok = 7u; });
+TEST(CBResultTest, FalseIsAFailureTrueASuccess) {
+    EXPECT_NO_THROW({ CBResult ok = true; });
+    EXPECT_THROW({ CBResult failed = false; }, CBResult);
 }
+
+// Each holder takes only its own kind of result: an engine code in the boolean holder (or a
+// number, or a boolean in the engine holder) would silently turn success into failure.
+static_assert(std::is_constructible_v<CHResult, HRESULT>);
+static_assert(std::is_constructible_v<CBResult, bool>);
+static_assert(!std::is_constructible_v<CBResult, HRESULT>);
+static_assert(!std::is_constructible_v<CBResult, int>);
+static_assert(!std::is_constructible_v<CHResult, bool>);
+static_assert(!std::is_constructible_v<CHResult, int>);
+static_assert(!std::is_constructible_v<CHResult, long>);
+static_assert(!std::is_assignable_v<CBResult&, HRESULT>);
+static_assert(!std::is_assignable_v<CHResult&, bool>);
+static_assert(!std::is_convertible_v<HRESULT, int>);
+static_assert(!std::is_convertible_v<int, HRESULT>);
 
 TEST(CBResultTest, FailureCarriesTheErrorCodeOfTheMomentOfTheCheck) {
     errno = 0;
-    CBResult written = 0;
+    CBResult written = false;
     errno = EACCES; // the call that failed set it after the holder was made
     try {
         written.Check();
@@ -126,7 +137,7 @@ TEST(CBResultTest, FailureCarriesTheErrorCodeOfTheMomentOfTheCheck) {
 
 TEST(CBResultTest, IgnoredFailureCarriesTheErrorCodeToo) {
     try {
-        CBResult removed = 0;
+        CBResult removed = false;
         errno = ENOENT;
     } catch (CBResult& thrown) {
         EXPECT_EQ(thrown.ErrorCode(), ENOENT);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/HResult.h"
+#include "base/HResult.h"
 
 #include <QString>
 
@@ -16,8 +16,10 @@ int ShowFailureBox(const QString& message, unsigned style);
 // box; returns the answer (Yes when there was nothing to show).
 int ReportDbFailure(HRESULT result, const QString& callerText = QString());
 
-// The support address written into the dump file.
+// The support address written into the dump file: the workstation's setting, or the
+// product's own address until one is set.
 QString SupportMailAddress();
+void SetSupportMailAddress(const QString& address);
 
 // Writes the failure into "Quillon.dump.txt" in the temporary folder and shows it; returns the
 // path, or an empty text when the file could not be written.

@@ -1,12 +1,13 @@
-#include "AdminTool.h"
+#include "admin/AdminTool.h"
+#include "workflow_mail/SelectWorkflow.h"
 
-#include "app/ContextTrace.h"
-#include "app/HeadlessPrompt.h"
-#include "app/Messages.h"
+#include "base/ContextTrace.h"
+#include "base/ErrorRecord.h"
+#include "base/HeadlessPrompt.h"
+#include "base/Messages.h"
 #include "storage/AutomationDate.h"
 #include "storage/DataConnection.h"
 #include "storage/DbQuery.h"
-#include "storage/ErrorRecord.h"
 #include "storage/Maintenance.h"
 #include "storage/MaintenanceFiles.h"
 #include "storage/SchemaSetup.h"
@@ -69,7 +70,7 @@ int Create(const QString& path, const QString& workflow, QTextStream& err) {
     }
     prompt.Get().SetWorkflowChoice(workflow == QLatin1String("simple") ? 1 : 0);
     DataConnection connection(QFileInfo(path).absoluteFilePath());
-    return CreateNewDatabase(connection) ? kSuccess : kFailure;
+    return CreateNewDatabase(connection, SelectWorkflow) ? kSuccess : kFailure;
 }
 
 int Info(const QString& path, QTextStream& out, QTextStream& err) {
@@ -167,7 +168,7 @@ int Convert(const QString& path, bool overwriteBackup, const QString& workflow, 
     case VersionClass::TooOld:
         break;
     }
-    if (!ConvertDatabase(absolute))
+    if (!ConvertDatabase(absolute, SelectWorkflow))
         return kFailure;
     out << "Converted from version " << version << " to version " << EXPECTED_DB_VERSION << ".\n";
     return kSuccess;
@@ -219,7 +220,7 @@ int RunAdminTool(const QStringList& arguments, QTextStream& out, QTextStream& er
     } catch (CHResult& result) {
         result.MarkHandled();
         err << FormatText("A database error has occurred (0x%08lx).\n",
-                          static_cast<unsigned long>(std::uint32_t(result.RawValue())))
+                          static_cast<unsigned long>(std::uint32_t(result.RawValue().Code())))
             << TakeContextTrace(true);
     } catch (const std::exception& e) {
         err << "Operation failed - \n"

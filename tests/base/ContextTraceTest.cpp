@@ -1,5 +1,5 @@
-#include "app/ContextTrace.h"
-#include "CaseName.h"
+#include "base/ContextTrace.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

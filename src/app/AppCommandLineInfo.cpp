@@ -1,6 +1,6 @@
-#include "CommandLineInfo.h"
+#include "app/AppCommandLineInfo.h"
 
-#include "SystemInfo.h"
+#include "base/SystemInfo.h"
 
 #include <QFileInfo>
 

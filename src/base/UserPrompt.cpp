@@ -1,7 +1,7 @@
-#include "UserPrompt.h"
+#include "base/UserPrompt.h"
 
-#include "HeadlessPrompt.h"
-#include "Messages.h"
+#include "base/HeadlessPrompt.h"
+#include "base/Messages.h"
 
 namespace quil {
 namespace {

@@ -1,9 +1,9 @@
-#include "FailureReport.h"
+#include "base/FailureReport.h"
 
-#include "ContextTrace.h"
-#include "Messages.h"
-#include "UserPrompt.h"
-#include "storage/ErrorRecord.h"
+#include "base/ContextTrace.h"
+#include "base/ErrorRecord.h"
+#include "base/Messages.h"
+#include "base/UserPrompt.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,11 +16,12 @@ namespace {
 
 QString DbFailureText(HRESULT result, const QString& callerText) {
     QString text;
-    if (result != 0)
-        text = FormatText("OLE DB Error Record dump for hr = 0x%x\n", unsigned(result));
+    if (result != hr::Ok)
+        text = FormatText("OLE DB Error Record dump for hr = 0x%x\n", unsigned(result.Code()));
     const std::optional<ErrorRecord> record = TakeLastErrorRecord();
     if (!record) {
-        text += FormatText("No OLE DB Error Information found: hr = 0x%x\n", unsigned(hr::Fail));
+        text +=
+            FormatText("No OLE DB Error Information found: hr = 0x%x\n", unsigned(hr::Fail.Code()));
     } else {
         text += FormatText("Row #: %4d Source: \"%s\" Description: \"%s\" Help File: \"%s\" "
                            "Help Context: %4d GUID: %s\n",
@@ -52,8 +53,21 @@ int ReportDbFailure(HRESULT result, const QString& callerText) {
     return Prompt().MessageBox(text, mb::YesNo);
 }
 
+namespace {
+
+QString& SupportAddressSetting() {
+    static QString address = QStringLiteral("support@quillon.invalid");
+    return address;
+}
+
+} // namespace
+
 QString SupportMailAddress() {
-    return QStringLiteral("support@quillon.invalid");
+    return SupportAddressSetting();
+}
+
+void SetSupportMailAddress(const QString& address) {
+    SupportAddressSetting() = address;
 }
 
 QString DumpFilePath() {

@@ -1,5 +1,5 @@
-#include "app/AdminTool.h"
-#include "app/Messages.h"
+#include "admin/AdminTool.h"
+#include "base/Messages.h"
 #include "storage/DbFiles.h"
 #include "storage/DbQuery.h"
 #include "storage/MaintenanceFiles.h"

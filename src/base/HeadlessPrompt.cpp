@@ -1,4 +1,4 @@
-#include "HeadlessPrompt.h"
+#include "base/HeadlessPrompt.h"
 
 #include <cstdio>
 

@@ -1,11 +1,11 @@
-#include "MainWindow.h"
+#include "ui/MainFrame.h"
 
 #include "AboutDialog.h"
 #include "QuilApplication.h"
-#include "app/CommandIds.h"
 #include "app/LocalSettings.h"
-#include "app/Messages.h"
 #include "app/QuilApp.h"
+#include "base/CommandIds.h"
+#include "base/Messages.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserPrompt.h"
+#include "base/UserPrompt.h"
 
 #include <QTextStream>
 #include <map>

@@ -1,4 +1,4 @@
-#include "ContextTrace.h"
+#include "base/ContextTrace.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/AdministrationCommands.h"
+#include "admin/AdministrationCommands.h"
 
 #include <QDialog>
 
@@ -16,6 +16,7 @@ public:
     const QString& ChosenPath() const { return commands_.ChosenPath(); }
 
 private:
+    void reject() override;
     void RunCommand(void (CDatabaseAdministration::*command)());
     void CreateNew() { commands_.CreateNew(); }
     void Repair() { commands_.Repair(); }

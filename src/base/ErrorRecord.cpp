@@ -1,4 +1,4 @@
-#include "ErrorRecord.h"
+#include "base/ErrorRecord.h"
 
 namespace quil {
 namespace {

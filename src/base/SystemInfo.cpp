@@ -1,4 +1,4 @@
-#include "SystemInfo.h"
+#include "base/SystemInfo.h"
 
 #include <QFile>
 #include <QSysInfo>

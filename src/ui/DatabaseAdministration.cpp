@@ -1,6 +1,6 @@
-#include "DatabaseAdministrationDialog.h"
+#include "ui/DatabaseAdministration.h"
 
-#include "app/FailureGuards.h"
+#include "base/FailureGuards.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -62,6 +62,11 @@ CDatabaseAdministration::CDatabaseAdministration(QWidget* parent) : QDialog(pare
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
+}
+
+void CDatabaseAdministration::reject() {
+    // Escape and the close box end the dialog as its Close button does.
+    done(AdministrationCommands::kCloseResult);
 }
 
 void CDatabaseAdministration::RunCommand(void (CDatabaseAdministration::*command)()) {

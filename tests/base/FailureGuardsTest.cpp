@@ -1,14 +1,14 @@
-#include "app/FailureGuards.h"
-#include "CaseName.h"
-#include "TempFolder.h"
-#include "app/Check.h"
-#include "app/ContextTrace.h"
-#include "app/Messages.h"
-#include "app/UserPrompt.h"
-#include "storage/ErrorRecord.h"
-#include "storage/Result.h"
+#include "base/FailureGuards.h"
+#include "base/Check.h"
+#include "base/ContextTrace.h"
+#include "base/ErrorRecord.h"
+#include "base/Messages.h"
+#include "base/Result.h"
+#include "base/UserPrompt.h"
+#include "support/CaseName.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompt.h"
+#include "support/TempFolder.h"
 
 #include <QFile>
 #include <QStringList>
@@ -39,7 +39,7 @@ void IgnoreEngineFailure(HRESULT result) {
 // A failing system call: the holder keeps the error code of the moment of the check.
 void FailSystemCall(int errorCode) {
     ContextGuard context("saving settings to registry");
-    CBResult written = 0;
+    CBResult written = false;
     errno = errorCode;
     written.Check();
 }

@@ -1,5 +1,5 @@
-#include "storage/AdministrationCommands.h"
-#include "app/Messages.h"
+#include "admin/AdministrationCommands.h"
+#include "base/Messages.h"
 #include "storage/DbQuery.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HResult.h"
+#include "base/HResult.h"
 
 #include <cerrno>
 #include <exception>
@@ -17,14 +17,11 @@ protected:
 // How a holder decides that its value is a failure, and what it keeps for the report.
 template <typename T> struct ResultTraits;
 
-template <> struct ResultTraits<long> {
-    static bool IsFailure(long value) { return value < 0; }
+template <> struct ResultTraits<HRESULT> {
+    static bool IsFailure(HRESULT value) { return Failed(value); }
 };
-template <> struct ResultTraits<int> {
-    static bool IsFailure(int value) { return value == 0; }
-};
-template <> struct ResultTraits<unsigned int> {
-    static bool IsFailure(unsigned int value) { return value == 0; }
+template <> struct ResultTraits<bool> {
+    static bool IsFailure(bool value) { return !value; }
 };
 
 // Holds the result of an engine or system call. A failure nobody looked at throws when the
@@ -34,6 +31,9 @@ template <typename T> class CResult : public CBaseResult {
 public:
     CResult() = default;
     CResult(T value) : value_(value) { checked_ = false; } // NOLINT: holders take raw results
+    // Only the exact result type: an engine code in the boolean holder, or a number or a
+    // boolean in the engine holder, would turn successes into failures and back.
+    template <typename U> CResult(U) = delete;
     CResult(const CResult& other) = default;
     CResult& operator=(const CResult& other) = default;
 
@@ -42,6 +42,7 @@ public:
             Check();
     }
 
+    template <typename U> CResult& operator=(U) = delete;
     CResult& operator=(T value) {
         if (!checked_)
             Check();
@@ -85,7 +86,7 @@ public:
 
 private:
     int CaptureErrorCode() const {
-        if constexpr (std::is_same_v<T, long>)
+        if constexpr (std::is_same_v<T, HRESULT>)
             return 0;
         else
             return errno;
@@ -95,8 +96,8 @@ private:
     int errorCode_ = 0;
 };
 
-using CHResult = CResult<long>;
-using CBResult = CResult<int>;
+using CHResult = CResult<HRESULT>;
+using CBResult = CResult<bool>;
 
 // The database could not be reached; carries the last connection result, or LockedResult.
 class database_unavailable : public std::runtime_error {

@@ -1,4 +1,4 @@
-#include "app/AdminTool.h"
+#include "admin/AdminTool.h"
 
 #include <QCoreApplication>
 #include <cstdio>

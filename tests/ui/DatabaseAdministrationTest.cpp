@@ -1,5 +1,5 @@
-#include "ui/DatabaseAdministrationDialog.h"
-#include "app/Messages.h"
+#include "ui/DatabaseAdministration.h"
+#include "base/Messages.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
 
@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -63,6 +64,20 @@ TEST_F(DatabaseAdministrationDialogTest, AFailingButtonIsReportedAndTheDialogGoe
     EXPECT_TRUE(prompt_.MessageTexts().at(0).startsWith(
         "exception raised:\r\nthe error is \"the path to the database is too long.\"\n"))
         << prompt_.MessageTexts().at(0).toStdString();
+}
+
+TEST_F(DatabaseAdministrationDialogTest, EscapeAndTheCloseBoxEndItAsCloseDoes) {
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox);
+        CDatabaseAdministration dialog;
+        QTimer::singleShot(0, &dialog, [&dialog, closeBox] {
+            if (closeBox)
+                dialog.close();
+            else
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        EXPECT_EQ(dialog.exec(), AdministrationCommands::kCloseResult);
+    }
 }
 
 TEST_F(DatabaseAdministrationDialogTest, ShowsItsCommandsWithTheirTexts) {
