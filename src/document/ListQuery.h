@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace quil {
+
+// What decides the rows of the defect list and their order.
+struct ListConditions {
+    qint32 loggedInId = 0;
+    bool filterApplies = false; // "On" checked and the loaded filter text not empty
+    QString filterText;
+    bool myDefects = false;
+    QString orderBy; // the view's ORDER BY text, may be empty
+};
+
+struct ListWhere {
+    QString text;          // the WHERE part followed by the ORDER BY part
+    bool filtered = false; // the filter or "My defects" contributed
+    bool valid = true;     // false when the filter's parentheses do not balance
+};
+
+// The base condition, then " AND (" filter ")" when the filter applies, then " AND ToID=%d"
+// for "My defects", then the ORDER BY. The filter stands in parentheses so that an OR at its
+// top level cannot widen the base condition.
+ListWhere BuildListWhere(const ListConditions& conditions);
+
+// The record select followed by the WHERE and ORDER BY. Without the filters (the fallback for
+// an invalid filter) the WHERE is the base condition alone, so that other users' private
+// templates and drafts stay hidden even then.
+ListWhere BuildListQuery(const ListConditions& conditions, bool withFilters);
+
+} // namespace quil

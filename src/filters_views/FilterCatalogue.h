@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace quil {
+
+namespace db {
+class Session;
+}
+
+// An entry of the filter or view combo box: "::" + name for a public record, the bare name
+// for a private one; the id as its data.
+struct ComboEntry {
+    QString text;
+    qint32 id = 0;
+};
+
+// The filters the user may see (public and own), in the combo box's alphabetical order.
+std::vector<ComboEntry> ReadFilterEntries(db::Session& session, qint32 loggedInId);
+// The views the user may see, likewise.
+std::vector<ComboEntry> ReadViewEntries(db::Session& session, qint32 loggedInId);
+
+struct LoadedFilter {
+    QString name;
+    QString text;
+};
+
+// Name and text of filter `filterId`; both empty when there is no such filter. A query that
+// cannot be opened throws CHResult (operation context "Loading a filter").
+LoadedFilter LoadFilter(db::Session& session, qint32 filterId);
+
+} // namespace quil

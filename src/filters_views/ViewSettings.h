@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace quil {
+
+namespace db {
+class Session;
+}
+class ListHeader;
+
+// One column of a view, as stored in ViewColumns.
+struct ViewColumn {
+    qint32 ColumnId = 0;
+    bool Descending = false;
+    bool Invisible = false;
+    QString Name;
+    qint32 ColumnOrder = 0; // the id of the column shown at display position ColumnId
+    quint8 SortOrder = 0;   // 0: no sort key; n: sort key number n
+    qint32 ViewId = 0;
+    qint32 Width = 0;
+};
+
+// An entry of the view's sort list; column -1 is an empty slot.
+struct SortKey {
+    qint32 column = -1;
+    bool descending = false;
+};
+
+// The document's in-memory view: columns, sort keys, which view they came from.
+struct ViewSettings {
+    std::vector<ViewColumn> columns;
+    std::vector<SortKey> sortKeys;
+    qint32 viewId = -1; // -1: nothing loaded, the next refresh loads the current view
+    bool modified = false;
+
+    bool IsLoaded() const { return viewId != -1; }
+    void Invalidate() {
+        viewId = -1;
+        modified = false;
+    }
+};
+
+// Reads the view's columns; false (and the settings untouched) when it has none. Between
+// failed attempts the retry dialog counts down 3 seconds; Cancel there gives false.
+bool LoadView(db::Session& session, qint32 viewId, ViewSettings& view);
+
+// Writes the sort keys into the columns and rewrites the view's rows in one transaction,
+// retried through RunInTransaction. modified stays true when it fails.
+bool SaveView(db::Session& session, ViewSettings& view);
+
+// " ORDER BY " and at most three sort expressions; long-text keys are skipped (with hint 181)
+// when the engine cannot sort them. Empty when no key is emitted.
+QString BuildOrderBy(const ViewSettings& view, bool engineSortsLongTexts);
+
+} // namespace quil
