@@ -1,4 +1,5 @@
 #include "admin/AdminTool.h"
+#include "admin/AdminExport.h"
 #include "workflow_mail/SelectWorkflow.h"
 
 #include "base/ContextTrace.h"
@@ -32,10 +33,18 @@ const char* const kUsageText =
     "  info FILE                                 show version, counts, size, compaction and lock\n"
     "  compact FILE                              compact and repair, keeping numbered backups\n"
     "  convert FILE [--overwrite-backup]         convert an older database to the current version\n"
+    "  export FILE OUT --user LOGIN [--filter NAME] [--my-defects] [--view NAME]\n"
+    "                                            write the defect list that user sees to OUT:\n"
+    "                                            .csv, .xml, else tab-separated text; - for\n"
+    "                                            text on standard output\n"
     "\n"
     "Options:\n"
     "  --workflow NAME       workflow of a new database: standard (default) or simple\n"
     "  --overwrite-backup    replace an existing FILE.bak when converting\n"
+    "  --user LOGIN          export as the user with this login name\n"
+    "  --filter NAME         export with this filter of the user's (own or public) switched on\n"
+    "  --my-defects          export only the defects addressed to the user\n"
+    "  --view NAME           sort as this view of the user's does (default: view 1)\n"
     "  -h, --help            show this help\n";
 
 // Installs a non-interactive prompt for the run of one command.
@@ -174,9 +183,29 @@ int Convert(const QString& path, bool overwriteBackup, const QString& workflow, 
     return kSuccess;
 }
 
+int Export(const QCommandLineParser& parser, const QString& path, const QString& output,
+           QTextStream& out, QTextStream& err) {
+    ListExportRequest request;
+    request.databasePath = QFileInfo(path).absoluteFilePath();
+    request.outputPath = output;
+    request.login = parser.value(QStringLiteral("user"));
+    request.filterName = parser.value(QStringLiteral("filter"));
+    request.myDefects = parser.isSet(QStringLiteral("my-defects"));
+    request.viewName = parser.value(QStringLiteral("view"));
+    if (request.login.isEmpty()) {
+        err << "The export needs --user LOGIN.\n" << kUsageText;
+        return kUsage;
+    }
+    ScopedPrompt prompt(err);
+    if (RefuseWhenLocked(request.databasePath, err))
+        return kFailure;
+    return ExportDefectList(request, out, err) ? kSuccess : kFailure;
+}
+
 int Run(const QCommandLineParser& parser, QTextStream& out, QTextStream& err) {
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 2) {
+    const bool exporting = !positional.isEmpty() && positional[0] == QLatin1String("export");
+    if (positional.size() != (exporting ? 3 : 2)) {
         err << kUsageText;
         return kUsage;
     }
@@ -191,6 +220,8 @@ int Run(const QCommandLineParser& parser, QTextStream& out, QTextStream& err) {
     if (command == QLatin1String("convert"))
         return Convert(file, parser.isSet(QStringLiteral("overwrite-backup")),
                        parser.value(QStringLiteral("workflow")), out, err);
+    if (exporting)
+        return Export(parser, file, positional[2], out, err);
     err << "Unknown command \"" << command << "\".\n" << kUsageText;
     return kUsage;
 }
@@ -202,6 +233,13 @@ int RunAdminTool(const QStringList& arguments, QTextStream& out, QTextStream& er
     parser.addOption({QStringLiteral("workflow"), QStringLiteral("Workflow of a new database."),
                       QStringLiteral("name"), QStringLiteral("standard")});
     parser.addOption({QStringLiteral("overwrite-backup"), QStringLiteral("Replace FILE.bak.")});
+    parser.addOption(
+        {QStringLiteral("user"), QStringLiteral("Login name."), QStringLiteral("login")});
+    parser.addOption(
+        {QStringLiteral("filter"), QStringLiteral("Filter name."), QStringLiteral("name")});
+    parser.addOption({QStringLiteral("my-defects"), QStringLiteral("Only my defects.")});
+    parser.addOption(
+        {QStringLiteral("view"), QStringLiteral("View name."), QStringLiteral("name")});
     parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Help.")});
     if (!parser.parse(arguments)) {
         err << parser.errorText() << '\n' << kUsageText;
@@ -220,8 +258,10 @@ int RunAdminTool(const QStringList& arguments, QTextStream& out, QTextStream& er
     } catch (CHResult& result) {
         result.MarkHandled();
         err << FormatText("A database error has occurred (0x%08lx).\n",
-                          static_cast<unsigned long>(std::uint32_t(result.RawValue().Code())))
-            << TakeContextTrace(true);
+                          static_cast<unsigned long>(std::uint32_t(result.RawValue().Code())));
+        if (const std::optional<ErrorRecord> record = TakeLastErrorRecord())
+            err << record->description << '\n';
+        err << TakeContextTrace(true);
     } catch (const std::exception& e) {
         err << "Operation failed - \n"
             << QString::fromUtf8(e.what()) << '\n'

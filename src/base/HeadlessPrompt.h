@@ -22,6 +22,10 @@ public:
     int RetryDialog(const RetryRequest& request) override;
     std::optional<QString> ChooseFile(const FileChoice& choice) override;
     int SelectWorkflow(int initialChoice) override;
+    // Nobody is there to choose a file, log in or pick a template: each is cancelled.
+    std::optional<QString> AdministrationDialog() override { return std::nullopt; }
+    LoginAnswer LoginDialog(const LoginRequest&) override { return {}; }
+    std::optional<int> SelectTemplate(const QStringList&, int) override { return std::nullopt; }
     void SetWaitCursor(bool) override {}
     bool HasMainWindow() const override { return false; }
     void SetTrayState(int, const QString&) override {}

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace quil {
 
@@ -65,6 +67,23 @@ struct FileChoice {
     bool overwritePrompt = false;
 };
 
+// The login dialog's list: the entries in the order shown, each with the stakeholder id it
+// stands for (-1 for "<add user...>"), and the entry selected at start (-1 for none).
+struct LoginRequest {
+    struct Entry {
+        QString text;
+        int data = 0;
+    };
+    std::vector<Entry> entries;
+    int selected = -1;
+};
+
+struct LoginAnswer {
+    static constexpr int kAdministration = 1055;
+    int result = answer::Cancel; // answer::Ok, answer::Cancel or kAdministration
+    int selected = -1;           // the entry selected at OK, -1 for none
+};
+
 // Everything the core asks of the person at the screen, and the few frame services it needs.
 // The widgets implement it; tests use a scripted fake; command-line tools answer from options.
 class UserPrompt {
@@ -79,6 +98,11 @@ public:
     virtual std::optional<QString> ChooseFile(const FileChoice& choice) = 0;
     // The workflow selection; returns the index of the chosen built-in workflow.
     virtual int SelectWorkflow(int initialChoice) = 0;
+    // The database administration dialog; the chosen file when it ended with "&Open".
+    virtual std::optional<QString> AdministrationDialog() = 0;
+    virtual LoginAnswer LoginDialog(const LoginRequest& request) = 0;
+    // The template selection: the subjects in order; the chosen row, or nothing on Cancel.
+    virtual std::optional<int> SelectTemplate(const QStringList& subjects, int initialRow) = 0;
 
     virtual void SetWaitCursor(bool on) = 0;
     virtual bool HasMainWindow() const = 0;

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <type_traits>
 
 namespace quil {
 namespace {
@@ -115,6 +116,21 @@ void ReadDefect(const db::Record& row, DefectRecord& record) {
             return;
         }
         Assign(field, row, column);
+    });
+}
+
+void ReadDefectRow(const db::Query& query, DefectRecord& record) {
+    ForEachField(record, [&](int i, auto& field) {
+        const QVariant value = query.Value(i);
+        const bool isNull = value.isNull();
+        record.state[i] = isNull ? FieldState::Null : FieldState::Present;
+        using Field = std::decay_t<decltype(field)>;
+        if constexpr (std::is_same_v<Field, QString>)
+            field = isNull ? QString() : value.toString();
+        else if constexpr (std::is_same_v<Field, double>)
+            field = isNull ? DefectRecord::EmptyDate : value.toDouble();
+        else
+            field = isNull ? 0 : qint32(value.toLongLong());
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/DbQuery.h"
 #include "storage/DbRecord.h"
 
 #include <QString>
@@ -95,6 +96,8 @@ QString RecordSelect();
 // out of the row.
 db::Record DefectRowSpec();
 void ReadDefect(const db::Record& row, DefectRecord& record);
+// Reads the current row of a query that selects the record's columns in field order.
+void ReadDefectRow(const db::Query& query, DefectRecord& record);
 db::Record DefectRowToWrite(const DefectRecord& record);
 
 } // namespace quil

@@ -54,4 +54,14 @@ bool SaveView(db::Session& session, ViewSettings& view);
 // when the engine cannot sort them. Empty when no key is emitted.
 QString BuildOrderBy(const ViewSettings& view, bool engineSortsLongTexts);
 
+// A click on the header of list column `column`: that column becomes the first sort key,
+// ascending unless it already was the ascending first key. Marks the view modified; the
+// caller refreshes the list.
+void HeaderClickSort(ViewSettings& view, int column);
+
+// Before the view is left: reads the list's layout back and, when the view differs from the
+// stored one, asks message 136. Yes saves, No keeps the changes in memory only; false only
+// for Cancel. Without a list (header null) or a loaded view there is nothing to ask.
+bool ConfirmViewChanges(ViewSettings& view, const ListHeader* header, db::Session& session);
+
 } // namespace quil

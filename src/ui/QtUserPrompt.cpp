@@ -1,8 +1,11 @@
 #include "QtUserPrompt.h"
 
 #include "DBRetryDialog.h"
+#include "DatabaseAdministration.h"
 #include "HintDialog.h"
+#include "LoginDialog.h"
 #include "SelectWorkflowDialog.h"
+#include "TemplateSelectionDialog.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -196,6 +199,36 @@ int QtUserPrompt::SelectWorkflow(int initialChoice) {
         new CSelectWorkflowDialog(initialChoice, mainWindow_));
     dialog->exec();
     return dialog ? dialog->Choice() : initialChoice;
+}
+
+std::optional<QString> QtUserPrompt::AdministrationDialog() {
+    const DialogCursor cursor(*this);
+    ModalWindow<CDatabaseAdministration> dialog(new CDatabaseAdministration(mainWindow_));
+    const int result = dialog->exec();
+    if (!dialog || result != AdministrationCommands::kOpenResult)
+        return std::nullopt;
+    return dialog->ChosenPath();
+}
+
+LoginAnswer QtUserPrompt::LoginDialog(const LoginRequest& request) {
+    const DialogCursor cursor(*this);
+    ModalWindow<CLoginDialog> dialog(new CLoginDialog(request, mainWindow_));
+    const int result = dialog->exec();
+    if (!dialog)
+        return {};
+    return {result == QDialog::Accepted ? answer::Ok
+            : result == 0               ? answer::Cancel
+                                        : result,
+            dialog->Selected()};
+}
+
+std::optional<int> QtUserPrompt::SelectTemplate(const QStringList& subjects, int initialRow) {
+    const DialogCursor cursor(*this);
+    ModalWindow<CTemplateSelectionDialog> dialog(
+        new CTemplateSelectionDialog(subjects, initialRow, mainWindow_));
+    if (dialog->exec() != QDialog::Accepted || !dialog)
+        return std::nullopt;
+    return dialog->Chosen();
 }
 
 void QtUserPrompt::SetWaitCursor(bool on) {

@@ -31,6 +31,9 @@ public:
     int RetryDialog(const RetryRequest& request) override;
     std::optional<QString> ChooseFile(const FileChoice& choice) override;
     int SelectWorkflow(int initialChoice) override;
+    std::optional<QString> AdministrationDialog() override;
+    LoginAnswer LoginDialog(const LoginRequest& request) override;
+    std::optional<int> SelectTemplate(const QStringList& subjects, int initialRow) override;
     void SetWaitCursor(bool on) override;
     bool HasMainWindow() const override { return !mainWindow_.isNull(); }
     void SetTrayState(int state, const QString& tooltip) override;

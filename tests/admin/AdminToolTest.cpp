@@ -4,6 +4,8 @@
 #include "storage/DbQuery.h"
 #include "storage/MaintenanceFiles.h"
 #include "storage/ScriptRunner.h"
+#include "support/CaseName.h"
+#include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -131,6 +133,153 @@ TEST_F(AdminToolTest, ConvertsAnOldFileAndAsksBeforeReplacingABackup) {
     EXPECT_EQ(Count(old, "SELECT dbversion FROM versiontable"), 10);
     EXPECT_TRUE(run.out.contains("Converted from version 7 to version 10"));
     EXPECT_EQ(RunTool({"convert", old}).status, 0) << "a current file needs nothing";
+}
+
+// A team database: Anna (1) and two users whose logins differ only in case; defects of all
+// kinds; Anna's own filters, sound and broken; Tom's private filter; Anna's view sorted by
+// subject, descending.
+class AdminExportTest : public AdminToolTest {
+protected:
+    void SetUp() override {
+        AdminToolTest::SetUp();
+        ASSERT_EQ(RunTool({"create", path_}).status, 0);
+        db::Session session;
+        ASSERT_EQ(session.Open(path_), hr::Ok);
+        for (const char* sql :
+             {"INSERT INTO stakeholder (stakeholder_id, email, displayname, loginname) VALUES "
+              "(1, 'anna@team', 'Anna Berg', 'anna'), (2, 'tom@team', 'Tom Kruse', 'Tom'), "
+              "(3, 'tim@team', 'Tim', 'tom')",
+              "INSERT INTO defectlist (defect_id, statusid, subject, toid, fromid) VALUES "
+              "(1, 1, 'first', 1, 2), (2, 2, 'second', 2, 1), (3, 0, 'template of Tom', 0, 2), "
+              "(4, 999, 'draft of Anna', 0, 1), (5, 10, 'zeta', 1, 2)",
+              "INSERT INTO filter (userid, filtername, filtertext) VALUES "
+              "(1, 'addressed', 'toid=@loggedInId'), (2, 'addressed', 'statusid=2'), "
+              "(2, 'of Tom', '1=1'), (1, 'broken', 'subject ='), "
+              "(1, 'unbalanced', 'statusid=1) OR (1=1'), "
+              "(1, 'two statements', '1=1; DELETE FROM defectlist')",
+              "INSERT INTO views (id, userid, viewname) VALUES (2, 1, 'by subject')",
+              "INSERT INTO viewcolumns SELECT 2, columnid, [name], width, columnorder, "
+              "CASE columnid WHEN 2 THEN 1 ELSE 0 END, CASE columnid WHEN 2 THEN -1 ELSE 0 END, "
+              "invisible FROM viewcolumns WHERE viewid = 1"})
+            ASSERT_EQ(session.Execute(sql), hr::Ok) << sql;
+    }
+
+    // The defect ids of an export, from the first field of every line after the header.
+    static QStringList ExportedIds(const QByteArray& bytes, QChar separator) {
+        QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+        EXPECT_EQ(lines.takeLast(), QString()) << "every line ends with CR LF";
+        QStringList ids;
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            ids << lines[i].section(separator, 0, 0).remove(QLatin1Char('"'));
+        return ids;
+    }
+
+    QByteArray FileBytes(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+};
+
+struct ExportCase {
+    std::string name;
+    QStringList options;
+    QStringList ids;
+};
+
+class AdminExportListTest : public AdminExportTest,
+                            public ::testing::WithParamInterface<ExportCase> {};
+
+TEST_P(AdminExportListTest, WritesTheRowsTheListShowsInTheViewsOrder) {
+    const QString out = folder_.Path("list.CSV");
+    const ToolRun run = RunTool(QStringList{"export", path_, out} + GetParam().options);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QByteArray bytes = FileBytes(out);
+    EXPECT_TRUE(bytes.startsWith("\"defect_id\",\"statusid\",")) << bytes.left(80).toStdString();
+    EXPECT_EQ(ExportedIds(bytes, u','), GetParam().ids);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, AdminExportListTest,
+    ::testing::Values(
+        // Tom's private template stays hidden, Anna's own draft is listed.
+        ExportCase{"everything", {"--user", "anna"}, {"1", "2", "4", "5"}},
+        ExportCase{"loginInAnyCase", {"--user", "ANNA"}, {"1", "2", "4", "5"}},
+        ExportCase{"myDefects", {"--user", "anna", "--my-defects"}, {"1", "5"}},
+        // Anna's own "addressed" filter, not Tom's of the same name.
+        ExportCase{"ownFilter", {"--user", "anna", "--filter", "addressed"}, {"1", "5"}},
+        ExportCase{"publicFilter", {"--user", "anna", "--filter", "new defects"}, {"1"}},
+        ExportCase{"viewOrder", {"--user", "anna", "--view", "by subject"}, {"5", "2", "1", "4"}},
+        ExportCase{"exactLoginFirst", {"--user", "Tom", "--filter", "addressed"}, {"2"}}),
+    test::CaseName());
+
+TEST_F(AdminExportTest, WritesTextToStandardOutput) {
+    const ToolRun run = RunTool({"export", path_, "-", "--user", "anna", "--my-defects"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("defect_id\tstatusid\tpriorityid\t")) << run.out.toStdString();
+    EXPECT_EQ(ExportedIds(run.out.toUtf8(), u'\t'), (QStringList{"1", "5"}));
+    EXPECT_TRUE(run.out.contains("\tzeta\t"));
+}
+
+struct RefusalCase {
+    std::string name;
+    QStringList options;
+    const char* message;
+};
+
+class AdminExportRefusalTest : public AdminExportTest,
+                               public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(AdminExportRefusalTest, NamesWhatIsUnknownAndWritesNothing) {
+    const QString out = folder_.Path("list.txt");
+    const ToolRun run = RunTool(QStringList{"export", path_, out} + GetParam().options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(GetParam().message)) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unknown, AdminExportRefusalTest,
+    ::testing::Values(RefusalCase{"user", {"--user", "nobody"}, "Unknown user \"nobody\"."},
+                      // "Tom" and "tom" both match TOM when case does not count.
+                      RefusalCase{
+                          "ambiguousLogin",
+                          {"--user", "TOM"},
+                          "Unknown user \"TOM\": several login names differ from it only in case."},
+                      RefusalCase{"filter",
+                                  {"--user", "anna", "--filter", "none"},
+                                  "Unknown filter \"none\" for user \"anna\"."},
+                      RefusalCase{"othersFilter",
+                                  {"--user", "anna", "--filter", "of Tom"},
+                                  "Unknown filter \"of Tom\" for user \"anna\"."},
+                      RefusalCase{"view",
+                                  {"--user", "anna", "--view", "wide"},
+                                  "Unknown view \"wide\" for user \"anna\"."},
+                      RefusalCase{"othersView",
+                                  {"--user", "tom", "--view", "by subject"},
+                                  "Unknown view \"by subject\" for user \"tom\"."}),
+    test::CaseName());
+
+class AdminExportInvalidFilterTest : public AdminExportTest,
+                                     public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AdminExportInvalidFilterTest, FailsWithTheDatabaseErrorAndKeepsTheFile) {
+    folder_.WriteFile("list.xml", "previous export");
+    const QString out = folder_.Path("list.xml");
+    const ToolRun run = RunTool({"export", path_, out, "--user", "anna", "--filter", GetParam()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains("A database error has occurred (0x80040e14).\n"))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("exporting list to file\n")) << run.err.toStdString();
+    EXPECT_EQ(FileBytes(out), "previous export");
+    EXPECT_EQ(Count(path_, "SELECT count(*) FROM defectlist"), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, AdminExportInvalidFilterTest,
+                         ::testing::Values("broken", "unbalanced", "two statements"));
+
+TEST_F(AdminExportTest, NeedsAUserAndAnOutput) {
+    EXPECT_EQ(RunTool({"export", path_, folder_.Path("list.txt")}).status, 2);
+    EXPECT_EQ(RunTool({"export", path_, "--user", "anna"}).status, 2);
 }
 
 } // namespace

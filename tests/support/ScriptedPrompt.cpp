@@ -25,8 +25,18 @@ ScriptedPrompt::ScriptedPrompt() {
 ScriptedPrompt::~ScriptedPrompt() {
     SetPrompt(nullptr);
     EXPECT_TRUE(messages_.empty() && hints_.empty() && retries_.empty() && files_.empty() &&
-                workflows_.empty())
+                workflows_.empty() && administrations_.empty() && logins_.empty() &&
+                templates_.empty())
         << "scripted answers were left unused";
+}
+
+ScriptedPrompt::Asked& ScriptedPrompt::Record(Kind kind, const QString& text, unsigned style) {
+    Asked asked;
+    asked.kind = kind;
+    asked.text = text;
+    asked.style = style;
+    log_.push_back(std::move(asked));
+    return log_.back();
 }
 
 std::vector<ScriptedPrompt::Asked> ScriptedPrompt::Asks(Kind kind) const {
@@ -45,17 +55,17 @@ QStringList ScriptedPrompt::MessageTexts() const {
 }
 
 int ScriptedPrompt::MessageBox(const QString& text, unsigned style) {
-    log_.push_back({Kind::Message, text, style, {}, {}});
+    Record(Kind::Message, text, style);
     return Next(messages_, answer::Cancel, text);
 }
 
 HintAnswer ScriptedPrompt::Hint(const HintRequest& request) {
-    log_.push_back({Kind::Hint, request.text, 0, {}, request});
+    Record(Kind::Hint, request.text, 0).hint = request;
     return Next(hints_, HintAnswer{request.firstResult, false}, request.text);
 }
 
 int ScriptedPrompt::RetryDialog(const RetryRequest& request) {
-    log_.push_back({Kind::Retry, request.message, 0, request, {}});
+    Record(Kind::Retry, request.message, 0).retry = request;
     if (!retryActions_.empty()) {
         const std::function<void()> action = std::move(retryActions_.front());
         retryActions_.pop_front();
@@ -66,13 +76,37 @@ int ScriptedPrompt::RetryDialog(const RetryRequest& request) {
 }
 
 std::optional<QString> ScriptedPrompt::ChooseFile(const FileChoice& choice) {
-    log_.push_back({Kind::File, choice.initialName, 0, {}, {}});
+    Record(Kind::File, choice.initialName, 0);
     return Next(files_, std::optional<QString>(), QStringLiteral("file choice"));
 }
 
 int ScriptedPrompt::SelectWorkflow(int initialChoice) {
-    log_.push_back({Kind::Workflow, QString::number(initialChoice), 0, {}, {}});
+    Record(Kind::Workflow, QString::number(initialChoice), 0);
     return Next(workflows_, initialChoice, QStringLiteral("workflow choice"));
+}
+
+std::optional<QString> ScriptedPrompt::AdministrationDialog() {
+    Record(Kind::Administration, QString(), 0);
+    return Next(administrations_, std::optional<QString>(),
+                QStringLiteral("administration dialog"));
+}
+
+LoginAnswer ScriptedPrompt::LoginDialog(const LoginRequest& request) {
+    Record(Kind::Login, QString(), 0).login = request;
+    if (!loginActions_.empty()) {
+        const std::function<void()> action = std::move(loginActions_.front());
+        loginActions_.pop_front();
+        if (action)
+            action();
+    }
+    return Next(logins_, LoginAnswer{}, QStringLiteral("login dialog"));
+}
+
+std::optional<int> ScriptedPrompt::SelectTemplate(const QStringList& subjects, int initialRow) {
+    Asked& asked = Record(Kind::Template, QString(), 0);
+    asked.templates = subjects;
+    asked.initialRow = initialRow;
+    return Next(templates_, std::optional<int>(), QStringLiteral("template selection"));
 }
 
 void ScriptedPrompt::SetTrayState(int state, const QString& tooltip) {
@@ -80,7 +114,7 @@ void ScriptedPrompt::SetTrayState(int state, const QString& tooltip) {
 }
 
 void ScriptedPrompt::ShowTextFile(const QString& path) {
-    log_.push_back({Kind::TextFile, path, 0, {}, {}});
+    Record(Kind::TextFile, path, 0);
 }
 
 } // namespace quil::test

@@ -2,6 +2,7 @@
 
 #include "base/UserPrompt.h"
 
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -12,13 +13,26 @@ namespace quil::test {
 // A question without a scripted answer fails the running test.
 class ScriptedPrompt : public UserPrompt {
 public:
-    enum class Kind { Message, Hint, Retry, File, Workflow, TextFile };
+    enum class Kind {
+        Message,
+        Hint,
+        Retry,
+        File,
+        Workflow,
+        TextFile,
+        Administration,
+        Login,
+        Template
+    };
     struct Asked {
-        Kind kind;
+        Kind kind = Kind::Message;
         QString text;
         unsigned style = 0;
         RetryRequest retry;
         HintRequest hint;
+        LoginRequest login;
+        QStringList templates;
+        int initialRow = -1;
     };
 
     ScriptedPrompt();
@@ -33,6 +47,13 @@ public:
     }
     void AnswerFile(std::optional<QString> path) { files_.push_back(std::move(path)); }
     void AnswerWorkflow(int index) { workflows_.push_back(index); }
+    void AnswerAdministration(std::optional<QString> path) { administrations_.push_back(path); }
+    // whileShown runs while the dialog is up (it may add the user the login then picks).
+    void AnswerLogin(LoginAnswer answerGiven, std::function<void()> whileShown = {}) {
+        logins_.push_back(answerGiven);
+        loginActions_.push_back(std::move(whileShown));
+    }
+    void AnswerTemplate(std::optional<int> row) { templates_.push_back(row); }
     void SetMainWindow(bool present) { mainWindow_ = present; }
 
     const std::vector<Asked>& Log() const { return log_; }
@@ -47,18 +68,27 @@ public:
     int RetryDialog(const RetryRequest& request) override;
     std::optional<QString> ChooseFile(const FileChoice& choice) override;
     int SelectWorkflow(int initialChoice) override;
+    std::optional<QString> AdministrationDialog() override;
+    LoginAnswer LoginDialog(const LoginRequest& request) override;
+    std::optional<int> SelectTemplate(const QStringList& subjects, int initialRow) override;
     void SetWaitCursor(bool on) override { waitCursorDepth_ += on ? 1 : -1; }
     bool HasMainWindow() const override { return mainWindow_; }
     void SetTrayState(int state, const QString& tooltip) override;
     void ShowTextFile(const QString& path) override;
 
 private:
+    Asked& Record(Kind kind, const QString& text, unsigned style);
+
     std::deque<int> messages_;
     std::deque<HintAnswer> hints_;
     std::deque<int> retries_;
     std::deque<std::function<void()>> retryActions_;
     std::deque<std::optional<QString>> files_;
     std::deque<int> workflows_;
+    std::deque<std::optional<QString>> administrations_;
+    std::deque<LoginAnswer> logins_;
+    std::deque<std::function<void()>> loginActions_;
+    std::deque<std::optional<int>> templates_;
     std::vector<Asked> log_;
     std::vector<std::pair<int, QString>> trayStates_;
     int waitCursorDepth_ = 0;

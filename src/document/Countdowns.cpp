@@ -1,0 +1,107 @@
+#include "Countdowns.h"
+
+#include "Clock.h"
+#include "CountdownTimers.h"
+#include "base/Check.h"
+#include "base/ContextTrace.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace quil {
+
+Countdowns::Countdowns(const Clock& clock, CountdownTimers* timers)
+    : clock_(clock), timers_(timers) {}
+
+Countdowns::Countdown& Countdowns::At(int n) {
+    check::precondition(n == kCloseConnection || n == kRefreshList, "unknown countdown");
+    return countdowns_[std::size_t(n - 1)];
+}
+
+const Countdowns::Countdown& Countdowns::At(int n) const {
+    check::precondition(n == kCloseConnection || n == kRefreshList, "unknown countdown");
+    return countdowns_[std::size_t(n - 1)];
+}
+
+bool Countdowns::HasMainWindow() const {
+    return timers_ && timers_->HasMainWindow();
+}
+
+void Countdowns::SetMinutes(int closeMinutes, int refreshMinutes) {
+    At(kCloseConnection).minutes = closeMinutes;
+    At(kRefreshList).minutes = refreshMinutes;
+}
+
+int Countdowns::Minutes(int n) const {
+    return At(n).minutes;
+}
+
+void Countdowns::Start(int n, bool on, std::optional<int> seconds) {
+    ContextGuard context("starting timer");
+    check::assertion(HasMainWindow(), "no main window set!");
+    Countdown& countdown = At(n);
+    if (on && countdown.minutes != 0) {
+        countdown.started = clock_.NowSeconds();
+        const qint64 interval = seconds ? *seconds : qint64(countdown.minutes) * 60;
+        const qint64 milliseconds =
+            std::min<qint64>(interval * 1000, std::numeric_limits<int>::max());
+        timers_->StartTimer(n, int(milliseconds));
+    } else {
+        timers_->StopTimer(n);
+    }
+}
+
+void Countdowns::Touch(int n) {
+    Countdown& countdown = At(n);
+    if (countdown.suspended != 0) {
+        const qint64 now = clock_.NowSeconds();
+        countdown.suspended = now;
+        countdown.started = now;
+    } else {
+        Start(n, true);
+    }
+}
+
+void Countdowns::Suspend() {
+    const qint64 now = clock_.NowSeconds();
+    for (Countdown& countdown : countdowns_)
+        countdown.suspended = now;
+    // Without a main window no timer can be running.
+    if (HasMainWindow()) {
+        timers_->StopTimer(kCloseConnection);
+        timers_->StopTimer(kRefreshList);
+    }
+}
+
+void Countdowns::Resume() {
+    for (int n : {kCloseConnection, kRefreshList}) {
+        Countdown& countdown = At(n);
+        // One that was not suspended is running as it should.
+        if (countdown.suspended == 0)
+            continue;
+        const qint64 elapsed = countdown.suspended - countdown.started;
+        const qint64 length = qint64(countdown.minutes) * 60;
+        if (elapsed < length) {
+            // A clock set back meanwhile must not lengthen the countdown.
+            Start(n, true, int(std::min(length, length - elapsed)));
+            // The time already run stays counted, so that a further suspension does not give
+            // the countdown its elapsed time a second time.
+            countdown.started = clock_.NowSeconds() - elapsed;
+        }
+    }
+    for (Countdown& countdown : countdowns_)
+        countdown.suspended = 0;
+}
+
+bool Countdowns::IsSuspended(int n) const {
+    return At(n).suspended != 0;
+}
+
+void Countdowns::Reset() {
+    for (Countdown& countdown : countdowns_) {
+        countdown.started = 0;
+        countdown.suspended = 0;
+    }
+}
+
+} // namespace quil

@@ -1,0 +1,211 @@
+#pragma once
+
+#include "ConnectionProvider.h"
+#include "Countdowns.h"
+#include "DefectListModel.h"
+#include "DefectRecord.h"
+#include "DocumentFrame.h"
+#include "ListQuery.h"
+#include "LookupLists.h"
+#include "UnreadTracker.h"
+#include "UserSettings.h"
+#include "base/UserPrompt.h"
+#include "filters_views/FilterCatalogue.h"
+#include "filters_views/ViewSettings.h"
+#include "storage/DataConnection.h"
+#include "storage/DbTableRowset.h"
+
+#include <QItemSelectionModel>
+#include <QObject>
+#include <functional>
+#include <optional>
+
+namespace quil {
+
+class Clock;
+class DefectForm;
+class ListHeader;
+struct LocalSettings;
+
+// The one model object of the running program: the open database, the current defect, the
+// lookup lists, the list with its filter and view, the user's settings and the background
+// activity. Windows talk to it through this API and hear from it through its signals.
+class CDefectDoc : public QObject, public ConnectionProvider {
+    Q_OBJECT
+public:
+    CDefectDoc(DocumentFrame& frame, const Clock& clock, LocalSettings& localSettings,
+               QObject* parent = nullptr);
+    ~CDefectDoc() override;
+    CDefectDoc(const CDefectDoc&) = delete;
+    CDefectDoc& operator=(const CDefectDoc&) = delete;
+
+    // ---- opening and login ----
+    // The whole open-and-login sequence; an empty path means no name was given.
+    bool OpenDatabase(const QString& path);
+    void SetAutoLoginName(const QString& name) { autoLoginName_ = name; }
+    const QString& AutoLoginName() const { return autoLoginName_; }
+    void CloseDatabase();
+    void ResetDocument();
+    // Before the document closes: the view question, the user settings, the current record.
+    bool ConfirmClose();
+    db::Session& GetConnection() override;
+    bool IsDatabaseOpen() const { return databaseOpen_; }
+    bool IsLoggedIn() const { return loggedIn_; }
+    qint32 LoggedInId() const { return loggedInId_; }
+    QString CurrentUserText() const;
+    const QString& DatabasePath() const { return databasePath_; }
+    DataConnection& Connection() { return connection_; }
+    void SetNotifier(DefectNotifier* notifier) { notifier_ = notifier; }
+    // Runs after login when this workstation has no mail method; the mail options set it.
+    void SetMailReminder(std::function<void()> reminder) { mailReminder_ = std::move(reminder); }
+
+    // ---- lookup lists ----
+    void LoadLookupLists(bool force);
+    const LookupLists& Lookups() const { return lookups_; }
+
+    // ---- the list ----
+    // The list view attaches its header; without one the list is not loaded.
+    void AttachListView(ListHeader* header);
+    void DetachListView();
+    bool HasListView() const { return header_ != nullptr; }
+    DefectListModel& ListModel() { return model_; }
+    QItemSelectionModel& Selection() { return selection_; }
+    // Saves first (asking when ask is true), then reloads the list; false when it did not run.
+    bool RefreshList(bool ask = true);
+    ListWhere CurrentListWhere() const;
+    void UpdateListRow(const DefectRecord& record);
+    void OnRefreshCommand();
+
+    // ---- filters and views ----
+    const std::vector<ComboEntry>& FilterEntries() const { return filterEntries_; }
+    const std::vector<ComboEntry>& ViewEntries() const { return viewEntries_; }
+    qint32 CurrentFilterId() const { return currentFilterId_; }
+    qint32 CurrentViewId() const { return currentViewId_; }
+    bool FilterOn() const { return filterOn_; }
+    bool MyDefects() const { return myDefects_; }
+    const LoadedFilter& CurrentFilter() const { return currentFilter_; }
+    ViewSettings& View() { return view_; }
+    void FillFilterCombo();
+    void FillViewCombo();
+    void OnFilterSelected(qint32 filterId);
+    void OnFilterSwitch(bool checked);
+    void OnMyDefectsSwitch(bool checked);
+    void OnViewSelected(qint32 viewId);
+    void OnHeaderClick(int column);
+    void OnToggleColumn(int index);
+    bool ConfirmViewChanges();
+
+    // ---- the current defect ----
+    void AttachForm(DefectForm* form);
+    void DetachForm();
+    const DefectRecord& Record() const { return record_; }
+    DefectRecord& Record() { return record_; }
+    qint32 CurrentDefectId() const { return currentDefectId_; }
+    bool IsRecordLoaded() const { return recordLoaded_; }
+    void GoToDefect(qint32 id);
+    void LoadRecordById(qint32 id);
+    void ReloadCurrentRecord();
+    bool SaveRecord(bool ask);
+    // A template belongs to its From: saving another user's template makes it one's own
+    // after message 139, or is refused.
+    bool ApplyTemplateOwnerRule(DefectRecord& record);
+    void OnNewDefect();
+    bool InsertNewDefect(const DefectRecord* templateRecord);
+    void DeleteSelectedDefects();
+    enum class ReadState { Read, Unread };
+    void SetReadState(ReadState state);
+    enum class Move { First, Last, Next, Previous };
+    void MoveTo(Move move);
+    // While a dialog about the current record is open the closing countdown waits.
+
+    // The enabling rules of the document's commands.
+    bool CanMoveTo(Move move) const;
+    bool CanUndoOrSave() const;
+    bool CanDelete() const;
+    bool CanMarkRead() const;
+
+    // ---- settings and background ----
+    UserSettings& Settings() { return settings_; }
+    bool SaveUserSettings();
+    void StartCountdown(int countdown, bool on, std::optional<int> seconds = std::nullopt);
+    void TouchCountdown(int countdown);
+    void OnCountdown(int countdown);
+    bool TestForNewUnreadEntries();
+
+    // ---- export ----
+    // Writes the current list to the file; the format follows the extension.
+    void ExportList(const QString& path);
+
+signals:
+    void currentDefectChanged(qint32 id);
+    // The list wants this row shown.
+    void scrollToRow(int row);
+    // The list has loaded so many rows: the view may repaint now.
+    void listProgress(int rows);
+    void filterComboChanged();
+    void viewComboChanged();
+    void editStateChanged();
+
+private:
+    // opening (DefectDocOpen.cpp)
+    enum class Pass { Connected, ShowDialog, OpenAgain };
+    Pass RunOpenPass(bool& named, bool firstPass, bool fromDialog);
+    bool AutoLogin();
+    bool RunLoginLoop();
+    LoginRequest BuildLoginRequest() const;
+    void LoadUserSettings();
+
+    // the list (DefectDocList.cpp)
+    HRESULT LoadListRows(const QString& queryText, bool valid);
+    void ShowCountText(int rows, bool filtered);
+    void SelectRow(int row);
+    ListConditions CurrentConditions() const;
+    void EnsureViewLoaded();
+
+    // editing (DefectDocEditing.cpp)
+    bool UpdateCurrentRow(const DefectRecord& edited, bool ask);
+    qint32 InsertRecordRow(const DefectRecord& fresh);
+    qint32 NextDefectAfterDelete(int lastDeleted) const;
+    std::vector<DefectRecord> ReadTemplates();
+    void ShowRecordInForm();
+    void SetRecordLoaded(bool loaded);
+    int FocusedRow() const;
+
+    DocumentFrame& frame_;
+    const Clock& clock_;
+    LocalSettings& localSettings_;
+    DefectNotifier* notifier_ = nullptr;
+    std::function<void()> mailReminder_;
+
+    DataConnection connection_;
+    db::TableRowset recordRows_;
+    DefectRecord record_;
+    LookupLists lookups_;
+    qint64 lookupsLoadedAt_ = 0;
+    ViewSettings view_;
+    LoadedFilter currentFilter_;
+    std::vector<ComboEntry> filterEntries_;
+    std::vector<ComboEntry> viewEntries_;
+    DefectListModel model_;
+    QItemSelectionModel selection_;
+    ListHeader* header_ = nullptr;
+    DefectForm* form_ = nullptr;
+
+    bool databaseOpen_ = false;
+    bool openedBefore_ = false;
+    bool loggedIn_ = false;
+    QString databasePath_;
+    QString autoLoginName_;
+    qint32 loggedInId_ = 0;
+    qint32 currentDefectId_ = 0;
+    qint32 currentViewId_ = 1;
+    qint32 currentFilterId_ = 1;
+    bool filterOn_ = false;
+    bool myDefects_ = false;
+    bool recordLoaded_ = false;
+    UserSettings settings_;
+    Countdowns countdowns_;
+    UnreadTracker unread_;
+};
+
+} // namespace quil

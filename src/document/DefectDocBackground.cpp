@@ -1,0 +1,63 @@
+#include "Clock.h"
+#include "DefectDoc.h"
+#include "ExportQuery.h"
+#include "base/ContextTrace.h"
+#include "export/ListExport.h"
+#include "storage/SqliteSupport.h"
+
+namespace quil {
+
+void CDefectDoc::StartCountdown(int countdown, bool on, std::optional<int> seconds) {
+    countdowns_.SetMinutes(settings_.AutoCloseDB, settings_.AutoRefreshList);
+    countdowns_.Start(countdown, on, seconds);
+}
+
+void CDefectDoc::TouchCountdown(int countdown) {
+    countdowns_.Touch(countdown);
+}
+
+void CDefectDoc::OnCountdown(int countdown) {
+    if (!loggedIn_ || countdowns_.IsSuspended(countdown))
+        return;
+    if (countdown == 2) {
+        countdowns_.Start(2, false, std::nullopt);
+        const bool wasConnected = connection_.IsConnected();
+        {
+            // The refresh is not the user's activity: it must not postpone the closing.
+            CounterGuard background(useCount);
+            if (SaveRecord(false)) {
+                FillFilterCombo();
+                FillViewCombo();
+                RefreshList(false);
+            }
+            if (!wasConnected)
+                CloseDatabase();
+        }
+        StartCountdown(2, true);
+    } else if (countdown == 1 && keepOpenCount == 0 && SaveRecord(false)) {
+        CloseDatabase();
+        countdowns_.Start(1, false, std::nullopt);
+    }
+}
+
+bool CDefectDoc::TestForNewUnreadEntries() {
+    if (!unread_.Test(GetConnection(), loggedInId_))
+        return false;
+    frame_.NewEntries(settings_.NotifyOfChanges != 0);
+    return true;
+}
+
+void CDefectDoc::ExportList(const QString& path) {
+    ContextGuard context("exporting list to file");
+    RefreshList();
+    const ListWhere where = CurrentListWhere();
+    // Unlike the list, the export has no fallback: an invalid filter fails it.
+    CHResult valid = where.valid ? hr::Ok
+                                 : db::FailWithText(hr::CommandTextError,
+                                                    QStringLiteral("the parentheses of the filter "
+                                                                   "do not balance"));
+    valid.Check();
+    WriteListExport(GetConnection(), ExportQueryText(where), path);
+}
+
+} // namespace quil

@@ -1,0 +1,210 @@
+#include "DefectDoc.h"
+
+#include "app/LocalSettings.h"
+#include "base/Check.h"
+#include "base/ContextTrace.h"
+#include "base/FailureReport.h"
+#include "base/Messages.h"
+#include "base/SystemInfo.h"
+#include "storage/Maintenance.h"
+#include "storage/SchemaSetup.h"
+#include "storage/SystemSettings.h"
+#include "workflow_mail/SelectWorkflow.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace quil {
+namespace {
+
+// The stakeholder whose login name is the name: an exact match first, then one that differs
+// only in case.
+const StakeholderEntry* FindByLoginName(const LookupLists& lists, const QString& name) {
+    for (const StakeholderEntry& entry : lists.stakeholders)
+        if (entry.loginName == name)
+            return &entry;
+    for (const StakeholderEntry& entry : lists.stakeholders)
+        if (entry.loginName.compare(name, Qt::CaseInsensitive) == 0)
+            return &entry;
+    return nullptr;
+}
+
+// Sets the keep-open count for the open and lowers it again however the open ends.
+class OpenInProgress {
+public:
+    explicit OpenInProgress(int& keepOpenCount) : count_(keepOpenCount) { count_ = 1; }
+    ~OpenInProgress() { count_ = 0; }
+    OpenInProgress(const OpenInProgress&) = delete;
+    OpenInProgress& operator=(const OpenInProgress&) = delete;
+
+private:
+    int& count_;
+};
+
+} // namespace
+
+bool CDefectDoc::OpenDatabase(const QString& path) {
+    databaseOpen_ = false;
+    OpenInProgress opening(keepOpenCount);
+    bool named = !path.isEmpty();
+    databasePath_ = named ? path : QStringLiteral("default.quil");
+    bool showDialog = !named || frame_.ShiftKeyDown() || openedBefore_;
+    openedBefore_ = true;
+
+    for (bool firstPass = true; !connection_.IsConnected(); firstPass = false) {
+        bool fromDialog = false;
+        if (showDialog) {
+            autoLoginName_.clear();
+            const std::optional<QString> chosen = Prompt().AdministrationDialog();
+            if (!chosen)
+                return false;
+            databasePath_ = *chosen;
+            named = true;
+            fromDialog = true;
+        }
+        showDialog = RunOpenPass(named, firstPass, fromDialog) == Pass::ShowDialog;
+    }
+
+    databasePath_ = QFileInfo(databasePath_).absoluteFilePath();
+    connection_.SetDatabaseFileName(databasePath_);
+
+    if (!AutoLogin() && !RunLoginLoop())
+        return false;
+    LoadUserSettings();
+    check::abort_if(!FindStakeholder(lookups_, loggedInId_), "login error - no such stakeholder");
+    if (localSettings_.mail.method == 0 && mailReminder_)
+        mailReminder_();
+
+    databaseOpen_ = true;
+    frame_.DatabaseOpened();
+    return true;
+}
+
+CDefectDoc::Pass CDefectDoc::RunOpenPass(bool& named, bool firstPass, bool fromDialog) {
+    bool firstConnection = false;
+    try {
+        connection_.SetDatabaseFileName(databasePath_);
+        const RetryMode mode =
+            (!named && firstPass) || fromDialog ? RetryMode::NoRetry : RetryMode::InteractiveRetry;
+        firstConnection = firstPass && !named;
+        connection_.GetDataConnection(mode);
+        firstConnection = false;
+        int version = 0;
+        const VersionClass found = ClassifyDatabaseVersion(GetConnection(), version);
+        if (found == VersionClass::Current) {
+            if (!NeedsCompacting(connection_))
+                return Pass::Connected;
+            switch (ShowMessage(163, mb::YesNoCancel)) {
+            case answer::No:
+                return Pass::Connected;
+            case answer::Cancel:
+                CloseDatabase();
+                return Pass::ShowDialog;
+            default:
+                break;
+            }
+            CloseDatabase();
+            // A failing compaction is reported and leaves the choice of the dialog as it was.
+            const Pass unchanged = fromDialog ? Pass::ShowDialog : Pass::OpenAgain;
+            try {
+                return CompactAndRepair(connection_) ? Pass::OpenAgain : Pass::ShowDialog;
+            } catch (CHResult& failure) {
+                failure.MarkHandled();
+                ReportDbFailure(failure.RawValue(), TakeContextTrace(true));
+            } catch (const std::exception& failure) {
+                ShowFailureBox(QString::fromUtf8(failure.what()), mb::Ok | mb::IconInformation);
+            }
+            return unchanged;
+        }
+        CloseDatabase();
+        if (found == VersionClass::NotQuillon) {
+            ShowMessage(125, mb::Ok);
+        } else if (found == VersionClass::Newer) {
+            ShowMessage(155, mb::Ok);
+        } else if (ShowMessage(124, mb::YesNo) == answer::Yes) {
+            return ConvertDatabase(databasePath_, SelectWorkflow) ? Pass::OpenAgain
+                                                                  : Pass::ShowDialog;
+        }
+        return Pass::ShowDialog;
+    } catch (const database_unavailable&) {
+    } catch (CHResult& failure) {
+        failure.MarkHandled();
+    }
+    CloseDatabase();
+    if (!firstConnection)
+        Prompt().MessageBox(FormatMessage(129, databasePath_), mb::Ok);
+    return Pass::ShowDialog;
+}
+
+bool CDefectDoc::AutoLogin() {
+    if (autoLoginName_.isEmpty())
+        return false;
+    LoadLookupLists(true);
+    const StakeholderEntry* user = FindByLoginName(lookups_, autoLoginName_);
+    autoLoginName_.clear();
+    if (!user) {
+        ShowMessage(154, mb::Ok);
+        return false;
+    }
+    loggedInId_ = user->id;
+    loggedIn_ = true;
+    return true;
+}
+
+LoginRequest CDefectDoc::BuildLoginRequest() const {
+    const StakeholderEntry* preselected = FindByLoginName(lookups_, CurrentUserName());
+    LoginRequest request;
+    for (const StakeholderEntry& entry : lookups_.stakeholders)
+        request.entries.push_back({StakeholderDisplayName(entry), entry.id});
+    // The list sorts its entries by their text, as the dialog's sorted list box does.
+    const auto byText = [](const LoginRequest::Entry& a, const LoginRequest::Entry& b) {
+        return a.text.localeAwareCompare(b.text) < 0;
+    };
+    std::stable_sort(request.entries.begin(), request.entries.end(), byText);
+    const auto dataIs = [&](int data) {
+        return std::find_if(request.entries.begin(), request.entries.end(),
+                            [data](const LoginRequest::Entry& e) { return e.data == data; });
+    };
+    if (!request.entries.empty())
+        request.selected = preselected ? int(dataIs(preselected->id) - request.entries.begin()) : 0;
+    const LoginRequest::Entry addUser{MessageText(144), -1};
+    const int addAt =
+        int(std::upper_bound(request.entries.begin(), request.entries.end(), addUser, byText) -
+            request.entries.begin());
+    request.entries.insert(request.entries.begin() + addAt, addUser);
+    if (request.selected >= addAt)
+        ++request.selected;
+    // The nobody entry is never offered.
+    if (const auto nobody = dataIs(0); nobody != request.entries.end()) {
+        const int at = int(nobody - request.entries.begin());
+        request.entries.erase(nobody);
+        if (request.selected == at)
+            request.selected = -1;
+        else if (request.selected > at)
+            --request.selected;
+    }
+    return request;
+}
+
+bool CDefectDoc::RunLoginLoop() {
+    while (!loggedIn_) {
+        LoadLookupLists(true);
+        const LoginRequest request = BuildLoginRequest();
+        const LoginAnswer chosen = Prompt().LoginDialog(request);
+        if (chosen.result != answer::Ok)
+            return false;
+        const int data = chosen.selected >= 0 && chosen.selected < int(request.entries.size())
+                             ? request.entries[chosen.selected].data
+                             : -1;
+        if (data == -1) {
+            frame_.OpenSetupLists();
+            LoadLookupLists(true);
+            continue;
+        }
+        loggedInId_ = data;
+        loggedIn_ = true;
+    }
+    return true;
+}
+
+} // namespace quil

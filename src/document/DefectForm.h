@@ -1,0 +1,24 @@
+#pragma once
+
+namespace quil {
+
+struct DefectRecord;
+
+// The form view as the document sees it: the controls that show and edit the current defect.
+class DefectForm {
+public:
+    virtual ~DefectForm() = default;
+    // True after the user changed a control (or the status); false after a record was shown.
+    virtual bool IsModified() const = 0;
+    virtual void SetModified(bool modified) = 0;
+    // Shows the record in the controls and clears the modified flag.
+    virtual void ShowRecord(const DefectRecord& record) = 0;
+    // Moves the controls' values into the record, marking Defect_ID Ignore. False when a value
+    // is refused (validation, or the template owner rule answered No): nothing is to be saved.
+    virtual bool TransferToRecord(DefectRecord& record) = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+    // Puts the keyboard focus into the "To" field, as a new defect wants it.
+    virtual void FocusToField() = 0;
+};
+
+} // namespace quil

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace quil {
+
+struct ViewSettings;
+class ListHeader;
+
+// The commands of the "&Columns" popups: item i of a popup is command kFirstColumnCommand + i.
+constexpr int kFirstColumnCommand = 14599;
+constexpr int kLastColumnCommand = 14798;
+
+// Builds the list's columns from the view: captions, widths (0 for hidden columns) and the
+// display order. A view without columns gets the built-in ten-column layout.
+void SetupListColumns(const ViewSettings& view, ListHeader& header);
+
+// Copies widths, visibility and display order from the list into the view; a column dragged
+// to width 0 becomes hidden. Returns whether anything changed (and then marks the view
+// modified).
+bool ReadBackListColumns(ViewSettings& view, const ListHeader& header);
+
+struct ColumnsMenuItem {
+    int id = 0; // kFirstColumnCommand + position
+    QString text;
+    bool checked = false; // the column is visible
+};
+
+// The items of a "&Columns" popup, one per column of the view, after reading the list back.
+// A column without width counts as hidden and is marked so.
+std::vector<ColumnsMenuItem> ColumnsPopupItems(ViewSettings& view, const ListHeader& header);
+
+// Shows or hides column `position` (the command kFirstColumnCommand + position) and rebuilds
+// the list's columns; a column that becomes visible without a width gets 20 pixels. False
+// when there is no such column. The caller refreshes the list.
+bool ToggleColumn(ViewSettings& view, ListHeader& header, int position);
+
+} // namespace quil

@@ -1,0 +1,137 @@
+#include "DocumentFixture.h"
+
+#include "base/Messages.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace quil::test {
+namespace {
+
+class DefectDocBackgroundTest : public DocumentFixture {
+protected:
+    FakeFrame frame_;
+    FakeForm form_;
+    FakeListHeader header_;
+};
+
+TEST_F(DefectDocBackgroundTest, TheCloseCountdownClosesAndTheNextAccessReopens) {
+    const qint32 defect = AddDefect("one");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->GoToDefect(defect);
+    document->OnCountdown(1);
+    EXPECT_FALSE(document->Connection().IsConnected());
+    EXPECT_FALSE(document->IsRecordLoaded());
+    EXPECT_FALSE(form_.enabled);
+    EXPECT_EQ(frame_.timers.count(1), 0u);
+
+    document->ReloadCurrentRecord();
+    EXPECT_TRUE(document->Connection().IsConnected());
+    EXPECT_TRUE(document->IsRecordLoaded());
+    EXPECT_EQ(frame_.timers.at(1), 5 * 60 * 1000) << "access restarts the closing countdown";
+}
+
+TEST_F(DefectDocBackgroundTest, TheCloseCountdownNeverDiscardsEdits) {
+    const qint32 defect = AddDefect("one");
+    FakeFrame otherFrame;
+    FakeForm otherForm;
+    FakeListHeader otherHeader;
+    auto anna = OpenAs("anna", frame_, form_, header_);
+    anna->GoToDefect(defect);
+    form_.Edit([](DefectRecord& r) { r.Subject = "Anna's edit"; });
+    Execute(QStringLiteral("UPDATE defectlist SET subject='changed meanwhile' WHERE defect_id=%1")
+                .arg(defect));
+    anna->OnCountdown(1);
+    EXPECT_TRUE(anna->Connection().IsConnected()) << "the save failed, so nothing closes";
+    EXPECT_TRUE(form_.modified);
+    EXPECT_EQ(form_.shown.Subject, "Anna's edit");
+}
+
+TEST_F(DefectDocBackgroundTest, TheRefreshCountdownLeavesAClosedConnectionClosed) {
+    AddDefect("one");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    clock_.seconds += 5 * 60; // the closing countdown ran its length
+    document->OnCountdown(1);
+    ASSERT_FALSE(document->Connection().IsConnected());
+    AddDefect("two");
+    document->OnCountdown(2);
+    EXPECT_EQ(document->ListModel().rowCount(), 2);
+    EXPECT_FALSE(document->Connection().IsConnected());
+    EXPECT_EQ(frame_.timers.at(2), 60 * 60 * 1000);
+    EXPECT_EQ(frame_.timers.count(1), 0u) << "the refresh does not postpone the closing";
+}
+
+TEST_F(DefectDocBackgroundTest, NewUnreadEntriesAreReportedOnceAndOwnSavesNever) {
+    auto document = OpenAs("anna", frame_, form_, header_);
+    EXPECT_TRUE(frame_.newEntries.empty()) << "the first load never reports";
+    const qint32 defect = AddDefect("for Anna");
+    document->RefreshList();
+    EXPECT_EQ(frame_.newEntries, std::vector<bool>{true});
+    document->RefreshList();
+    EXPECT_EQ(frame_.newEntries.size(), 1u);
+
+    document->GoToDefect(defect);
+    form_.Edit([](DefectRecord& r) { r.Subject = "seen"; });
+    Execute(QStringLiteral("UPDATE defectlist SET lastread=0 WHERE defect_id=%1").arg(defect));
+    document->ReloadCurrentRecord();
+    form_.Edit([](DefectRecord& r) { r.Subject = "my own change"; });
+    ASSERT_TRUE(document->SaveRecord(true));
+    document->RefreshList();
+    EXPECT_EQ(frame_.newEntries.size(), 1u);
+}
+
+TEST_F(DefectDocBackgroundTest, AVanishedFileShowsTheRetryDialogAndTheOfflineTray) {
+    const qint32 defect = AddDefect("one");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->GoToDefect(defect);
+    document->OnCountdown(1);
+    session_.Close();
+    ASSERT_TRUE(QFile::rename(path_, path_ + ".away"));
+    prompt_.SetMainWindow(true);
+    prompt_.AnswerRetry(answer::Cancel);
+    EXPECT_THROW(document->OnCountdown(2), database_unavailable);
+    EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::Retry).size(), 1u);
+    ASSERT_FALSE(prompt_.TrayStates().empty());
+    EXPECT_EQ(prompt_.TrayStates().back().first, 2);
+    EXPECT_EQ(document->useCount, 0);
+
+    // Back again: the next access reconnects and the edits made meanwhile are stored.
+    ASSERT_TRUE(QFile::rename(path_ + ".away", path_));
+    document->ReloadCurrentRecord();
+    form_.Edit([](DefectRecord& r) { r.Subject = "not lost"; });
+    ASSERT_TRUE(document->SaveRecord(true));
+    ASSERT_EQ(session_.Open(path_), hr::Ok);
+    EXPECT_EQ(
+        Query(QStringLiteral("SELECT subject FROM defectlist WHERE defect_id=%1").arg(defect)),
+        QStringList{"not lost"});
+}
+
+TEST_F(DefectDocBackgroundTest, TheExportWritesTheListAndFailsOnAnInvalidFilter) {
+    AddDefect("exported");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    const QString out = folder_.Path("list.csv");
+    document->ExportList(out);
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("\"defect_id\",")) << bytes.left(80).toStdString();
+    EXPECT_TRUE(bytes.contains("\"exported\""));
+    file.close();
+
+    Execute(QStringLiteral("INSERT INTO filter (userid, filtername, filtertext) VALUES (%1, "
+                           "'broken', '1=1) OR (1=1')")
+                .arg(kAnna));
+    qint64 id = 0;
+    ASSERT_EQ(db::QueryInteger(session_, "SELECT max(id) FROM filter", id), hr::Ok);
+    document->OnFilterSelected(qint32(id));
+    document->RefreshList();
+    prompt_.AnswerMessage(answer::Ok); // 112 from the list's own refresh
+    document->OnFilterSwitch(true);
+    prompt_.AnswerMessage(answer::Ok);
+    EXPECT_THROW(document->ExportList(out), CHResult);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes) << "the earlier export is untouched";
+}
+
+} // namespace
+} // namespace quil::test

@@ -1,0 +1,265 @@
+#include "DocumentFixture.h"
+
+#include "base/Messages.h"
+#include "document/AttachmentFolder.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace quil::test {
+namespace {
+
+using Kind = ScriptedPrompt::Kind;
+
+class DefectDocEditingTest : public DocumentFixture {
+protected:
+    QString Stored(qint32 id, const char* column) {
+        const QStringList rows = Query(
+            QStringLiteral("SELECT %1 FROM defectlist WHERE defect_id=%2").arg(column).arg(id));
+        return rows.isEmpty() ? QStringLiteral("<none>") : rows.first();
+    }
+
+    FakeFrame frame_;
+    FakeForm form_;
+    FakeListHeader header_;
+};
+
+TEST_F(DefectDocEditingTest, TheFirstSaveWritesTheFirstHistoryEntryAndTheReadMarkRule) {
+    const qint32 mine = AddDefect("mine", kAnna, kTom, kNew, 46000);
+    const qint32 toms = AddDefect("toms", kTom, kAnna, kNew, 46000);
+    auto document = OpenAs("anna", frame_, form_, header_);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+    document->GoToDefect(mine);
+    form_.Edit([](DefectRecord& r) { r.Subject = "mine, edited"; });
+    ASSERT_TRUE(document->SaveRecord(true));
+    EXPECT_EQ(Stored(mine, "subject"), "mine, edited");
+    EXPECT_EQ(Stored(mine, "lastread").toDouble(), 46000) << "the addressee's own save keeps it";
+    const QString today = QLocale().toString(QDate(2026, 12, 14), QLocale::ShortFormat);
+    EXPECT_EQ(Stored(mine, "history"), today + "\tnew (Anna Berg)\t\n");
+    EXPECT_FALSE(form_.modified);
+
+    document->GoToDefect(toms);
+    form_.Edit([](DefectRecord& r) { r.Subject = "toms, edited"; });
+    ASSERT_TRUE(document->SaveRecord(true));
+    EXPECT_EQ(Stored(toms, "lastread").toDouble(), 0) << "unread again for its addressee";
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(DefectDocEditingTest, TwoWorkstationsEditingOneDefect) {
+    const qint32 defect = AddDefect("shared");
+    FakeFrame otherFrame;
+    FakeForm otherForm;
+    FakeListHeader otherHeader;
+    auto anna = OpenAs("anna", frame_, form_, header_);
+    auto tom = OpenAs("tom", otherFrame, otherForm, otherHeader);
+    anna->GoToDefect(defect);
+    tom->GoToDefect(defect);
+
+    form_.Edit([](DefectRecord& r) { r.Subject = "Anna's"; });
+    ASSERT_TRUE(anna->SaveRecord(true));
+
+    // Cancel keeps the edits; in the background nothing is discarded either.
+    otherForm.Edit([](DefectRecord& r) { r.Subject = "Tom's"; });
+    prompt_.AnswerMessage(answer::Cancel);
+    EXPECT_FALSE(tom->SaveRecord(true));
+    EXPECT_EQ(prompt_.MessageTexts(), QStringList{MessageText(126)});
+    EXPECT_TRUE(otherForm.modified);
+    EXPECT_FALSE(tom->SaveRecord(false));
+    EXPECT_TRUE(otherForm.modified);
+    EXPECT_EQ(otherForm.shown.Subject, "Tom's");
+
+    // OK shows the first user's version.
+    prompt_.AnswerMessage(answer::Ok);
+    EXPECT_TRUE(tom->SaveRecord(true));
+    EXPECT_EQ(otherForm.shown.Subject, "Anna's");
+    EXPECT_EQ(Stored(defect, "subject"), "Anna's");
+}
+
+TEST_F(DefectDocEditingTest, EditsWithoutALoadedRecordAreNeverReportedAsSaved) {
+    const qint32 defect = AddDefect("one");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->GoToDefect(defect);
+    form_.Edit([](DefectRecord& r) { r.Subject = "lost?"; });
+    document->CloseDatabase(); // the automatic close released the record
+    EXPECT_FALSE(document->SaveRecord(true));
+    EXPECT_EQ(Stored(defect, "subject"), "one");
+    EXPECT_TRUE(form_.modified);
+}
+
+TEST_F(DefectDocEditingTest, AFormThatRefusesItsValuesStopsTheSave) {
+    const qint32 defect = AddDefect("one");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->GoToDefect(defect);
+    form_.Edit([](DefectRecord& r) { r.Subject = "two"; });
+    form_.refuse = true;
+    EXPECT_FALSE(document->SaveRecord(true));
+    document->GoToDefect(-1);
+    EXPECT_EQ(document->CurrentDefectId(), defect) << "navigation stops at a failed save";
+}
+
+TEST_F(DefectDocEditingTest, SavingAnotherUsersTemplateAsks139) {
+    const qint32 templ = AddDefect("Tom's template", kAnna, kTom, 0);
+    auto document = OpenAs("anna", frame_, form_, header_);
+    Execute(
+        QStringLiteral("UPDATE defectlist SET fromid=%1 WHERE defect_id=%2").arg(kTom).arg(templ));
+    document->GoToDefect(-1);
+    document->GoToDefect(templ);
+    form_.Edit([](DefectRecord& r) { r.Subject = "taken over"; });
+    prompt_.AnswerMessage(answer::No);
+    EXPECT_FALSE(document->SaveRecord(true));
+    prompt_.AnswerMessage(answer::Yes);
+    EXPECT_TRUE(document->SaveRecord(true));
+    EXPECT_EQ(Stored(templ, "fromid"), QString::number(kAnna));
+    ASSERT_EQ(prompt_.Asks(Kind::Message).size(), 2u);
+    EXPECT_EQ(prompt_.Asks(Kind::Message)[0].style, mb::YesNo | mb::IconError);
+}
+
+TEST_F(DefectDocEditingTest, ANewDefectFromTheBlankEntryNeedsNoDialog) {
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->OnNewDefect();
+    EXPECT_TRUE(prompt_.Asks(Kind::Template).empty());
+    const qint32 id = document->CurrentDefectId();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Stored(id, "subject"), MessageText(141));
+    const qint32 firstFrom = document->Lookups().transitions.front().fromStatus;
+    EXPECT_EQ(Stored(id, "statusid"), QString::number(firstFrom));
+    EXPECT_EQ(Stored(id, "fromid"), QString::number(kAnna));
+    EXPECT_EQ(Stored(id, "toid"), QString::number(kAnna));
+    EXPECT_EQ(document->ListModel().RowOf(id), 0);
+    EXPECT_EQ(document->Selection().currentIndex().row(), 0);
+    EXPECT_EQ(form_.shown.Defect_ID, id);
+    EXPECT_TRUE(form_.enabled);
+    EXPECT_EQ(form_.focused, 1);
+    EXPECT_EQ(document->Settings().LastTemplateId, 0);
+}
+
+TEST_F(DefectDocEditingTest, TemplatesAreOfferedStartingFromTheOneUsedLast) {
+    const qint32 publicTemplate = AddDefect("public", 0, 0, 0);
+    AddDefect("Tom's own", 0, kTom, 0);
+    const qint32 annas = AddDefect("Anna's own", kTom, kAnna, 0);
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->Settings().LastTemplateId = annas;
+    prompt_.AnswerTemplate(0);
+    document->OnNewDefect();
+    const auto asked = prompt_.Asks(Kind::Template);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].templates, (QStringList{"public", "Anna's own", MessageText(141)}));
+    EXPECT_EQ(asked[0].initialRow, 1);
+    EXPECT_EQ(document->Settings().LastTemplateId, publicTemplate);
+    const qint32 id = document->CurrentDefectId();
+    EXPECT_EQ(Stored(id, "subject"), "public");
+    EXPECT_EQ(Stored(id, "toid"), QString::number(kAnna)) << "a template without To";
+    EXPECT_EQ(frame_.broughtToFront, 1);
+
+    prompt_.AnswerTemplate(std::nullopt);
+    document->OnNewDefect();
+    EXPECT_EQ(document->CurrentDefectId(), id) << "Cancel creates nothing";
+}
+
+TEST_F(DefectDocEditingTest, AFailedInsertLeavesTheFormOnTheCurrentDefect) {
+    const qint32 defect = AddDefect("current");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->GoToDefect(defect);
+    // Every insert now collides with the database's rules.
+    Execute("CREATE TRIGGER refuse BEFORE INSERT ON defectlist BEGIN "
+            "SELECT RAISE(ABORT, 'no room'); END");
+    prompt_.AnswerMessage(answer::Ok);
+    EXPECT_FALSE(document->InsertNewDefect(nullptr));
+    EXPECT_EQ(prompt_.MessageTexts(), QStringList{"Insert failed."});
+    EXPECT_EQ(form_.shown.Defect_ID, defect);
+    form_.Edit([](DefectRecord& r) { r.Subject = "after the failed insert"; });
+    ASSERT_TRUE(document->SaveRecord(true));
+    EXPECT_EQ(Stored(defect, "subject"), "after the failed insert");
+}
+
+TEST_F(DefectDocEditingTest, DeletingChoosesTheNextDefectAndRemovesAttachments) {
+    std::vector<qint32> ids;
+    for (int i = 0; i < 10; ++i)
+        ids.push_back(AddDefect(QStringLiteral("d%1").arg(i)));
+    auto document = OpenAs("anna", frame_, form_, header_);
+    ASSERT_FALSE(DefectAttachmentFolder(path_, ids[3], true).isEmpty());
+    auto select = [&](std::initializer_list<int> rows) {
+        document->Selection().clearSelection();
+        for (int row : rows)
+            document->Selection().select(document->ListModel().index(row, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    select({3, 4});
+    prompt_.AnswerMessage(answer::Yes);
+    document->DeleteSelectedDefects();
+    EXPECT_EQ(document->CurrentDefectId(), ids[5]);
+    EXPECT_EQ(document->ListModel().rowCount(), 8);
+    EXPECT_TRUE(DefectAttachmentFolder(path_, ids[3], false).isEmpty());
+
+    select({6, 7}); // the last two rows: the nearest unselected row above becomes current
+    prompt_.AnswerMessage(answer::Yes);
+    document->DeleteSelectedDefects();
+    EXPECT_EQ(document->CurrentDefectId(), ids[7]);
+
+    select({0});
+    prompt_.AnswerMessage(answer::No);
+    document->DeleteSelectedDefects();
+    EXPECT_EQ(document->ListModel().rowCount(), 6) << "No deletes nothing";
+}
+
+TEST_F(DefectDocEditingTest, DeletingManyDefectsRunsSeveralStatementsAndDeletesThemAll) {
+    Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+            "INSERT INTO defectlist (statusid, subject, toid, fromid, opened, modified, closed, "
+            "lastread) SELECT 1, 'defect ' || i, 1001, 1002, 46000, 46000, 0, 1 FROM n");
+    AddDefect("kept");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->Selection().select(
+        QItemSelection(document->ListModel().index(0, 0), document->ListModel().index(199, 0)),
+        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    prompt_.AnswerMessage(answer::Yes);
+    document->DeleteSelectedDefects();
+    EXPECT_EQ(Query("SELECT subject FROM defectlist"), QStringList{"kept"});
+    EXPECT_EQ(document->ListModel().rowCount(), 1);
+}
+
+TEST_F(DefectDocEditingTest, ReadMarksAndTheirEnabling) {
+    const qint32 mine = AddDefect("mine", kAnna);
+    const qint32 toms = AddDefect("toms", kTom);
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->GoToDefect(mine);
+    EXPECT_TRUE(document->CanMarkRead());
+    document->SetReadState(CDefectDoc::ReadState::Read);
+    EXPECT_EQ(Stored(mine, "lastread").toDouble(), clock_.NowDate());
+    document->SetReadState(CDefectDoc::ReadState::Unread);
+    EXPECT_EQ(Stored(mine, "lastread").toDouble(), 0);
+    document->GoToDefect(toms);
+    EXPECT_FALSE(document->CanMarkRead());
+}
+
+TEST_F(DefectDocEditingTest, NavigationMovesTheFocusAndStopsAtTheEnds) {
+    const qint32 first = AddDefect("first");
+    const qint32 last = AddDefect("last");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    // The first defect is current, but no row has the focus yet: Next goes to row 0.
+    EXPECT_FALSE(document->CanMoveTo(CDefectDoc::Move::Previous));
+    EXPECT_TRUE(document->CanMoveTo(CDefectDoc::Move::Next));
+    document->MoveTo(CDefectDoc::Move::Next);
+    EXPECT_EQ(document->Selection().currentIndex().row(), 0);
+    document->MoveTo(CDefectDoc::Move::Next);
+    EXPECT_EQ(document->CurrentDefectId(), last);
+    EXPECT_FALSE(document->CanMoveTo(CDefectDoc::Move::Last));
+    document->MoveTo(CDefectDoc::Move::Next);
+    EXPECT_EQ(document->CurrentDefectId(), last);
+    document->MoveTo(CDefectDoc::Move::First);
+    EXPECT_EQ(document->CurrentDefectId(), first);
+}
+
+TEST_F(DefectDocEditingTest, UndoRereadsTheDefect) {
+    const qint32 defect = AddDefect("stored");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->GoToDefect(defect);
+    form_.Edit([](DefectRecord& r) { r.Subject = "typed"; });
+    EXPECT_TRUE(document->CanUndoOrSave());
+    document->ReloadCurrentRecord();
+    EXPECT_EQ(form_.shown.Subject, "stored");
+    EXPECT_FALSE(document->CanUndoOrSave());
+}
+
+} // namespace
+} // namespace quil::test

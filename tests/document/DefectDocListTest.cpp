@@ -1,0 +1,168 @@
+#include "DocumentFixture.h"
+
+#include "base/Messages.h"
+#include "filters_views/DefectColumnTable.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace quil::test {
+namespace {
+
+using Kind = ScriptedPrompt::Kind;
+
+class DefectDocListTest : public DocumentFixture {
+protected:
+    // The subjects in list order.
+    QStringList Subjects(CDefectDoc& document) {
+        QStringList subjects;
+        for (int row = 0; row < document.ListModel().rowCount(); ++row)
+            subjects << document.ListModel().Text(row, column::Subject);
+        return subjects;
+    }
+    // Gives the user a private filter with the text and switches it on.
+    void UseFilter(CDefectDoc& document, const QString& text) {
+        Execute(QStringLiteral("INSERT INTO filter (userid, filtername, filtertext) VALUES "
+                               "(%1, 'mine', '%2')")
+                    .arg(document.LoggedInId())
+                    .arg(QString(text).replace("'", "''")));
+        qint64 id = 0;
+        ASSERT_EQ(db::QueryInteger(session_, "SELECT max(id) FROM filter", id), hr::Ok);
+        document.OnFilterSelected(qint32(id));
+        document.RefreshList(); // loads the filter text, which "On" then checks
+        document.OnFilterSwitch(true);
+    }
+
+    FakeFrame frame_;
+    FakeForm form_;
+    FakeListHeader header_;
+};
+
+TEST_F(DefectDocListTest, TheBaseConditionHidesOtherUsersTemplatesAndDrafts) {
+    AddDefect("ordinary");
+    AddDefect("Toms template", kAnna, kTom, 0);
+    AddDefect("Annas template", kAnna, kAnna, 0);
+    AddDefect("public template", kAnna, 0, 0);
+    AddDefect("Toms draft", kAnna, kTom, 999);
+    AddDefect("Annas draft", kAnna, kAnna, 999);
+    auto document = OpenAs("anna", frame_, form_, header_);
+    EXPECT_EQ(Subjects(*document),
+              (QStringList{"ordinary", "Annas template", "public template", "Annas draft"}));
+    EXPECT_EQ(frame_.statusText, FormatMessage(169, 4));
+}
+
+TEST_F(DefectDocListTest, TheFirstRowBecomesCurrentWhenTheCurrentDefectIsNotListed) {
+    const qint32 first = AddDefect("first", kAnna);
+    const qint32 second = AddDefect("second", kTom);
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->GoToDefect(second);
+    document->RefreshList();
+    EXPECT_EQ(document->CurrentDefectId(), second) << "a listed defect stays current";
+    EXPECT_EQ(document->Selection().currentIndex().row(), 1);
+
+    document->OnMyDefectsSwitch(true);
+    EXPECT_EQ(document->CurrentDefectId(), first);
+    EXPECT_FALSE(document->Selection().hasSelection());
+    EXPECT_EQ(frame_.statusText, FormatMessage(168, 1, 2));
+    EXPECT_EQ(form_.shown.Subject, "first");
+}
+
+TEST_F(DefectDocListTest, AnEmptyListLeavesNoCurrentDefect) {
+    auto document = OpenAs("anna", frame_, form_, header_);
+    EXPECT_EQ(document->ListModel().rowCount(), 0);
+    EXPECT_EQ(document->CurrentDefectId(), -1);
+    EXPECT_FALSE(document->IsRecordLoaded());
+    EXPECT_FALSE(form_.enabled);
+    EXPECT_EQ(frame_.statusText, FormatMessage(169, 0));
+}
+
+TEST_F(DefectDocListTest, AFilterWithATopLevelOrCannotWidenTheBaseCondition) {
+    AddDefect("new one");
+    AddDefect("Toms template", kAnna, kTom, 0);
+    auto document = OpenAs("anna", frame_, form_, header_);
+    UseFilter(*document, "statusid=1 OR statusid=0");
+    EXPECT_EQ(Subjects(*document), QStringList{"new one"});
+    EXPECT_EQ(frame_.statusText, FormatMessage(168, 1, 2));
+}
+
+class InvalidFilterTest : public DefectDocListTest,
+                          public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(InvalidFilterTest, FallsBackToTheBaseConditionWith112AndChangesNothing) {
+    AddDefect("new one");
+    AddDefect("Toms template", kAnna, kTom, 0);
+    auto document = OpenAs("anna", frame_, form_, header_);
+    prompt_.AnswerMessage(answer::Ok);
+    UseFilter(*document, QString::fromUtf8(GetParam()));
+    EXPECT_EQ(prompt_.MessageTexts(), QStringList{MessageText(112)});
+    EXPECT_EQ(Subjects(*document), QStringList{"new one"})
+        << "never another user's template, even in the fallback";
+    EXPECT_EQ(frame_.statusText, FormatMessage(169, 1));
+    EXPECT_TRUE(document->FilterOn()) << "the switch keeps its state";
+    prompt_.AnswerMessage(answer::Ok);
+    document->RefreshList();
+    EXPECT_EQ(prompt_.MessageTexts().size(), 2) << "tried again at the next refresh";
+    EXPECT_EQ(Query("SELECT count(*) FROM defectlist"), QStringList{"2"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, InvalidFilterTest,
+                         ::testing::Values("statusid = = 1",              // a syntax error
+                                           "no_such_column = 1",          // an unknown column
+                                           "1=1; DELETE FROM defectlist", // a second statement
+                                           "1=1) OR (1=1", // parentheses that do not balance
+                                           // a comment that would swallow the closing parenthesis
+                                           "1=1 OR statusid IN (SELECT 1) --"));
+
+TEST_F(DefectDocListTest, SavedRowsAreUpdatedInPlaceAndFoundById) {
+    const qint32 first = AddDefect("first");
+    const qint32 second = AddDefect("second");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->GoToDefect(second);
+    form_.Edit([](DefectRecord& r) { r.Subject = "second, edited"; });
+    ASSERT_TRUE(document->SaveRecord(true));
+    EXPECT_EQ(Subjects(*document), (QStringList{"first", "second, edited"}));
+    EXPECT_EQ(document->ListModel().RowOf(first), 0);
+    EXPECT_EQ(document->ListModel().RowOf(second), 1);
+}
+
+TEST_F(DefectDocListTest, ALongListShowsProgressEveryHundredRows) {
+    Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
+            "INSERT INTO defectlist (statusid, subject, toid, fromid, opened, modified, closed, "
+            "lastread) SELECT 1, 'defect ' || i, 1001, 1002, 46000, 46000, 0, 1 FROM n");
+    FakeFrame frame;
+    FakeForm form;
+    FakeListHeader header;
+    auto document = OpenAs("anna", frame, form, header);
+    QSignalSpy progress(document.get(), &CDefectDoc::listProgress);
+    document->RefreshList();
+    ASSERT_EQ(progress.size(), 2);
+    EXPECT_EQ(progress[0][0].toInt(), 100);
+    EXPECT_EQ(progress[1][0].toInt(), 200);
+    EXPECT_EQ(document->ListModel().rowCount(), 250);
+}
+
+TEST_F(DefectDocListTest, TheListShowsTheColumnsOfTheViewAndSortsOnHeaderClicks) {
+    AddDefect("b", kTom);
+    AddDefect("a", kAnna);
+    auto document = OpenAs("anna", frame_, form_, header_);
+    EXPECT_EQ(header_.ColumnCount(), kColumnCount);
+    EXPECT_EQ(header_.Width(column::Comments), 0) << "Details is hidden in the default view";
+    document->OnHeaderClick(column::Subject);
+    EXPECT_EQ(Subjects(*document), (QStringList{"a", "b"}));
+    document->OnHeaderClick(column::Subject);
+    EXPECT_EQ(Subjects(*document), (QStringList{"b", "a"}));
+    EXPECT_TRUE(document->View().modified);
+    prompt_.AnswerMessage(answer::Cancel);
+    EXPECT_FALSE(document->ConfirmClose()) << "message 136 was cancelled";
+}
+
+TEST_F(DefectDocListTest, TheCurrentFilterAndViewEntriesAreOfferedToTheDialogBar) {
+    auto document = OpenAs("anna", frame_, form_, header_);
+    ASSERT_FALSE(document->FilterEntries().empty());
+    EXPECT_EQ(document->FilterEntries().front().text.left(2), "::");
+    ASSERT_FALSE(document->ViewEntries().empty());
+    EXPECT_EQ(document->ViewEntries().front().text, "::default");
+}
+
+} // namespace
+} // namespace quil::test

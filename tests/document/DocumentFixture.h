@@ -1,0 +1,164 @@
+#pragma once
+
+#include "document/Clock.h"
+#include "document/DefectDoc.h"
+#include "document/DefectForm.h"
+#include "storage/AutomationDate.h"
+#include "storage/SchemaSupport.h"
+#include "support/FakeListHeader.h"
+#include "support/ScriptedPrompt.h"
+#include "support/SettingsFixture.h"
+
+#include <QDateTime>
+#include <memory>
+
+namespace quil::test {
+
+// Time that moves only when a test says so.
+class FakeClock : public Clock {
+public:
+    qint64 NowSeconds() const override { return seconds; }
+    double NowDate() const override {
+        return ToAutomationDate(QDateTime::fromSecsSinceEpoch(seconds));
+    }
+    qint64 seconds = QDateTime(QDate(2026, 12, 14), QTime(10, 0)).toSecsSinceEpoch();
+};
+
+// The frame's side of the document, recording what it was asked to do.
+class FakeFrame : public DocumentFrame {
+public:
+    bool HasMainWindow() const override { return true; }
+    void StartTimer(int id, int milliseconds) override { timers[id] = milliseconds; }
+    void StopTimer(int id) override { timers.erase(id); }
+    void SetStatusText(const QString& text) override { statusText = text; }
+    void NewEntries(bool notify) override { newEntries.push_back(notify); }
+    void DatabaseOpened() override { ++opened; }
+    void BringToFront() override { ++broughtToFront; }
+    void PostOptionsCommand() override {}
+    void OpenSetupLists() override {
+        ++setupLists;
+        if (onSetupLists)
+            onSetupLists();
+    }
+    void RegisterHotkey(int value) override { hotkey = value; }
+    bool ShiftKeyDown() const override { return shift; }
+
+    std::map<int, int> timers;
+    QString statusText;
+    std::vector<bool> newEntries;
+    int opened = 0;
+    int broughtToFront = 0;
+    int setupLists = 0;
+    std::function<void()> onSetupLists;
+    int hotkey = 0;
+    bool shift = false;
+};
+
+// The form: its "controls" are a record the test edits; the subject, description, addressee
+// and status are the editable ones.
+class FakeForm : public DefectForm {
+public:
+    bool IsModified() const override { return modified; }
+    void SetModified(bool value) override { modified = value; }
+    void ShowRecord(const DefectRecord& record) override {
+        shown = record;
+        modified = false;
+        ++showCount;
+    }
+    bool TransferToRecord(DefectRecord& record) override {
+        if (refuse)
+            return false;
+        record.Subject = shown.Subject;
+        record.Description = shown.Description;
+        record.ToID = shown.ToID;
+        record.StatusID = shown.StatusID;
+        record.FromID = shown.FromID;
+        record.State(DefectField::Defect_ID) = FieldState::Ignore;
+        return true;
+    }
+    void SetEnabled(bool value) override { enabled = value; }
+    void FocusToField() override { ++focused; }
+
+    // Types into the form as a user would.
+    void Edit(const std::function<void(DefectRecord&)>& change) {
+        change(shown);
+        modified = true;
+    }
+
+    DefectRecord shown;
+    bool modified = false;
+    bool enabled = false;
+    bool refuse = false;
+    int showCount = 0;
+    int focused = 0;
+};
+
+constexpr qint32 kAnna = 1001;
+constexpr qint32 kTom = 1002;
+constexpr qint32 kNew = 1; // the status "new"
+
+// A database with two users (Anna, login "anna", and Tom, login "tom") and one document on it.
+class DocumentFixture : public SettingsFixture {
+protected:
+    void SetUp() override {
+        SettingsFixture::SetUp();
+        path_ = BuildNewDatabase(folder_, QStringLiteral("team.quil"), prompt_);
+        ASSERT_EQ(session_.Open(path_), hr::Ok);
+        Execute(
+            "INSERT INTO stakeholder (stakeholder_id, email, displayname, loginname, "
+            "sys_sortorder, sys_readonly) VALUES (1001, 'anna@team', 'Anna Berg', 'anna', 1, 0),"
+            " (1002, 'tom@team', 'Tom Kruse', 'tom', 2, 0)");
+        // The file was compacted just now, so no open asks about compaction.
+        Execute(QStringLiteral("INSERT INTO SystemSettings (BackupsToKeep, SizeAfterLastCompress, "
+                               "DateOfLastCompress, CompressEveryNDays, CompressGrowthFactor) "
+                               "VALUES (5, 0, %1, 7, 0)")
+                    .arg(clock_.NowDate() + 1));
+        TheLocalSettings().mail.method = 1;
+        TheLocalSettings().engineSortsLongTexts = true;
+    }
+
+    void Execute(const QString& sql) {
+        ASSERT_EQ(session_.Execute(sql), hr::Ok) << sql.toStdString();
+    }
+
+    // Adds a defect and returns its id.
+    qint32 AddDefect(const QString& subject, qint32 to = kAnna, qint32 from = kTom,
+                     qint32 status = kNew, double lastread = 0) {
+        const double now = clock_.NowDate();
+        EXPECT_EQ(session_.Execute("INSERT INTO defectlist (statusid, priorityid, severityid, "
+                                   "subject, description, componentid, toid, fromid, foundbuild, "
+                                   "fixedbuild, opened, modified, closed, lastread) VALUES "
+                                   "(?, 1, 1, ?, 'text', 1, ?, ?, 0, 0, ?, ?, 0, ?)",
+                                   {status, subject, to, from, now, now, lastread}),
+                  hr::Ok);
+        qint32 id = 0;
+        EXPECT_EQ(session_.LastInsertId(id), hr::Ok);
+        return id;
+    }
+
+    std::unique_ptr<CDefectDoc> MakeDocument(FakeFrame& frame) {
+        return std::make_unique<CDefectDoc>(frame, clock_, TheLocalSettings());
+    }
+
+    // Opens the file and logs in by name, with the list and the form attached.
+    std::unique_ptr<CDefectDoc> OpenAs(const QString& login, FakeFrame& frame, FakeForm& form,
+                                       FakeListHeader& header) {
+        auto document = MakeDocument(frame);
+        document->SetAutoLoginName(login);
+        EXPECT_TRUE(document->OpenDatabase(path_));
+        document->AttachListView(&header);
+        document->AttachForm(&form);
+        document->RefreshList();
+        return document;
+    }
+
+    QStringList Query(const QString& sql) { return Rows(session_, sql); }
+
+    TestFolder folder_;
+    ScriptedPrompt prompt_;
+    db::Session session_;
+    QString path_;
+    FakeClock clock_;
+};
+
+} // namespace quil::test

@@ -1,0 +1,68 @@
+#include "export/ExportFormat.h"
+#include "support/CaseName.h"
+
+#include <gtest/gtest.h>
+
+namespace quil {
+namespace {
+
+struct PathCase {
+    std::string name;
+    const char* path;
+    ExportFormat format;
+};
+
+class FormatForPathTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(FormatForPathTest, FollowsTheExtensionInAnyCase) {
+    EXPECT_EQ(FormatForPath(QString::fromUtf8(GetParam().path)), GetParam().format);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, FormatForPathTest,
+    ::testing::Values(PathCase{"lowerXml", "/tmp/list.xml", ExportFormat::Xml},
+                      PathCase{"mixedXml", "/tmp/list.xMl", ExportFormat::Xml},
+                      PathCase{"upperCsv", "/tmp/list.CSV", ExportFormat::Csv},
+                      PathCase{"mixedCsv", "list.CsV", ExportFormat::Csv},
+                      PathCase{"txt", "/tmp/list.txt", ExportFormat::Text},
+                      PathCase{"noExtension", "/tmp/list", ExportFormat::Text},
+                      PathCase{"otherExtension", "/tmp/list.tsv", ExportFormat::Text},
+                      PathCase{"onlyTheLastCounts", "/tmp/list.csv.bak", ExportFormat::Text},
+                      PathCase{"longerExtension", "/tmp/list.xmlx", ExportFormat::Text},
+                      PathCase{"folderExtension", "/tmp/lists.csv/list", ExportFormat::Text}),
+    test::CaseName());
+
+struct EscapeCase {
+    std::string name;
+    ExportFormat format;
+    const char* expected;
+};
+
+class EscapeExportValueTest : public ::testing::TestWithParam<EscapeCase> {};
+
+// Every character of the escape table, a backslash and a non-ASCII letter in one value.
+const char* const kValue = "a\nb\rc\td\"e<f>g&h\\i\xC3\xA4";
+
+TEST_P(EscapeExportValueTest, ReplacesExactlyTheFormatsCharacters) {
+    EXPECT_EQ(EscapeExportValue(QString::fromUtf8(kValue), GetParam().format),
+              QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, EscapeExportValueTest,
+    ::testing::Values(EscapeCase{"text", ExportFormat::Text, "a\\nb\\rc\\td\"e<f>g&h\\i\xC3\xA4"},
+                      EscapeCase{"csv", ExportFormat::Csv, "a\\nb\\rc\td\"\"e<f>g&h\\i\xC3\xA4"},
+                      EscapeCase{"xml", ExportFormat::Xml,
+                                 "a\\nb\\rc\td&quot;e&lt;f&gt;g&amp;h\\i\xC3\xA4"}),
+    test::CaseName());
+
+TEST(EscapeExportValue, LeavesAPlainOrEmptyValueAlone) {
+    for (const ExportFormat format : {ExportFormat::Text, ExportFormat::Csv, ExportFormat::Xml}) {
+        EXPECT_EQ(EscapeExportValue(QStringLiteral("plain 42; 'x'"), format),
+                  QStringLiteral("plain 42; 'x'"));
+        EXPECT_EQ(EscapeExportValue(QString(), format), QString());
+    }
+}
+
+} // namespace
+} // namespace quil

@@ -1,0 +1,79 @@
+#include "FreshDatabase.h"
+#include "base/Messages.h"
+#include "filters_views/DefectColumnTable.h"
+#include "filters_views/ListColumns.h"
+#include "filters_views/ViewSettings.h"
+#include "support/CaseName.h"
+#include "support/FakeListHeader.h"
+
+#include <gtest/gtest.h>
+
+namespace quil {
+namespace {
+
+using Kind = test::ScriptedPrompt::Kind;
+
+class ConfirmViewChangesTest : public test::FreshDatabase {
+protected:
+    void SetUp() override {
+        FreshDatabase::SetUp();
+        ASSERT_TRUE(LoadView(session_, 1, view_));
+        SetupListColumns(view_, header_);
+    }
+    QString StoredSubjectWidth() {
+        return test::Rows(session_, "SELECT width FROM viewcolumns WHERE viewid=1 AND columnid=2")
+            .value(0);
+    }
+
+    ViewSettings view_;
+    test::FakeListHeader header_;
+};
+
+TEST_F(ConfirmViewChangesTest, NothingIsAskedWithoutAListOrWithoutChanges) {
+    EXPECT_TRUE(ConfirmViewChanges(view_, &header_, session_));
+    EXPECT_FALSE(view_.modified);
+
+    header_.columns[column::Subject].width = 321;
+    view_.modified = true;
+    EXPECT_TRUE(ConfirmViewChanges(view_, nullptr, session_));
+    EXPECT_EQ(view_.columns[column::Subject].Width, 250) << "without a list nothing is read";
+    EXPECT_TRUE(prompt_.Asks(Kind::Message).empty());
+    EXPECT_EQ(StoredSubjectWidth(), "250");
+}
+
+struct AnswerCase {
+    std::string name;
+    int answerGiven;
+    bool result;
+    QString storedWidth;
+    bool modifiedAfter;
+    friend void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ConfirmViewChangesAnswerTest : public ConfirmViewChangesTest,
+                                     public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(ConfirmViewChangesAnswerTest, AWidthDraggedInTheListIsOfferedForSaving) {
+    const AnswerCase& c = GetParam();
+    header_.columns[column::Subject].width = 321;
+    prompt_.AnswerMessage(c.answerGiven);
+
+    EXPECT_EQ(ConfirmViewChanges(view_, &header_, session_), c.result);
+    const auto asked = prompt_.Asks(Kind::Message);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, MessageText(136));
+    EXPECT_EQ(asked[0].style, mb::YesNoCancel | mb::IconQuestion);
+    EXPECT_EQ(view_.columns[column::Subject].Width, 321) << "the change stays in memory";
+    EXPECT_EQ(view_.modified, c.modifiedAfter);
+    EXPECT_EQ(StoredSubjectWidth(), c.storedWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ConfirmViewChangesAnswerTest,
+                         ::testing::Values(AnswerCase{"YesSaves", answer::Yes, true, "321", false},
+                                           AnswerCase{"NoKeeps", answer::No, true, "250", true},
+                                           AnswerCase{"CancelStays", answer::Cancel, false, "250",
+                                                      true}),
+                         test::CaseName{});
+
+} // namespace
+} // namespace quil

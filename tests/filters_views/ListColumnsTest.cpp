@@ -1,0 +1,193 @@
+#include "filters_views/ListColumns.h"
+#include "FreshDatabase.h"
+#include "filters_views/DefectColumnTable.h"
+#include "filters_views/ViewSettings.h"
+#include "support/CaseName.h"
+#include "support/FakeListHeader.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace quil {
+namespace {
+
+using test::FakeListHeader;
+
+class ListColumnsTest : public test::FreshDatabase {
+protected:
+    void SetUp() override {
+        FreshDatabase::SetUp();
+        ASSERT_TRUE(LoadView(session_, 1, view_));
+    }
+
+    ViewSettings view_;
+    FakeListHeader header_;
+};
+
+TEST_F(ListColumnsTest, TheDefaultViewShowsItsColumnsInTheStoredOrder) {
+    // A list left with more columns by an earlier layout.
+    header_ = FakeListHeader::WithWidths(std::vector<int>(20, 50));
+    SetupListColumns(view_, header_);
+
+    ASSERT_EQ(header_.ColumnCount(), 18);
+    EXPECT_EQ(header_.DisplayedCaptions(),
+              QStringList({"Id", "Status", "Subject", "To", "From", "Priority", "Severity",
+                           "Component", "Fixed", "Opened", "Modified", "Closed", "Details", "Read",
+                           "vFound", "vFixed", "Found", "Description"}));
+    for (int i = 0; i < 18; ++i)
+        EXPECT_EQ(header_.columns[std::size_t(i)].caption, view_.columns[std::size_t(i)].Name);
+    EXPECT_EQ(header_.Width(column::Comments), 0) << "a hidden column has no width";
+    EXPECT_EQ(header_.Width(column::Description), 400);
+
+    EXPECT_FALSE(ReadBackListColumns(view_, header_)) << "the list shows what the view holds";
+    EXPECT_FALSE(view_.modified);
+    EXPECT_EQ(view_.columns[column::Comments].Width, 400) << "the hidden width is kept";
+}
+
+struct ReadBackCase {
+    std::string name;
+    std::function<void(FakeListHeader&)> change;
+    std::function<void(const ViewSettings&)> check;
+    bool settles = true; // a list with fewer columns than the view always differs from it
+    friend void PrintTo(const ReadBackCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ReadBackTest : public ListColumnsTest, public ::testing::WithParamInterface<ReadBackCase> {};
+
+TEST_P(ReadBackTest, AChangeInTheListIsCopiedAndMarksTheViewModified) {
+    SetupListColumns(view_, header_);
+    GetParam().change(header_);
+    EXPECT_TRUE(ReadBackListColumns(view_, header_));
+    EXPECT_TRUE(view_.modified);
+    GetParam().check(view_);
+    EXPECT_EQ(ReadBackListColumns(view_, header_), !GetParam().settles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ReadBackTest,
+    ::testing::Values(
+        ReadBackCase{"WidthDragged", [](FakeListHeader& h) { h.columns[2].width = 310; },
+                     [](const ViewSettings& v) {
+                         EXPECT_EQ(v.columns[2].Width, 310);
+                         EXPECT_FALSE(v.columns[2].Invisible);
+                     }},
+        ReadBackCase{"DraggedToZeroHides", [](FakeListHeader& h) { h.columns[3].width = 0; },
+                     [](const ViewSettings& v) {
+                         EXPECT_TRUE(v.columns[3].Invisible);
+                         EXPECT_EQ(v.columns[3].Width, 100);
+                     }},
+        ReadBackCase{"HiddenColumnWidened", [](FakeListHeader& h) { h.columns[14].width = 55; },
+                     [](const ViewSettings& v) {
+                         EXPECT_FALSE(v.columns[14].Invisible);
+                         EXPECT_EQ(v.columns[14].Width, 55);
+                     }},
+        ReadBackCase{"HeadersReordered",
+                     [](FakeListHeader& h) { std::swap(h.order[0], h.order[16]); },
+                     [](const ViewSettings& v) {
+                         EXPECT_EQ(v.columns[0].ColumnOrder, 8);
+                         EXPECT_EQ(v.columns[16].ColumnOrder, 0);
+                     }},
+        ReadBackCase{"FewerListColumns", [](FakeListHeader& h) { h.TruncateColumns(16); },
+                     [](const ViewSettings& v) {
+                         ASSERT_EQ(v.columns.size(), 18u);
+                         EXPECT_FALSE(v.columns[15].Invisible);
+                         EXPECT_TRUE(v.columns[16].Invisible);
+                         EXPECT_TRUE(v.columns[17].Invisible);
+                     },
+                     false}),
+    test::CaseName{});
+
+TEST_F(ListColumnsTest, AnEmptyViewGetsTheBuiltInLayoutWhichReadsBackAsColumns) {
+    header_ = FakeListHeader::WithWidths(std::vector<int>(18, 50));
+    ViewSettings empty;
+    SetupListColumns(empty, header_);
+
+    QStringList shown;
+    for (const FakeListHeader::Column& c : header_.columns)
+        shown << QStringLiteral("%1 %2").arg(c.caption).arg(c.width);
+    const QStringList fallback = {"_Id_ 80",   "Status 100",   "Subject 250",  "To 100",
+                                  "From 100",  "Priority 150", "Severity 150", "Component 190",
+                                  "Found 100", "Fixed 100"};
+    EXPECT_EQ(shown, fallback);
+    EXPECT_EQ(header_.order, std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+    EXPECT_TRUE(ReadBackListColumns(empty, header_));
+    EXPECT_TRUE(empty.modified);
+    ASSERT_EQ(empty.columns.size(), 10u);
+    for (int i = 0; i < 10; ++i) {
+        const ViewColumn& c = empty.columns[std::size_t(i)];
+        EXPECT_EQ(QStringLiteral("%1 %2").arg(c.Name).arg(c.Width), fallback[i]);
+        EXPECT_EQ(c.ColumnId, i);
+        EXPECT_EQ(c.ColumnOrder, i);
+    }
+}
+
+TEST_F(ListColumnsTest, ALayoutWithAnImpossibleOrderIsShownInNaturalOrder) {
+    view_.columns[4].ColumnOrder = 0; // column 0 twice, column 4 nowhere
+    SetupListColumns(view_, header_);
+    EXPECT_EQ(header_.order[4], 4);
+    EXPECT_EQ(header_.order[16], 16);
+}
+
+TEST_F(ListColumnsTest, ThePopupListsEveryColumnCheckedWhenVisible) {
+    SetupListColumns(view_, header_);
+    header_.columns[column::To].width = 0;
+    const std::vector<ColumnsMenuItem> items = ColumnsPopupItems(view_, header_);
+    ASSERT_EQ(items.size(), 18u);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].id, 14599 + int(i));
+        EXPECT_EQ(items[i].text, view_.columns[i].Name);
+        EXPECT_EQ(items[i].checked,
+                  i != std::size_t(column::To) && i != std::size_t(column::Comments))
+            << i;
+    }
+    EXPECT_TRUE(view_.modified) << "the popup reads the dragged width back first";
+}
+
+struct ToggleCase {
+    std::string name;
+    int position;
+    int storedWidth; // -1: as the default view stores it
+    int widthShown;  // in the list afterwards
+    int widthKept;   // in the view afterwards
+    friend void PrintTo(const ToggleCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ToggleColumnTest : public ListColumnsTest,
+                         public ::testing::WithParamInterface<ToggleCase> {};
+
+TEST_P(ToggleColumnTest, ShowsOrHidesTheColumnAndRebuildsTheList) {
+    const ToggleCase& c = GetParam();
+    ViewColumn& column = view_.columns[std::size_t(c.position)];
+    if (c.storedWidth >= 0)
+        column.Width = c.storedWidth;
+    SetupListColumns(view_, header_);
+    const bool wasVisible = header_.Width(c.position) != 0;
+
+    EXPECT_TRUE(ToggleColumn(view_, header_, c.position));
+    EXPECT_EQ(column.Invisible, wasVisible);
+    EXPECT_EQ(header_.Width(c.position), c.widthShown);
+    EXPECT_EQ(column.Width, c.widthKept);
+    EXPECT_TRUE(view_.modified);
+    EXPECT_EQ(header_.ColumnCount(), 18);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, ToggleColumnTest,
+    ::testing::Values(ToggleCase{"HiddenColumnReturnsWithItsWidth", column::Comments, -1, 400, 400},
+                      ToggleCase{"ColumnWithoutWidthGetsTwenty", column::FixedBuild, 0, 20, 20},
+                      ToggleCase{"VisibleColumnIsHidden", column::Subject, -1, 0, 250}),
+    test::CaseName{});
+
+TEST_F(ListColumnsTest, ToggleOfAColumnTheViewLacksChangesNothing) {
+    SetupListColumns(view_, header_);
+    const std::vector<FakeListHeader::Column> before = header_.columns;
+    EXPECT_FALSE(ToggleColumn(view_, header_, 18));
+    EXPECT_FALSE(view_.modified);
+    ASSERT_EQ(header_.columns.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(header_.columns[i].width, before[i].width);
+}
+
+} // namespace
+} // namespace quil
