@@ -156,6 +156,23 @@ TEST_F(DefectDocListTest, TheListShowsTheColumnsOfTheViewAndSortsOnHeaderClicks)
     EXPECT_FALSE(document->ConfirmClose()) << "message 136 was cancelled";
 }
 
+TEST_F(DefectDocListTest, LookupListsAreReadAtMostEveryFifteenSecondsUnlessForced) {
+    auto document = OpenAs("anna", frame_, form_, header_);
+    const auto users = [&] { return document->Lookups().stakeholders.size(); };
+    const std::size_t before = users();
+    Execute("INSERT INTO stakeholder (stakeholder_id, email, displayname, loginname, "
+            "sys_sortorder, sys_readonly) VALUES (1005, '', 'Eve', 'eve', 5, 0)");
+    clock_.seconds += 10;
+    document->LoadLookupLists(false);
+    EXPECT_EQ(users(), before);
+    document->LoadLookupLists(true);
+    EXPECT_EQ(users(), before + 1);
+    Execute("DELETE FROM stakeholder WHERE stakeholder_id=1005");
+    clock_.seconds += 16;
+    document->LoadLookupLists(false);
+    EXPECT_EQ(users(), before);
+}
+
 TEST_F(DefectDocListTest, TheCurrentFilterAndViewEntriesAreOfferedToTheDialogBar) {
     auto document = OpenAs("anna", frame_, form_, header_);
     ASSERT_FALSE(document->FilterEntries().empty());
