@@ -4,6 +4,8 @@
 #include "document/AttachmentFolder.h"
 
 #include <QDir>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace quil::test {
@@ -171,6 +173,44 @@ TEST_F(DefectDocEditingTest, AFailedInsertLeavesTheFormOnTheCurrentDefect) {
     form_.Edit([](DefectRecord& r) { r.Subject = "after the failed insert"; });
     ASSERT_TRUE(document->SaveRecord(true));
     EXPECT_EQ(Stored(defect, "subject"), "after the failed insert");
+}
+
+TEST_F(DefectDocEditingTest, TwoProcessesInsertingAtOnceBothSucceedWithDistinctIds) {
+    constexpr int kPerProcess = 40;
+    session_.Close();
+    std::vector<pid_t> children;
+    for (const char* login : {"anna", "tom"}) {
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int failed = 0;
+            try {
+                FakeFrame frame;
+                FakeForm form;
+                FakeListHeader header;
+                auto document = MakeDocument(frame);
+                document->SetAutoLoginName(QString::fromLatin1(login));
+                if (!document->OpenDatabase(path_))
+                    ::_exit(2);
+                document->AttachListView(&header);
+                for (int i = 0; i < kPerProcess; ++i)
+                    failed += document->InsertNewDefect(nullptr) ? 0 : 1;
+            } catch (...) {
+                ::_exit(3);
+            }
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+        ASSERT_GT(pid, 0);
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    ASSERT_EQ(session_.Open(path_), hr::Ok);
+    EXPECT_EQ(Query("SELECT count(DISTINCT defect_id) FROM defectlist"),
+              QStringList{QString::number(2 * kPerProcess)});
 }
 
 TEST_F(DefectDocEditingTest, DeletingChoosesTheNextDefectAndRemovesAttachments) {

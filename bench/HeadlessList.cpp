@@ -1,0 +1,54 @@
+#include "HeadlessList.h"
+
+#include "document/DefectDoc.h"
+#include "document/DefectRecord.h"
+#include "document/ExportQuery.h"
+#include "storage/EngineVersion.h"
+
+#include <chrono>
+
+namespace quil::bench {
+
+HeadlessList::HeadlessList() {
+    // A measurement never compacts or converts the file it measures.
+    prompt_.SetAnswer(mb::YesNoCancel, answer::No);
+    prompt_.SetAnswer(mb::YesNo, answer::No);
+    SetPrompt(&prompt_);
+    settings_.engineSortsLongTexts = CheckEngineVersion();
+    settings_.mail.method = 1;
+    document_ = std::make_unique<CDefectDoc>(frame_, clock_, settings_);
+}
+
+HeadlessList::~HeadlessList() {
+    document_.reset();
+    SetPrompt(nullptr);
+}
+
+bool HeadlessList::Open(const QString& path, const QString& login) {
+    document_->SetAutoLoginName(login);
+    if (!document_->OpenDatabase(path))
+        return false;
+    document_->AttachListView(&header_);
+    return true;
+}
+
+double HeadlessList::Refresh() {
+    const auto start = std::chrono::steady_clock::now();
+    document_->RefreshList();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count();
+}
+
+int HeadlessList::Rows() const {
+    return document_->ListModel().rowCount();
+}
+
+QString HeadlessList::ListQueryText() const {
+    return RecordSelect() + document_->CurrentListWhere().text;
+}
+
+QString HeadlessList::ExportQueryText() const {
+    return quil::ExportQueryText(document_->CurrentListWhere());
+}
+
+} // namespace quil::bench

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "HeadlessFrame.h"
+#include "PlainListHeader.h"
+#include "app/LocalSettings.h"
+#include "base/HeadlessPrompt.h"
+#include "document/Clock.h"
+
+#include <QString>
+#include <memory>
+
+namespace quil {
+class CDefectDoc;
+}
+
+namespace quil::bench {
+
+// The defect document as the program runs it, but with no window: opened on a file, a user
+// logged in by login name, a list view attached whose list is loaded into the model.
+class HeadlessList {
+public:
+    HeadlessList();
+    ~HeadlessList();
+    HeadlessList(const HeadlessList&) = delete;
+    HeadlessList& operator=(const HeadlessList&) = delete;
+
+    // Opens the file and logs the user in; false when either fails (the reason went to
+    // standard error).
+    bool Open(const QString& path, const QString& login);
+    // Reloads the list; returns the seconds the refresh took.
+    double Refresh();
+    int Rows() const;
+
+    // The texts the last refresh would run again: the list query, and the export of the same
+    // rows in the same order.
+    QString ListQueryText() const;
+    QString ExportQueryText() const;
+
+private:
+    HeadlessPrompt prompt_;
+    HeadlessFrame frame_;
+    PlainListHeader header_;
+    SystemClock clock_;
+    LocalSettings settings_;
+    std::unique_ptr<CDefectDoc> document_;
+};
+
+} // namespace quil::bench
