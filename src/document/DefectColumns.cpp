@@ -2,7 +2,6 @@
 
 #include "storage/AutomationDate.h"
 
-
 namespace quil {
 namespace {
 

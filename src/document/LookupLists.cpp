@@ -53,12 +53,15 @@ void ReadLookupLists(LookupLists& lists, const std::function<db::Session&()>& se
                  return StatusTransition{Int(q, 0), Int(q, 1), Int(q, 2), Int(q, 3)};
              });
     ReadList(lists.components, session(),
-             QStringLiteral(
-                 "Select component_id, component from component order by sys_sortorder"),
-             [](const db::Query& q) { return ComponentEntry{Text(q, 1), Int(q, 0)}; });
+             QStringLiteral("Select component_id, component from component order by sys_sortorder"),
+             [](const db::Query& q) {
+                 return ComponentEntry{Text(q, 1), Int(q, 0)};
+             });
     ReadList(lists.severities, session(),
              QStringLiteral("select severity_id, severity from severity order by sys_sortorder"),
-             [](const db::Query& q) { return SeverityEntry{Text(q, 1), Int(q, 0)}; });
+             [](const db::Query& q) {
+                 return SeverityEntry{Text(q, 1), Int(q, 0)};
+             });
     ReadList(lists.stakeholders, session(),
              QStringLiteral("SELECT stakeholder_id, email, displayname, loginname FROM "
                             "stakeholder ORDER BY sys_sortorder"),
@@ -67,7 +70,9 @@ void ReadLookupLists(LookupLists& lists, const std::function<db::Session&()>& se
              });
     ReadList(lists.priorities, session(),
              QStringLiteral("select priority_id, priority from priority order by sys_sortorder"),
-             [](const db::Query& q) { return PriorityEntry{Text(q, 1), Int(q, 0)}; });
+             [](const db::Query& q) {
+                 return PriorityEntry{Text(q, 1), Int(q, 0)};
+             });
 }
 
 QString StakeholderDisplayName(const StakeholderEntry& entry) {

@@ -1,0 +1,176 @@
+// quillon-bench: makes a large defect database and measures how the program loads its list.
+
+#include "DatabaseGenerator.h"
+#include "HeadlessList.h"
+
+#include "base/ContextTrace.h"
+#include "base/ErrorRecord.h"
+#include "base/Result.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QTextStream>
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <optional>
+
+namespace quil::bench {
+namespace {
+
+constexpr int kSuccess = 0;
+constexpr int kFailure = 1;
+constexpr int kUsage = 2;
+
+const char* const kUsageText =
+    "Usage: quillon-bench COMMAND FILE [options]\n"
+    "\n"
+    "  generate FILE --defects N [--users U] [--components C]\n"
+    "      create FILE (it must not exist) with N defects, U users (default 36) and C\n"
+    "      components (default 30), plus a few templates and drafts; always the same data\n"
+    "  refresh FILE --user LOGIN\n"
+    "      log in as LOGIN and load the defect list once; the last line reads\n"
+    "      rows=N seconds=S peak_rss_mb=M (S: the list refresh alone)\n"
+    "  query FILE --user LOGIN [--export-query]\n"
+    "      print the list query that user's refresh runs, or the export query of the same rows\n";
+
+// The arguments after the command and the file: "--name value" pairs and "--flag" switches.
+class Options {
+public:
+    Options(const QStringList& arguments, int first) {
+        for (int i = first; i < arguments.size(); ++i) {
+            const QString& argument = arguments[i];
+            if (!argument.startsWith(QLatin1String("--"))) {
+                bad_ = true;
+                continue;
+            }
+            const bool hasValue = i + 1 < arguments.size() && !arguments[i + 1].startsWith("--");
+            values_.insert(argument.mid(2), hasValue ? arguments[++i] : QString());
+        }
+    }
+    bool Bad() const { return bad_; }
+    bool Has(const QString& name) const { return values_.contains(name); }
+    QString Text(const QString& name) const { return values_.value(name); }
+    // A positive number, the fallback when absent, nothing when malformed.
+    std::optional<int> Number(const QString& name, int fallback) const {
+        if (!Has(name))
+            return fallback;
+        bool ok = false;
+        const int value = Text(name).toInt(&ok);
+        return ok && value > 0 ? std::optional<int>(value) : std::nullopt;
+    }
+    bool OnlyKnown(std::initializer_list<const char*> known) const {
+        for (auto it = values_.cbegin(); it != values_.cend(); ++it)
+            if (std::none_of(known.begin(), known.end(),
+                             [&](const char* name) { return it.key() == QLatin1String(name); }))
+                return false;
+        return true;
+    }
+
+private:
+    QHash<QString, QString> values_;
+    bool bad_ = false;
+};
+
+// The largest resident set the process has had, from the kernel's own accounting.
+double PeakResidentMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+int Generate(const QString& path, const Options& options, QTextStream& out, QTextStream& err) {
+    const std::optional<int> defects = options.Number(QStringLiteral("defects"), 0);
+    const std::optional<int> users = options.Number(QStringLiteral("users"), 36);
+    const std::optional<int> components = options.Number(QStringLiteral("components"), 30);
+    if (!defects || *defects == 0 || !users || !components ||
+        !options.OnlyKnown({"defects", "users", "components"})) {
+        err << kUsageText;
+        return kUsage;
+    }
+    if (QFile::exists(path)) {
+        err << "The file exists already: " << path << '\n';
+        return kFailure;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    DatabaseGenerator generator({*defects, *users, *components});
+    generator.Generate(path);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    out << "generated " << *defects << " defects in " << QString::number(elapsed.count(), 'f', 1)
+        << " s: " << path << '\n';
+    return kSuccess;
+}
+
+int Refresh(const QString& path, const Options& options, QTextStream& out) {
+    HeadlessList list;
+    if (!list.Open(path, options.Text(QStringLiteral("user"))))
+        return kFailure;
+    const double seconds = list.Refresh();
+    out << "rows=" << list.Rows() << " seconds=" << QString::number(seconds, 'f', 3)
+        << " peak_rss_mb=" << QString::number(PeakResidentMegabytes(), 'f', 1) << '\n';
+    return kSuccess;
+}
+
+int Query(const QString& path, const Options& options, QTextStream& out) {
+    HeadlessList list;
+    if (!list.Open(path, options.Text(QStringLiteral("user"))))
+        return kFailure;
+    // The view and the filter are loaded by the refresh, as in the program.
+    list.Refresh();
+    out << (options.Has(QStringLiteral("export-query")) ? list.ExportQueryText()
+                                                        : list.ListQueryText())
+        << ";\n";
+    return kSuccess;
+}
+
+int Run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    if (arguments.size() < 3) {
+        err << kUsageText;
+        return kUsage;
+    }
+    const QString& command = arguments[1];
+    const QString& path = arguments[2];
+    const Options options(arguments, 3);
+    if (options.Bad()) {
+        err << kUsageText;
+        return kUsage;
+    }
+    if (command == QLatin1String("generate"))
+        return Generate(path, options, out, err);
+    const bool exportQuery = options.Has(QStringLiteral("export-query"));
+    if ((command != QLatin1String("refresh") && command != QLatin1String("query")) ||
+        options.Text(QStringLiteral("user")).isEmpty() ||
+        !options.OnlyKnown({"user", "export-query"}) ||
+        (exportQuery && command != QLatin1String("query"))) {
+        err << kUsageText;
+        return kUsage;
+    }
+    return command == QLatin1String("refresh") ? Refresh(path, options, out)
+                                               : Query(path, options, out);
+}
+
+} // namespace
+} // namespace quil::bench
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    try {
+        return quil::bench::Run(QCoreApplication::arguments(), out, err);
+    } catch (quil::CHResult& failure) {
+        failure.MarkHandled();
+        err << "A database error has occurred.\n";
+        if (const std::optional<quil::ErrorRecord> record = quil::TakeLastErrorRecord())
+            err << record->description << '\n';
+        err << quil::TakeContextTrace(true);
+    } catch (const std::exception& failure) {
+        err << QString::fromUtf8(failure.what()) << '\n' << quil::TakeContextTrace(true);
+    }
+    return 1;
+}
