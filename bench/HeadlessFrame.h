@@ -4,11 +4,11 @@
 
 namespace quil::bench {
 
-// A main frame with no window: timers are never started, so nothing runs in the background
-// while a list is measured, and the status text is kept for the report.
+// A main frame that is never shown: it stands in for the window the countdowns need, but
+// starts no timer, so nothing runs in the background while a list is measured.
 class HeadlessFrame : public DocumentFrame {
 public:
-    bool HasMainWindow() const override { return false; }
+    bool HasMainWindow() const override { return true; }
     void StartTimer(int, int) override {}
     void StopTimer(int) override {}
     void SetStatusText(const QString& text) override { statusText = text; }
