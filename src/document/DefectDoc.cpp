@@ -38,6 +38,14 @@ void CDefectDoc::ResetDocument() {
     currentViewId_ = 1;
     currentFilterId_ = 1;
     view_.Invalidate();
+    databaseOpen_ = false;
+    selection_.clear();
+    model_.Clear();
+}
+
+bool CDefectDoc::NewDocument() {
+    ResetDocument();
+    return OpenDatabase(QString());
 }
 
 db::Session& CDefectDoc::GetConnection() {

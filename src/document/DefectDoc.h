@@ -46,6 +46,9 @@ public:
     const QString& AutoLoginName() const { return autoLoginName_; }
     void CloseDatabase();
     void ResetDocument();
+    // A new document (and command 246 after ConfirmClose): back to the start state, then open
+    // again, which starts with the administration dialog once a file was opened before.
+    bool NewDocument();
     // Before the document closes: the view question, the user settings, the current record.
     bool ConfirmClose();
     db::Session& GetConnection() override;
