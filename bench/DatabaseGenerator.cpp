@@ -39,10 +39,10 @@ void Require(HRESULT result) {
     checked.Check();
 }
 
-constexpr std::array kFirstNames = {"Anna",   "Tom",    "Maria", "Jonas", "Lea",    "Felix",
-                                    "Sophie", "Lukas",  "Clara", "Paul",  "Emma",   "Ben",
-                                    "Nina",   "Jan",    "Eva",   "David", "Julia",  "Max",
-                                    "Laura",  "Simon",  "Mia",   "Noah",  "Hannah", "Leon"};
+constexpr std::array kFirstNames = {"Anna",   "Tom",   "Maria", "Jonas", "Lea",    "Felix",
+                                    "Sophie", "Lukas", "Clara", "Paul",  "Emma",   "Ben",
+                                    "Nina",   "Jan",   "Eva",   "David", "Julia",  "Max",
+                                    "Laura",  "Simon", "Mia",   "Noah",  "Hannah", "Leon"};
 constexpr std::array kLastNames = {"Berg",  "Kruse", "Weber",  "Hahn",   "Vogel",  "Brandt",
                                    "Lange", "Frank", "Keller", "Roth",   "Busch",  "Winter",
                                    "Haas",  "Kraus", "Jung",   "Schulz", "Lorenz", "Peters"};
@@ -66,8 +66,9 @@ DatabaseGenerator::DatabaseGenerator(const GeneratorOptions& options)
 
 void DatabaseGenerator::Generate(const QString& path) {
     Require(db::CreateDatabaseFile(path));
-    InitializeDatabase(
-        path, [](db::Session& session) { return LoadWorkflowResource(kStandardWorkflow, session); });
+    InitializeDatabase(path, [](db::Session& session) {
+        return LoadWorkflowResource(kStandardWorkflow, session);
+    });
 
     db::Session session;
     Require(session.Open(path));
@@ -185,7 +186,8 @@ void DatabaseGenerator::InsertDefect(db::Session& session, const Status& status,
     const bool unread = real && maker_.Chance(done ? 4 : 25);
     const double lastread = unread || !real ? 0.0 : modified + maker_.Below(3 * 1440) / 1440.0;
     const int foundBuild = 100 + int((opened - firstDate_) / (lastDate_ - firstDate_ + 1) * 2000);
-    const bool fixed = done && (finalStatus == kClosed || (finalStatus >= kFixed && finalStatus <= 6));
+    const bool fixed =
+        done && (finalStatus == kClosed || (finalStatus >= kFixed && finalStatus <= 6));
     const int fixedBuild = fixed ? foundBuild + maker_.Between(1, 40) : 0;
     const QString details = maker_.Chance(65) ? maker_.Prose(maker_.Between(100, 500)) : QString();
 

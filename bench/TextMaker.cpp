@@ -8,16 +8,21 @@ namespace {
 using Words = std::span<const char* const>;
 
 constexpr std::array kThings = {
-    "The export dialog",       "The defect list",        "The login window",
-    "Sorting by status",       "The history page",       "The attachment folder",
-    "The notification mail",   "The filter combo box",   "Printing the report",
-    "The toolbar",             "The tray icon",          "Saving a template",
-    "The setup lists dialog",  "The column menu",        "Compacting the database",
-    "The status change",       "Copying a view",         "The options page",
-    "The search field",        "Opening a large file",   "The details page",
-    "Closing the window",      "The version field",      "The keyboard shortcut",
-    "Dragging a column",       "The date column",        "The send-mail dialog",
-    "The form's subject",      "The list header",        "Restoring a backup",
+    "The export dialog",       "The defect list",
+    "The login window",        "Sorting by status",
+    "The history page",        "The attachment folder",
+    "The notification mail",   "The filter combo box",
+    "Printing the report",     "The toolbar",
+    "The tray icon",           "Saving a template",
+    "The setup lists dialog",  "The column menu",
+    "Compacting the database", "The status change",
+    "Copying a view",          "The options page",
+    "The search field",        "Opening a large file",
+    "The details page",        "Closing the window",
+    "The version field",       "The keyboard shortcut",
+    "Dragging a column",       "The date column",
+    "The send-mail dialog",    "The form's subject",
+    "The list header",         "Restoring a backup",
 };
 
 constexpr std::array kFailures = {
