@@ -1,5 +1,6 @@
 #include "admin/AdminTool.h"
 #include "admin/AdminExport.h"
+#include "admin/AdminRecover.h"
 #include "workflow_mail/SelectWorkflow.h"
 
 #include "base/ContextTrace.h"
@@ -33,6 +34,8 @@ const char* const kUsageText =
     "  info FILE                                 show version, counts, size, compaction and lock\n"
     "  compact FILE                              compact and repair, keeping numbered backups\n"
     "  convert FILE [--overwrite-backup]         convert an older database to the current version\n"
+    "  recover FILE                              restore a database whose maintenance was\n"
+    "                                            interrupted (see below)\n"
     "  export FILE OUT --user LOGIN [--filter NAME] [--my-defects] [--view NAME]\n"
     "                                            write the defect list that user sees to OUT:\n"
     "                                            .csv, .xml, else tab-separated text; - for\n"
@@ -45,7 +48,14 @@ const char* const kUsageText =
     "  --filter NAME         export with this filter of the user's (own or public) switched on\n"
     "  --my-defects          export only the defects addressed to the user\n"
     "  --view NAME           sort as this view of the user's does (default: view 1)\n"
-    "  -h, --help            show this help\n";
+    "  -h, --help            show this help\n"
+    "\n"
+    "A compaction or creation that was interrupted (killed, power cut) leaves the database\n"
+    "locked for every workstation; info then reports \"maintenance interrupted\". Restoring\n"
+    "never happens by itself: run recover once you are sure that no other computer is still\n"
+    "working on the database, since a network folder may not carry one computer's lock to\n"
+    "another. recover exits with 0 when it restored the database, 1 when there was nothing\n"
+    "to do or it refused (it then names the file at fault and changes nothing).\n";
 
 // Installs a non-interactive prompt for the run of one command.
 class ScopedPrompt {
@@ -71,15 +81,25 @@ bool RefuseWhenLocked(const QString& path, QTextStream& err) {
     return true;
 }
 
-int Create(const QString& path, const QString& workflow, QTextStream& err) {
+int Create(const QString& path, const QString& workflow, QTextStream& out, QTextStream& err) {
     ScopedPrompt prompt(err);
     if (workflow != QLatin1String("standard") && workflow != QLatin1String("simple")) {
         err << "Unknown workflow \"" << workflow << "\": use standard or simple.\n";
         return kUsage;
     }
     prompt.Get().SetWorkflowChoice(workflow == QLatin1String("simple") ? 1 : 0);
-    DataConnection connection(QFileInfo(path).absoluteFilePath());
-    return CreateNewDatabase(connection, SelectWorkflow) ? kSuccess : kFailure;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    DataConnection connection(absolute);
+    TrashedFiles trashed;
+    if (!CreateNewDatabase(connection, SelectWorkflow, &trashed))
+        return kFailure;
+    out << "Created " << absolute << ".\n";
+    if (!trashed.database.isEmpty())
+        out << "The old database was moved to the trash: " << trashed.database << '\n';
+    if (!trashed.attachmentRoot.isEmpty())
+        out << "The old attachment folder was moved to the trash: " << trashed.attachmentRoot
+            << '\n';
+    return kSuccess;
 }
 
 int Info(const QString& path, QTextStream& out, QTextStream& err) {
@@ -87,7 +107,7 @@ int Info(const QString& path, QTextStream& out, QTextStream& err) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QString lockMessage;
     if (IsLockedForMaintenance(absolute, lockMessage)) {
-        out << "locked for maintenance: yes\n" << lockMessage << '\n';
+        DescribeMaintenanceLock(absolute, lockMessage, out);
         return kSuccess;
     }
     DataConnection connection(absolute);
@@ -212,11 +232,13 @@ int Run(const QCommandLineParser& parser, QTextStream& out, QTextStream& err) {
     const QString& command = positional[0];
     const QString& file = positional[1];
     if (command == QLatin1String("create"))
-        return Create(file, parser.value(QStringLiteral("workflow")), err);
+        return Create(file, parser.value(QStringLiteral("workflow")), out, err);
     if (command == QLatin1String("info"))
         return Info(file, out, err);
     if (command == QLatin1String("compact"))
         return Compact(file, err);
+    if (command == QLatin1String("recover"))
+        return RecoverDatabase(file, out, err);
     if (command == QLatin1String("convert"))
         return Convert(file, parser.isSet(QStringLiteral("overwrite-backup")),
                        parser.value(QStringLiteral("workflow")), out, err);

@@ -5,6 +5,10 @@
 #include "base/UserPrompt.h"
 #include "storage/DataConnection.h"
 #include "storage/Maintenance.h"
+#include "storage/MaintenanceRecovery.h"
+
+#include <QDir>
+#include <QLocale>
 
 namespace quil {
 namespace {
@@ -17,6 +21,31 @@ FileChoice DatabaseFileChoice(FileChoice::Mode mode, const QString& initialName)
     choice.defaultSuffix = QStringLiteral("quil");
     choice.overwritePrompt = mode == FileChoice::Mode::Save;
     return choice;
+}
+
+QString RestoreQuestion(const QString& path, const InterruptedMaintenance& found) {
+    return QStringLiteral(
+               "The database \"%1\" is locked by a maintenance that is no longer running:\n%2\n"
+               "(rescue file written %3)\n\n"
+               "Restoring checks what the maintenance left behind, puts the database back under "
+               "its own name and removes the lock; what the maintenance left unfinished goes to "
+               "the trash. Restore only when you are sure that no other computer is still working "
+               "on the database: over a network folder, a lock taken on another computer may not "
+               "be visible here.\n\n"
+               "Restore the database now?")
+        .arg(QDir::toNativeSeparators(path), found.lockedBy,
+             QLocale().toString(found.rescueWritten, QLocale::ShortFormat));
+}
+
+void RestoreInterrupted(const QString& path) {
+    RecoveryResult result;
+    {
+        WaitCursor waitCursor;
+        result = RecoverInterruptedMaintenance(path);
+    }
+    const unsigned icon =
+        result.outcome == RecoveryOutcome::Restored ? mb::IconInformation : mb::IconError;
+    Prompt().MessageBox(result.message, mb::Ok | icon);
 }
 
 } // namespace
@@ -37,6 +66,13 @@ void AdministrationCommands::Repair() {
         Prompt().ChooseFile(DatabaseFileChoice(FileChoice::Mode::Open, QString()));
     if (!path)
         return;
+    // A lock left by a maintenance that died is only ever lifted on the user's word.
+    if (const std::optional<InterruptedMaintenance> found = FindInterruptedMaintenance(*path)) {
+        if (Prompt().MessageBox(RestoreQuestion(*path, *found), mb::YesNo | mb::IconWarning) ==
+            answer::Yes)
+            RestoreInterrupted(*path);
+        return;
+    }
     WaitCursor waitCursor;
     DataConnection connection(*path);
     CompactAndRepair(connection);

@@ -12,6 +12,8 @@ public:
     static constexpr int kCloseResult = 2;
 
     void CreateNew();
+    // Compacts the chosen file; when a maintenance that died left it locked, offers to
+    // restore it instead.
     void Repair();
     // True when a file was chosen: the dialog then ends with kOpenResult.
     bool Open();

@@ -7,6 +7,7 @@
 #include "MaintenanceLock.h"
 #include "SchemaSetup.h"
 #include "SystemSettings.h"
+#include "Trash.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
 #include "base/FailureReport.h"
@@ -84,7 +85,8 @@ bool CompactAndRepair(DataConnection& connection) {
     return oldRemoved;
 }
 
-bool CreateNewDatabase(DataConnection& connection, const WorkflowChooser& chooseWorkflow) {
+bool CreateNewDatabase(DataConnection& connection, const WorkflowChooser& chooseWorkflow,
+                       TrashedFiles* trashed) {
     ContextGuard context("create new database file");
     connection.CloseConnection();
     const QString path = connection.DatabaseFileName();
@@ -93,7 +95,7 @@ bool CreateNewDatabase(DataConnection& connection, const WorkflowChooser& choose
         ShowLockedMessage(lock);
         return false;
     }
-    RemoveOldDatabase(connection, lock);
+    RemoveOldDatabase(connection, lock, trashed);
     const HRESULT created = db::CreateDatabaseFile(path);
     bool result = false;
     if (created == hr::DataSourceExists) {
@@ -108,21 +110,31 @@ bool CreateNewDatabase(DataConnection& connection, const WorkflowChooser& choose
     return result;
 }
 
-bool RemoveOldDatabase(DataConnection& connection, const MaintenanceLock& lock) {
+bool RemoveOldDatabase(DataConnection& connection, const MaintenanceLock& lock,
+                       TrashedFiles* trashed) {
     ContextGuard context("Removing old database");
     check::precondition(lock.IsHeld(), "database is not locked.");
     const QString path = connection.DatabaseFileName();
-    check::assertion(DeleteToRecycleBin(MaintenanceFilePath(path)),
-                     "Could not delete old database");
-    check::assertion(DeleteToRecycleBin(AttachmentRootPath(path)),
-                     "Could not delete attachment directory");
+    const QString locked = MaintenanceFilePath(path);
+    TrashedFiles moved;
+    check::assertion(DeleteToRecycleBin(locked, &moved.database), "Could not delete old database");
+    if (!DeleteToRecycleBin(AttachmentRootPath(path), &moved.attachmentRoot)) {
+        // The old database stays with its attachments: the unlock puts it back in place.
+        if (!moved.database.isEmpty())
+            PutBackFromTrash(moved.database, locked);
+        check::assertion(false, "Could not delete attachment directory");
+    }
+    if (trashed)
+        *trashed = moved;
     return true;
 }
 
-bool DeleteToRecycleBin(const QString& path) {
+bool DeleteToRecycleBin(const QString& path, QString* trashedPath) {
+    if (trashedPath)
+        trashedPath->clear();
     if (!QFileInfo::exists(path))
         return true;
-    return QFile::moveToTrash(path);
+    return MoveToTrash(path, trashedPath);
 }
 
 } // namespace quil

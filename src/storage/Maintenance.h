@@ -21,14 +21,25 @@ bool CompactFile(const QString& source, const QString& destination);
 // the new size and date.
 bool CompactAndRepair(DataConnection& connection);
 
+// Where the old database and its attachment root went in the trash; empty for what was not
+// there.
+struct TrashedFiles {
+    QString database;
+    QString attachmentRoot;
+};
+
 // Creates a new database at the connection's path; a file already there and its attachments
-// go to the trash first.
-bool CreateNewDatabase(DataConnection& connection, const WorkflowChooser& chooseWorkflow);
+// go to the trash first, and trashed tells where.
+bool CreateNewDatabase(DataConnection& connection, const WorkflowChooser& chooseWorkflow,
+                       TrashedFiles* trashed = nullptr);
 
 // Moves the locked database (under its maintenance name) and its attachment root to the trash.
-bool RemoveOldDatabase(DataConnection& connection, const MaintenanceLock& lock);
+// When the attachments cannot go, the database comes back under its maintenance name.
+bool RemoveOldDatabase(DataConnection& connection, const MaintenanceLock& lock,
+                       TrashedFiles* trashed = nullptr);
 
-// Moves a file or folder to the desktop's trash; true when nothing is left at the path.
-bool DeleteToRecycleBin(const QString& path);
+// Moves a file or folder into a trash its user can find; true when nothing is left at the
+// path. trashedPath receives where it went.
+bool DeleteToRecycleBin(const QString& path, QString* trashedPath = nullptr);
 
 } // namespace quil

@@ -3,7 +3,7 @@
 #include "base/Messages.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <QThread>
 
 namespace quil {
 namespace {
@@ -16,6 +16,9 @@ QString Folder(const QString& path) {
 QString Name(const QString& path) {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
+
+constexpr int kDeleteAttempts = 25;
+constexpr unsigned long kDeleteRetryMs = 200;
 
 } // namespace
 
@@ -46,11 +49,10 @@ QString ShortenPathForMessage(const QString& path) {
     return shortened;
 }
 
-bool IsLockedForMaintenance(const QString& databasePath, QString& lockMessage) {
-    const QString rescuePath = RescueFilePath(databasePath);
-    QFile rescue(rescuePath);
+bool ReadRescueFirstLine(const QString& databasePath, QString& firstLine) {
+    QFile rescue(RescueFilePath(databasePath));
     if (!rescue.open(QIODevice::ReadOnly)) {
-        lockMessage.clear();
+        firstLine.clear();
         return false;
     }
     QByteArray line = rescue.readLine();
@@ -58,8 +60,28 @@ bool IsLockedForMaintenance(const QString& databasePath, QString& lockMessage) {
         line.chop(1);
     if (line.endsWith('\r'))
         line.chop(1);
-    const QString reason = line.isEmpty() ? QStringLiteral("unknown") : QString::fromUtf8(line);
-    lockMessage = FormatMessage(161, reason, ShortenPathForMessage(rescuePath));
+    firstLine = line.isEmpty() ? QStringLiteral("unknown") : QString::fromUtf8(line);
+    return true;
+}
+
+bool DeleteRescueFile(const QString& databasePath) {
+    const QString rescuePath = RescueFilePath(databasePath);
+    for (int attempt = 0; attempt < kDeleteAttempts; ++attempt) {
+        if (QFile::remove(rescuePath) || !QFile::exists(rescuePath))
+            return true;
+        QThread::msleep(kDeleteRetryMs);
+    }
+    return false;
+}
+
+bool IsLockedForMaintenance(const QString& databasePath, QString& lockMessage) {
+    QString firstLine;
+    if (!ReadRescueFirstLine(databasePath, firstLine)) {
+        lockMessage.clear();
+        return false;
+    }
+    lockMessage =
+        FormatMessage(161, firstLine, ShortenPathForMessage(RescueFilePath(databasePath)));
     return true;
 }
 

@@ -13,6 +13,13 @@ QString AttachmentRootPath(const QString& databasePath);
 // its last separator.
 QString ShortenPathForMessage(const QString& path);
 
+// Reads who locked the database, when and why: the rescue file's first line, "unknown" when
+// it is empty. False when there is no rescue file to read.
+bool ReadRescueFirstLine(const QString& databasePath, QString& firstLine);
+
+// Deletes the rescue file, trying again for a few seconds while another workstation reads it.
+bool DeleteRescueFile(const QString& databasePath);
+
 // True while the rescue file of the database exists and can be read; the lock message
 // (message 161) then tells who locked it and where to read more.
 bool IsLockedForMaintenance(const QString& databasePath, QString& lockMessage);

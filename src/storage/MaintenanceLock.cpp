@@ -8,8 +8,8 @@
 #include "base/SystemInfo.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
-#include <QThread>
 #include <cerrno>
 #include <cstdio>
 #include <sqlite3.h>
@@ -18,8 +18,6 @@ namespace quil {
 namespace {
 
 constexpr int kComputerNameLimit = 15;
-constexpr int kDeleteAttempts = 25;
-constexpr unsigned long kDeleteRetryMs = 200;
 
 // Renames without replacing: the target may hold a file that must not be lost.
 bool RenameNoReplace(const QString& from, const QString& to, int& error) {
@@ -60,9 +58,20 @@ bool MaintenanceLock::Lock(const QString& path, const QString& reason, bool data
     ContextGuard context("Trying to lock database for maintenance");
     check::precondition(!IsHeld(), "rescueFileHandle!=NULL - cannot call lock in this state");
     databasePath_ = path;
+    lockMessage_.clear();
+    // The exclusive presence lock is taken before the rescue file exists and given up after it
+    // is gone: a rescue file nobody holds that lock for was left by a maintenance that died.
+    if (!presence_.Acquire(path, PresenceLock::Mode::Exclusive)) {
+        const bool conflict = (errno == EAGAIN || errno == EACCES) &&
+                              QFileInfo::exists(PresenceLock::LockFilePath(path));
+        // Another maintenance names itself in its rescue file; anybody else is connected.
+        if (!IsLockedForMaintenance(path, lockMessage_) && conflict)
+            lockMessage_ = MessageText(164);
+        return false;
+    }
     auto rescue = std::make_unique<QFile>(RescueFilePath(path));
     if (!rescue->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        lockMessage_.clear();
+        presence_.Release();
         if (rescue->exists())
             IsLockedForMaintenance(path, lockMessage_);
         return false;
@@ -77,7 +86,6 @@ bool MaintenanceLock::Lock(const QString& path, const QString& reason, bool data
 }
 
 bool MaintenanceLock::LockHeld(const QString& reason, bool databaseMustExist) {
-    lockMessage_.clear();
     const QString user = CurrentUserName();
     const QString computer = ComputerName().left(kComputerNameLimit);
     const QString now = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
@@ -88,12 +96,6 @@ bool MaintenanceLock::LockHeld(const QString& reason, bool databaseMustExist) {
     CBResult written = rescueFile_->write(bytes) == bytes.size() && rescueFile_->flush();
     written.Check();
 
-    // Anybody connected holds the shared presence lock: the database is in use.
-    if (!presence_.Acquire(databasePath_, PresenceLock::Mode::Exclusive)) {
-        Unlock();
-        lockMessage_ = MessageText(164);
-        return false;
-    }
     if (QFile::exists(databasePath_))
         RecoverJournal(databasePath_);
     int error = 0;
@@ -110,14 +112,7 @@ bool MaintenanceLock::Unlock() {
     int error = 0;
     const bool renamedBack =
         RenameNoReplace(MaintenanceFilePath(databasePath_), databasePath_, error);
-
-    bool deleted = false;
-    const QString rescuePath = RescueFilePath(databasePath_);
-    for (int attempt = 0; attempt < kDeleteAttempts && !deleted; ++attempt) {
-        deleted = QFile::remove(rescuePath) || !QFile::exists(rescuePath);
-        if (!deleted)
-            QThread::msleep(kDeleteRetryMs);
-    }
+    const bool deleted = DeleteRescueFile(databasePath_);
     rescueFile_.reset();
     presence_.Release();
     return deleted && renamedBack;

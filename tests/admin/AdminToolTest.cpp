@@ -1,8 +1,11 @@
-#include "admin/AdminTool.h"
+#include "ToolRun.h"
 #include "base/Messages.h"
 #include "storage/DbFiles.h"
 #include "storage/DbQuery.h"
 #include "storage/MaintenanceFiles.h"
+#include "storage/PresenceLock.h"
+#include "storage/SchemaSupport.h"
+#include "storage/ScopedHome.h"
 #include "storage/ScriptRunner.h"
 #include "support/CaseName.h"
 #include "support/QtPrinters.h"
@@ -15,21 +18,8 @@
 namespace quil {
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun RunTool(const QStringList& arguments) {
-    ToolRun run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.status = RunAdminTool(QStringList{QStringLiteral("quillon-admin")} + arguments, out, err);
-    out.flush();
-    err.flush();
-    return run;
-}
+using test::RunTool;
+using test::ToolRun;
 
 qint64 Count(const QString& path, const QString& sql) {
     db::Session session;
@@ -111,13 +101,56 @@ TEST_F(AdminToolTest, RefusesWhatItCannotDoWithTheProgramsMessages) {
     EXPECT_EQ(RunTool({"--help"}).status, 0);
 }
 
-TEST_F(AdminToolTest, InfoNamesWhoLockedTheFile) {
+TEST_F(AdminToolTest, InfoNamesWhoLockedTheFileAndWhetherTheLockIsStillHeld) {
     ASSERT_EQ(RunTool({"create", path_}).status, 0);
     folder_.WriteFile("#RESCUE-team.quil.txt", "Locked by anna on build-host\r\nsteps...");
+    {
+        PresenceLock maintenance; // the maintenance that wrote the rescue file is at work
+        ASSERT_TRUE(maintenance.Acquire(path_, PresenceLock::Mode::Exclusive));
+        const ToolRun run = RunTool({"info", path_});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(run.out.contains("locked for maintenance: yes\nLocked by anna on build-host"))
+            << run.out.toStdString();
+    }
     const ToolRun run = RunTool({"info", path_});
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(run.out.contains("locked for maintenance: yes\nLocked by anna on build-host"))
+    EXPECT_TRUE(run.out.contains("maintenance interrupted: yes\nLocked by anna on build-host"))
         << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("\"quillon-admin recover " + path_ + "\""))
+        << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("locked for maintenance"));
+}
+
+TEST_F(AdminToolTest, CreatingOverAFileOnAFreshAccountTellsWhereTheOldOneWent) {
+    ASSERT_EQ(RunTool({"create", path_}).status, 0);
+    QDir().mkpath(folder_.Path("attach-of-team/3"));
+    ASSERT_TRUE(QDir().rename(folder_.Path("attach-of-team"), folder_.Path("team.attach")));
+    const QByteArray old = test::FileBytes(path_);
+    ASSERT_TRUE(QDir().mkpath(folder_.Path("fresh")));
+    test::ScopedHome home(folder_.Path("fresh")); // no .local/share yet
+
+    const ToolRun run = RunTool({"create", path_});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QString trash =
+        QFileInfo(folder_.Path("fresh")).canonicalFilePath() + "/.local/share/Trash/files/";
+    EXPECT_EQ(test::FileBytes(trash + "#team.quil.mt"), old);
+    EXPECT_TRUE(QFileInfo(trash + "team.attach/3").isDir());
+    EXPECT_TRUE(run.out.contains("Created " + path_ + ".\n")) << run.out.toStdString();
+    EXPECT_TRUE(
+        run.out.contains("The old database was moved to the trash: " + trash + "#team.quil.mt\n"))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("The old attachment folder was moved to the trash: " + trash +
+                                 "team.attach\n"))
+        << run.out.toStdString();
+    EXPECT_EQ(Count(path_, "SELECT dbversion FROM versiontable"), 10);
+}
+
+TEST_F(AdminToolTest, HelpSaysThatRestoringIsAlwaysADeliberateStep) {
+    const ToolRun run = RunTool({"--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char* text : {"recover FILE", "maintenance interrupted",
+                             "Restoring\nnever happens by itself", "network folder"})
+        EXPECT_TRUE(run.out.contains(QLatin1String(text))) << text << run.out.toStdString();
 }
 
 TEST_F(AdminToolTest, ConvertsAnOldFileAndAsksBeforeReplacingABackup) {

@@ -1,11 +1,16 @@
 #include "admin/AdministrationCommands.h"
 #include "base/Messages.h"
+#include "base/Result.h"
+#include "storage/ChildProcess.h"
 #include "storage/DbQuery.h"
+#include "storage/MaintenanceFiles.h"
+#include "storage/MaintenanceLock.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace quil {
@@ -22,6 +27,24 @@ protected:
         qputenv("XDG_DATA_HOME", folder_.Path("xdg").toLocal8Bit());
     }
     void TearDown() override { qputenv("XDG_DATA_HOME", previousDataHome_); }
+
+    QString CreateDatabase(AdministrationCommands& commands, const QString& name) {
+        const QString path = folder_.Path(name);
+        prompt_.AnswerFile(path);
+        prompt_.AnswerWorkflow(0);
+        commands.CreateNew();
+        return path;
+    }
+    // A maintenance that took the lock, moved the database aside and was killed.
+    static void LeaveInterruptedMaintenance(const QString& path) {
+        const int ended = test::RunInChild([path] {
+            MaintenanceLock lock(path, "compacting and repairing database", true);
+            if (lock.IsHeld())
+                ::raise(SIGKILL);
+            return 1;
+        });
+        ASSERT_EQ(ended, 128 + SIGKILL);
+    }
 
     test::TestFolder folder_;
     ScriptedPrompt prompt_;
@@ -72,6 +95,64 @@ TEST_F(AdministrationCommandsTest, RepairOfAFileInUseShowsWhyAndLeavesItAlone) {
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_FALSE(QFile::exists(path + ".1"));
     EXPECT_EQ(prompt_.WaitCursorDepth(), 0);
+}
+
+TEST_F(AdministrationCommandsTest, RepairOffersToRestoreWhatAMaintenanceThatDiedLeftLocked) {
+    AdministrationCommands commands;
+    const QString path = CreateDatabase(commands, "team.quil");
+    LeaveInterruptedMaintenance(path);
+    QString lockedBy;
+    ASSERT_TRUE(ReadRescueFirstLine(path, lockedBy));
+
+    // No: the question was the only thing that happened.
+    prompt_.AnswerFile(path);
+    prompt_.AnswerMessage(answer::No);
+    commands.Repair();
+    const std::vector<ScriptedPrompt::Asked> asked = prompt_.Asks(Kind::Message);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].style & mb::ButtonMask, mb::YesNo);
+    for (const QString& part : {lockedBy, QString("no other computer is still working on"),
+                                QString("Restore the database now?")})
+        EXPECT_TRUE(asked[0].text.contains(part)) << asked[0].text.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QFile::exists(MaintenanceFilePath(path)));
+    EXPECT_TRUE(QFile::exists(RescueFilePath(path)));
+
+    // Yes: restored and told so; nothing was compacted.
+    prompt_.AnswerFile(path);
+    prompt_.AnswerMessage(answer::Yes);
+    prompt_.AnswerMessage(answer::Ok);
+    commands.Repair();
+    ASSERT_EQ(prompt_.MessageTexts().size(), 3);
+    EXPECT_TRUE(prompt_.MessageTexts().at(2).contains("is available again"))
+        << prompt_.MessageTexts().at(2).toStdString();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(QFile::exists(RescueFilePath(path)));
+    EXPECT_FALSE(QFile::exists(path + ".1"));
+    EXPECT_EQ(prompt_.WaitCursorDepth(), 0);
+    db::Session session;
+    EXPECT_EQ(session.Open(path), hr::Ok);
+}
+
+TEST_F(AdministrationCommandsTest, RepairOfAFileARunningMaintenanceHoldsKeepsMessage160) {
+    AdministrationCommands commands;
+    const QString path = CreateDatabase(commands, "team.quil");
+    test::HeldInOtherProcess running([path] {
+        return (new MaintenanceLock(path, "compacting and repairing database", true))->IsHeld();
+    });
+    ASSERT_TRUE(running.Taken());
+    QString lockMessage;
+    ASSERT_TRUE(IsLockedForMaintenance(path, lockMessage));
+
+    // The compaction's own attempt to read the settings waits for the lock as always.
+    prompt_.AnswerFile(path);
+    prompt_.AnswerRetry(answer::Cancel);
+    EXPECT_THROW(commands.Repair(), database_unavailable);
+    const std::vector<ScriptedPrompt::Asked> retries = prompt_.Asks(Kind::Retry);
+    ASSERT_EQ(retries.size(), 1);
+    EXPECT_EQ(retries[0].retry.message, FormatMessage(160, lockMessage));
+    EXPECT_TRUE(prompt_.Asks(Kind::Message).empty()) << "no offer to restore";
+    EXPECT_TRUE(QFile::exists(MaintenanceFilePath(path)));
 }
 
 TEST_F(AdministrationCommandsTest, OpenEndsWithTheChosenPath) {

@@ -32,10 +32,11 @@ inline int RunInChild(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Another workstation: a child process with an open session on the database, until released.
-class SessionInOtherProcess {
+// Another workstation: a child process that takes something (the body says whether it got it)
+// and keeps it until released. The child ends with _exit, so what the body took stays until then.
+class HeldInOtherProcess {
 public:
-    explicit SessionInOtherProcess(const QString& path) {
+    explicit HeldInOtherProcess(const std::function<bool()>& take) {
         int ready[2];
         int release[2];
         EXPECT_EQ(::pipe(ready), 0);
@@ -45,9 +46,13 @@ public:
         if (pid_ == 0) {
             ::close(ready[0]);
             ::close(release[1]);
-            db::Session session;
-            const char opened = session.Open(path) == hr::Ok ? 'y' : 'n';
-            (void)!::write(ready[1], &opened, 1);
+            bool taken = false;
+            try {
+                taken = take();
+            } catch (...) {
+            }
+            const char answer = taken ? 'y' : 'n';
+            (void)!::write(ready[1], &answer, 1);
             char ignored = 0;
             (void)!::read(release[0], &ignored, 1); // returns when the parent closes its end
             ::_exit(0);
@@ -55,17 +60,17 @@ public:
         ::close(ready[1]);
         ::close(release[0]);
         release_ = release[1];
-        char opened = 0;
-        EXPECT_EQ(::read(ready[0], &opened, 1), 1);
+        char answer = 0;
+        EXPECT_EQ(::read(ready[0], &answer, 1), 1);
         ::close(ready[0]);
-        opened_ = opened == 'y';
+        taken_ = answer == 'y';
     }
-    ~SessionInOtherProcess() { Release(); }
-    SessionInOtherProcess(const SessionInOtherProcess&) = delete;
-    SessionInOtherProcess& operator=(const SessionInOtherProcess&) = delete;
+    ~HeldInOtherProcess() { Release(); }
+    HeldInOtherProcess(const HeldInOtherProcess&) = delete;
+    HeldInOtherProcess& operator=(const HeldInOtherProcess&) = delete;
 
-    bool Opened() const { return opened_; }
-    // Ends the child; its session and locks go with it.
+    bool Taken() const { return taken_; }
+    // Ends the child; what it held goes with it.
     void Release() {
         if (pid_ <= 0)
             return;
@@ -78,7 +83,15 @@ public:
 private:
     pid_t pid_ = -1;
     int release_ = -1;
-    bool opened_ = false;
+    bool taken_ = false;
+};
+
+// Another workstation with an open session on the database, until released.
+class SessionInOtherProcess : public HeldInOtherProcess {
+public:
+    explicit SessionInOtherProcess(const QString& path)
+        : HeldInOtherProcess([path] { return (new db::Session)->Open(path) == hr::Ok; }) {}
+    bool Opened() const { return Taken(); }
 };
 
 } // namespace quil::test

@@ -1,5 +1,8 @@
 #include "ui/DatabaseAdministration.h"
 #include "base/Messages.h"
+#include "storage/ChildProcess.h"
+#include "storage/MaintenanceFiles.h"
+#include "storage/MaintenanceLock.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
 
@@ -9,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace quil {
@@ -64,6 +68,31 @@ TEST_F(DatabaseAdministrationDialogTest, AFailingButtonIsReportedAndTheDialogGoe
     EXPECT_TRUE(prompt_.MessageTexts().at(0).startsWith(
         "exception raised:\r\nthe error is \"the path to the database is too long.\"\n"))
         << prompt_.MessageTexts().at(0).toStdString();
+}
+
+TEST_F(DatabaseAdministrationDialogTest, RepairRestoresWhatAMaintenanceThatDiedLeftOnYes) {
+    const QString path = folder_.Path("team.quil");
+    prompt_.AnswerFile(path);
+    prompt_.AnswerWorkflow(0);
+    AdministrationCommands().CreateNew();
+    const int ended = test::RunInChild([path] {
+        MaintenanceLock lock(path, "compacting and repairing database", true);
+        if (lock.IsHeld())
+            ::raise(SIGKILL);
+        return 1;
+    });
+    ASSERT_EQ(ended, 128 + SIGKILL);
+
+    CDatabaseAdministration dialog;
+    prompt_.AnswerFile(path);
+    prompt_.AnswerMessage(answer::Yes);
+    prompt_.AnswerMessage(answer::Ok);
+    EXPECT_EQ(RunClicking(dialog, {"repair", "close"}), 2);
+    ASSERT_EQ(prompt_.MessageTexts().size(), 2);
+    EXPECT_TRUE(prompt_.MessageTexts().at(0).contains("Restore the database now?"));
+    EXPECT_TRUE(prompt_.MessageTexts().at(1).contains("is available again"));
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(QFile::exists(RescueFilePath(path)));
 }
 
 TEST_F(DatabaseAdministrationDialogTest, EscapeAndTheCloseBoxEndItAsCloseDoes) {
