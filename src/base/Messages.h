@@ -31,9 +31,11 @@ inline QByteArray Utf8(const QString& text) {
 }
 } // namespace detail
 
-// printf-style formatting of a program text; QString arguments stand for %s.
+// printf-style formatting of a program text; QString arguments stand for %s, and for the
+// wide %ls of the texts that name paths.
 template <typename... Args> QString FormatText(const QString& format, const Args&... args) {
-    const QByteArray utf8Format = format.toUtf8();
+    QByteArray utf8Format = format.toUtf8();
+    utf8Format.replace("%ls", "%s");
     if constexpr (sizeof...(Args) == 0)
         return format;
     else

@@ -92,23 +92,22 @@ HRESULT CDefectDoc::LoadListRows(const QString& queryText, bool valid) {
 
     selection_.clear();
     model_.Clear();
-    std::vector<DefectRecord> batch;
+    std::vector<DefectListModel::Row> batch;
     batch.reserve(kRowsPerRepaint);
     int loaded = 0;
     while (moved.Value() == hr::Ok) {
-        DefectRecord row;
-        ReadDefectRow(query, row);
-        batch.push_back(std::move(row));
+        batch.push_back(DefectListModel::ReadRow(query));
         if (++loaded % kRowsPerRepaint == 0) {
-            model_.AppendRows(batch);
+            model_.AppendRows(std::move(batch));
             batch.clear();
+            batch.reserve(kRowsPerRepaint);
             emit listProgress(loaded);
         }
         // A move that fails in the middle of the rows is a failure, not a shorter list.
         moved = query.MoveNext();
         moved.Check();
     }
-    model_.AppendRows(batch);
+    model_.AppendRows(std::move(batch));
     return hr::Ok;
 }
 

@@ -2,6 +2,9 @@
 
 #include "DefectColumns.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace quil {
 namespace {
 
@@ -12,6 +15,24 @@ constexpr int kTextCount = 5; // subject, description, details, found and fixed 
 void AppendText(std::string& block, const QString& text) {
     block += text.toStdString();
     block += '\0';
+}
+
+// The first `limit` characters of a UTF-8 text, counted as QString counts them (a character
+// outside the basic plane counts two); never cuts a character in half.
+QByteArrayView LeftCharacters(QByteArrayView utf8, qsizetype limit) {
+    if (utf8.size() <= limit) // every character takes at least one byte
+        return utf8;
+    qsizetype bytes = 0;
+    qsizetype units = 0;
+    while (bytes < utf8.size()) {
+        const auto lead = uchar(utf8[bytes]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        units += length == 4 ? 2 : 1;
+        if (units > limit)
+            break;
+        bytes += length;
+    }
+    return utf8.first(std::min(bytes, utf8.size()));
 }
 
 } // namespace
@@ -111,6 +132,41 @@ DefectRecord DefectListModel::RecordOf(const Row& row) const {
     return record;
 }
 
+DefectListModel::Row DefectListModel::ReadRow(const db::Query& query) {
+    const auto column = [](DefectField field) { return static_cast<int>(field); };
+    const auto number = [&](DefectField field) { return qint32(query.Integer(column(field))); };
+    const auto date = [&](DefectField field) { return query.Real(column(field)); };
+    Row row;
+    row.id = number(DefectField::Defect_ID);
+    row.numbers[kStatus] = number(DefectField::StatusID);
+    row.numbers[kTo] = number(DefectField::ToID);
+    row.numbers[kFrom] = number(DefectField::FromID);
+    row.numbers[kPriority] = number(DefectField::PriorityID);
+    row.numbers[kSeverity] = number(DefectField::SeverityID);
+    row.numbers[kComponent] = number(DefectField::ComponentID);
+    row.numbers[kFoundBuild] = number(DefectField::FoundBuild);
+    row.numbers[kFixedBuild] = number(DefectField::FixedBuild);
+    row.dates[kOpened] = date(DefectField::Opened);
+    row.dates[kModified] = date(DefectField::Modified);
+    row.dates[kClosed] = date(DefectField::Closed);
+    row.dates[kLastRead] = date(DefectField::lastread);
+    const QByteArrayView texts[kTextCount] = {
+        query.Utf8(column(DefectField::Subject)),
+        LeftCharacters(query.Utf8(column(DefectField::Description)), kListTextLimit),
+        LeftCharacters(query.Utf8(column(DefectField::Comments)), kListTextLimit),
+        query.Utf8(column(DefectField::foundversion)),
+        query.Utf8(column(DefectField::fixedversion))};
+    qsizetype size = 0;
+    for (QByteArrayView text : texts)
+        size += text.size() + 1;
+    row.texts.reserve(std::size_t(size));
+    for (QByteArrayView text : texts) {
+        row.texts.append(text.data(), std::size_t(text.size()));
+        row.texts += '\0';
+    }
+    return row;
+}
+
 int DefectListModel::AddRow(const DefectRecord& record, int index) {
     const int at = index < 0 || index > int(rows_.size()) ? int(rows_.size()) : index;
     beginInsertRows(QModelIndex(), at, at);
@@ -121,12 +177,19 @@ int DefectListModel::AddRow(const DefectRecord& record, int index) {
 }
 
 void DefectListModel::AppendRows(const std::vector<DefectRecord>& records) {
-    if (records.empty())
+    std::vector<Row> rows;
+    rows.reserve(records.size());
+    for (const DefectRecord& record : records)
+        rows.push_back(MakeRow(record));
+    AppendRows(std::move(rows));
+}
+
+void DefectListModel::AppendRows(std::vector<Row>&& rows) {
+    if (rows.empty())
         return;
     const int first = int(rows_.size());
-    beginInsertRows(QModelIndex(), first, first + int(records.size()) - 1);
-    for (const DefectRecord& record : records)
-        rows_.push_back(MakeRow(record));
+    beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
+    std::move(rows.begin(), rows.end(), std::back_inserter(rows_));
     ReindexFrom(first);
     endInsertRows();
 }

@@ -26,11 +26,24 @@ public:
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
                        int role = Qt::EditRole) override;
 
+    // A defect as the list keeps it.
+    struct Row {
+        qint32 id = 0;
+        qint32 numbers[8] = {}; // status, to, from, priority, severity, component, builds
+        double dates[4] = {};   // opened, modified, closed, lastread
+        std::string texts;      // subject, description, details, versions, each ended by \0
+    };
+    // The current row of a query over the record select (its columns in field order), read
+    // straight into the list's form: the texts are copied as the engine holds them, the long
+    // ones only as far as the list shows them, and the history not at all.
+    static Row ReadRow(const db::Query& query);
+
     void Clear();
     // Inserts a row for the record at the index (at the end for -1); returns its index.
     int AddRow(const DefectRecord& record, int index = -1);
     // Appends rows in one notification, as the list refresh does in batches.
     void AppendRows(const std::vector<DefectRecord>& records);
+    void AppendRows(std::vector<Row>&& rows);
     // Rewrites the row of the record's defect, or appends one when there is none.
     int UpdateRow(const DefectRecord& record);
     void RemoveRow(int row);
@@ -46,12 +59,6 @@ public:
     void LookupsChanged();
 
 private:
-    struct Row {
-        qint32 id = 0;
-        qint32 numbers[8] = {}; // status, to, from, priority, severity, component, builds
-        double dates[4] = {};   // opened, modified, closed, lastread
-        std::string texts;      // subject, description, details, versions, each ended by \0
-    };
     static Row MakeRow(const DefectRecord& record);
     DefectRecord RecordOf(const Row& row) const;
     void ReindexFrom(int row);

@@ -14,42 +14,45 @@ ExportFormat FormatForPath(const QString& path) {
 }
 
 QString EscapeExportValue(const QString& value, ExportFormat format) {
-    QString escaped;
-    escaped.reserve(value.size());
     const bool xml = format == ExportFormat::Xml;
-    for (const QChar c : value) {
+    const auto replacement = [&](QChar c) -> QLatin1StringView {
         switch (c.unicode()) {
         case u'\n':
-            escaped += QLatin1String("\\n");
-            break;
+            return QLatin1StringView("\\n");
         case u'\r':
-            escaped += QLatin1String("\\r");
-            break;
+            return QLatin1StringView("\\r");
         case u'\t':
-            escaped += format == ExportFormat::Text ? QStringLiteral("\\t") : QString(c);
-            break;
+            return format == ExportFormat::Text ? QLatin1StringView("\\t") : QLatin1StringView();
         case u'"':
-            if (format == ExportFormat::Csv)
-                escaped += QLatin1String("\"\"");
-            else if (xml)
-                escaped += QLatin1String("&quot;");
-            else
-                escaped += c;
-            break;
+            return format == ExportFormat::Csv ? QLatin1StringView("\"\"")
+                   : xml                       ? QLatin1StringView("&quot;")
+                                               : QLatin1StringView();
         case u'<':
-            escaped += xml ? QStringLiteral("&lt;") : QString(c);
-            break;
+            return xml ? QLatin1StringView("&lt;") : QLatin1StringView();
         case u'>':
-            escaped += xml ? QStringLiteral("&gt;") : QString(c);
-            break;
+            return xml ? QLatin1StringView("&gt;") : QLatin1StringView();
         case u'&':
-            escaped += xml ? QStringLiteral("&amp;") : QString(c);
-            break;
+            return xml ? QLatin1StringView("&amp;") : QLatin1StringView();
         default:
-            escaped += c;
+            return QLatin1StringView();
         }
+    };
+    // Most values need nothing replaced: they are returned as they are, without a copy, and
+    // the others are copied in runs between the replaced characters.
+    QString escaped;
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QLatin1StringView replaced = replacement(value[i]);
+        if (replaced.isNull())
+            continue;
+        if (escaped.isNull())
+            escaped.reserve(value.size() + 16);
+        escaped.append(QStringView(value).sliced(copied, i - copied)).append(replaced);
+        copied = i + 1;
     }
-    return escaped;
+    if (copied == 0)
+        return value;
+    return escaped.append(QStringView(value).sliced(copied));
 }
 
 } // namespace quil

@@ -45,7 +45,8 @@ std::vector<ExportColumn> ExportColumns(const db::Query& query) {
 }
 
 // A date of 0 is EmptyDate, no date at all.
-QString ValueText(const db::Query& query, const ExportColumn& column) {
+QString ValueText(const db::Query& query, const ExportColumn& column,
+                  AutomationDateFormatter& dates) {
     const QVariant value = query.Value(column.index);
     if (value.isNull())
         return QString();
@@ -53,7 +54,7 @@ QString ValueText(const db::Query& query, const ExportColumn& column) {
         bool isNumber = false;
         const double date = value.toDouble(&isNumber);
         if (isNumber)
-            return date == 0.0 ? QString() : AutomationDateText(date);
+            return date == 0.0 ? QString() : dates.Text(date);
     }
     return value.toString();
 }
@@ -98,10 +99,11 @@ void WriteHeader(LineWriter& writer, const std::vector<ExportColumn>& columns,
 }
 
 void WriteRecord(LineWriter& writer, const db::Query& query,
-                 const std::vector<ExportColumn>& columns, ExportFormat format) {
+                 const std::vector<ExportColumn>& columns, ExportFormat format,
+                 AutomationDateFormatter& dates) {
     QStringList values;
     for (const ExportColumn& column : columns)
-        values << EscapeExportValue(ValueText(query, column), format);
+        values << EscapeExportValue(ValueText(query, column, dates), format);
     switch (format) {
     case ExportFormat::Text:
         writer.Line(values.join(u'\t'));
@@ -134,10 +136,11 @@ void WriteRows(db::Session& session, const QString& queryText, QIODevice& device
     const std::vector<ExportColumn> columns = ExportColumns(query);
     LineWriter writer(device);
     WriteHeader(writer, columns, format);
+    AutomationDateFormatter dates;
     qint64 rows = 0;
     while (moved == hr::Ok) {
         check::abort_if(writer.Failed(), kWriteFailed);
-        WriteRecord(writer, query, columns, format);
+        WriteRecord(writer, query, columns, format, dates);
         if (++rows % kExportProgressInterval == 0 && progress)
             progress(rows);
         // A failed move before the end must not pass for a complete list.

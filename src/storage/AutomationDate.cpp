@@ -7,6 +7,25 @@ namespace quil {
 namespace {
 const QDate kEpoch(1899, 12, 30);
 constexpr double kSecondsPerDay = 86400.0;
+constexpr qint64 kMsecsPerDay = 86400000;
+
+// A stored date as its day and its time on the clock that day. The fraction is that time, not
+// the time passed since midnight: the two differ by an hour on the days the clocks change.
+struct ClockTime {
+    qint64 day = 0;
+    qint64 msecs = 0;
+};
+
+ClockTime SplitDate(double date) {
+    ClockTime split{qint64(std::floor(date)), 0};
+    split.msecs = std::llround((date - double(split.day)) * kSecondsPerDay * 1000.0);
+    if (split.msecs >= kMsecsPerDay) { // rounded up to the next midnight
+        ++split.day;
+        split.msecs = 0;
+    }
+    return split;
+}
+
 } // namespace
 
 double ToAutomationDate(const QDateTime& local) {
@@ -16,13 +35,34 @@ double ToAutomationDate(const QDateTime& local) {
 }
 
 QDateTime FromAutomationDate(double date) {
-    const double days = std::floor(date);
-    const qint64 msecs = std::llround((date - days) * kSecondsPerDay * 1000.0);
-    return QDateTime(kEpoch.addDays(qint64(days)), QTime(0, 0)).addMSecs(msecs);
+    const ClockTime split = SplitDate(date);
+    return QDateTime(kEpoch.addDays(split.day), QTime::fromMSecsSinceStartOfDay(int(split.msecs)));
 }
 
 QString AutomationDateText(double date) {
     return QLocale().toString(FromAutomationDate(date), QLocale::ShortFormat);
+}
+
+AutomationDateFormatter::AutomationDateFormatter() {
+    split_ =
+        locale_.dateTimeFormat(QLocale::ShortFormat) ==
+        locale_.dateFormat(QLocale::ShortFormat) + u' ' + locale_.timeFormat(QLocale::ShortFormat);
+}
+
+QString AutomationDateFormatter::Text(double date) {
+    if (!split_)
+        return AutomationDateText(date);
+    const ClockTime split = SplitDate(date);
+    auto dayText = days_.constFind(split.day);
+    if (dayText == days_.constEnd())
+        dayText = days_.insert(split.day,
+                               locale_.toString(kEpoch.addDays(split.day), QLocale::ShortFormat));
+    auto timeText = times_.constFind(split.msecs);
+    if (timeText == times_.constEnd())
+        timeText = times_.insert(split.msecs,
+                                 locale_.toString(QTime::fromMSecsSinceStartOfDay(int(split.msecs)),
+                                                  QLocale::ShortFormat));
+    return *dayText + u' ' + *timeText;
 }
 
 double AutomationNow() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
+#include <QLocale>
 
 namespace quil {
 
@@ -11,6 +13,21 @@ double ToAutomationDate(const QDateTime& local);
 QDateTime FromAutomationDate(double date);
 // A stored date in the user's locale short date-and-time form.
 QString AutomationDateText(double date);
+// Formats many dates as AutomationDateText does, keeping the text of every day and every time
+// of day it has formatted: the locale's formatting is slow, and a list has few distinct days.
+class AutomationDateFormatter {
+public:
+    AutomationDateFormatter();
+    QString Text(double date);
+
+private:
+    QLocale locale_;
+    // The locale's date-and-time form is its date form, a blank and its time form.
+    bool split_ = false;
+    QHash<qint64, QString> days_;
+    QHash<qint64, QString> times_;
+};
+
 // Now, in whole seconds.
 double AutomationNow();
 

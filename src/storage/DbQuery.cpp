@@ -69,6 +69,21 @@ QVariant Query::Value(int column) const {
     return ColumnValue(statement_.Get(), column);
 }
 
+qint64 Query::Integer(int column) const {
+    return sqlite3_column_int64(statement_.Get(), column);
+}
+
+double Query::Real(int column) const {
+    return sqlite3_column_double(statement_.Get(), column);
+}
+
+QByteArrayView Query::Utf8(int column) const {
+    // The text first, then its length: the order the engine asks for.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_.Get(), column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(statement_.Get(), column))
+                : QByteArrayView();
+}
+
 QVariant Query::Value(const QString& name) const {
     const int column = ColumnIndex(name);
     return column < 0 ? QVariant() : Value(column);

@@ -3,6 +3,8 @@
 #include "DbRecord.h"
 #include "DbSession.h"
 
+#include <QByteArrayView>
+
 namespace quil::db {
 
 // A forward-only, read-only rowset over a SELECT text with positional "?" parameters.
@@ -28,6 +30,13 @@ public:
 
     QVariant Value(int column) const;
     QVariant Value(const QString& name) const;
+
+    // The current row's values as the engine gives them, for readers of many rows that keep
+    // only part of each: NULL reads as 0, 0.0 or empty. A text stays valid until the next
+    // move.
+    qint64 Integer(int column) const;
+    double Real(int column) const;
+    QByteArrayView Utf8(int column) const;
 
     // Reads the current row into the record: each field by its column name, or by position
     // when the record names a column the rowset lacks.

@@ -43,8 +43,8 @@ HRESULT Session::Open(const QString& path) {
 
     sqlite3* handle = nullptr;
     const QByteArray utf8 = path.toUtf8();
-    int rc = sqlite3_open_v2(utf8.constData(), &handle,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int rc = sqlite3_open_v2(utf8.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK) {
         const HRESULT result = FailWith(handle, rc, false, path);
         sqlite3_close(handle);

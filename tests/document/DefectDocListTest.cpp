@@ -125,6 +125,26 @@ TEST_F(DefectDocListTest, SavedRowsAreUpdatedInPlaceAndFoundById) {
     EXPECT_EQ(document->ListModel().RowOf(second), 1);
 }
 
+TEST_F(DefectDocListTest, LongTextsAreCutToFiveHundredCharactersWhateverTheirBytes) {
+    const QString umlauts = QString(600, QChar(0x00E4));
+    const QString emoji = QString::fromUtf8("\U0001F41B").repeated(300); // two units each
+    for (const QString& text : {umlauts, emoji}) {
+        Execute(QStringLiteral("DELETE FROM defectlist"));
+        const qint32 id = AddDefect("long");
+        ASSERT_EQ(session_.Execute("UPDATE defectlist SET description=?, comments=? "
+                                   "WHERE defect_id=?",
+                                   {text, text, id}),
+                  hr::Ok);
+        FakeFrame frame;
+        FakeForm form;
+        FakeListHeader header;
+        auto document = OpenAs("anna", frame, form, header);
+        EXPECT_EQ(document->ListModel().Text(0, column::Description), text.left(500));
+        EXPECT_EQ(document->ListModel().Text(0, column::Comments), text.left(500));
+        EXPECT_EQ(document->Record().Description, text) << "the record keeps the whole text";
+    }
+}
+
 TEST_F(DefectDocListTest, ALongListShowsProgressEveryHundredRows) {
     Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
             "INSERT INTO defectlist (statusid, subject, toid, fromid, opened, modified, closed, "

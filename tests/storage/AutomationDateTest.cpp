@@ -1,0 +1,49 @@
+#include "storage/AutomationDate.h"
+#include "support/QtPrinters.h"
+
+#include <QTimeZone>
+#include <ctime>
+#include <gtest/gtest.h>
+
+namespace quil {
+namespace {
+
+// Runs the test body in a time zone whose clocks change, and puts the old one back.
+class BerlinTime : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+    }
+    void TearDown() override {
+        if (previous_.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", previous_);
+        tzset();
+    }
+
+private:
+    QByteArray previous_;
+};
+
+TEST_F(BerlinTime, DatesKeepTheirClockTimeOnTheDaysTheClocksChange) {
+    const QDateTime cases[] = {
+        QDateTime(QDate(2026, 3, 29), QTime(3, 30)), // after the clocks went forward
+        QDateTime(QDate(2026, 10, 25), QTime(23, 59, 59)),
+        QDateTime(QDate(2026, 12, 14), QTime(10, 0)), // an ordinary day
+        QDateTime(QDate(2026, 3, 29), QTime(0, 0)),
+    };
+    for (const QDateTime& local : cases) {
+        SCOPED_TRACE(local.toString(Qt::ISODate).toStdString());
+        const double stored = ToAutomationDate(local);
+        EXPECT_EQ(FromAutomationDate(stored), local);
+        EXPECT_EQ(AutomationDateText(stored), QLocale().toString(local, QLocale::ShortFormat));
+        AutomationDateFormatter formatter;
+        EXPECT_EQ(formatter.Text(stored), AutomationDateText(stored));
+    }
+}
+
+} // namespace
+} // namespace quil
