@@ -33,12 +33,7 @@ protected:
         ASSERT_EQ(RunTool({"create", path_}).status, 0);
         db::Session session;
         ASSERT_EQ(session.Open(path_), hr::Ok);
-        ASSERT_EQ(session.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n "
-                                  "WHERE i<300) INSERT INTO defectlist (statusid, subject, "
-                                  "description, opened) SELECT 1, 'defect ' || i, "
-                                  "hex(randomblob(1500)), 45000 + i FROM n"),
-                  hr::Ok);
-        ASSERT_EQ(session.Execute("DELETE FROM defectlist WHERE defect_id % 3 <> 0"), hr::Ok);
+        test::AddReclaimableDefects(session);
         committed_ = Rows(session, kDefects);
         ASSERT_EQ(committed_.size(), 100);
     }

@@ -36,13 +36,7 @@ protected:
         path_ = test::BuildNewDatabase(folder_, "team.quil", prompt_);
         db::Session session;
         ASSERT_EQ(session.Open(path_), hr::Ok);
-        // Room to reclaim: many large defects, most of them deleted again.
-        ASSERT_EQ(session.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n "
-                                  "WHERE i<300) INSERT INTO defectlist (statusid, subject, "
-                                  "description, opened) SELECT 1, 'defect ' || i, "
-                                  "hex(randomblob(1500)), 45000 + i FROM n"),
-                  hr::Ok);
-        ASSERT_EQ(session.Execute("DELETE FROM defectlist WHERE defect_id % 3 <> 0"), hr::Ok);
+        test::AddReclaimableDefects(session);
         ASSERT_EQ(session.Execute("INSERT INTO SystemSettings (BackupsToKeep, "
                                   "SizeAfterLastCompress, DateOfLastCompress, CompressEveryNDays, "
                                   "CompressGrowthFactor) VALUES (2, 1, 1, 7, 2)"),

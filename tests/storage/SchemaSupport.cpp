@@ -37,6 +37,15 @@ QString BuildNewDatabase(const TestFolder& folder, const QString& name, Scripted
     return path;
 }
 
+void AddReclaimableDefects(db::Session& session) {
+    ASSERT_EQ(session.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n "
+                              "WHERE i<300) INSERT INTO defectlist (statusid, subject, "
+                              "description, opened) SELECT 1, 'defect ' || i, "
+                              "hex(randomblob(1500)), 45000 + i FROM n"),
+              hr::Ok);
+    ASSERT_EQ(session.Execute("DELETE FROM defectlist WHERE defect_id % 3 <> 0"), hr::Ok);
+}
+
 QStringList Rows(db::Session& session, const QString& sql) {
     db::Query query;
     EXPECT_EQ(query.Open(session, sql), hr::Ok) << sql.toStdString();

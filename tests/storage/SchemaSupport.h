@@ -21,6 +21,10 @@ class ScriptedPrompt;
 QString BuildNewDatabase(const TestFolder& folder, const QString& name, ScriptedPrompt& prompt,
                          int workflowChoice = 0);
 
+// Room for a compaction to reclaim: 300 large defects, two thirds of them deleted again; the
+// 100 left are defects 3, 6, ... 300.
+void AddReclaimableDefects(db::Session& session);
+
 // The shape of a database, independent of how its SQL was written: every table (names in
 // lower case, sorted) with its columns in order, their declared types, NOT NULL and key
 // positions, and the column names of the view DefectListQuery.
