@@ -35,16 +35,6 @@ protected:
         commands.CreateNew();
         return path;
     }
-    // A maintenance that took the lock, moved the database aside and was killed.
-    static void LeaveInterruptedMaintenance(const QString& path) {
-        const int ended = test::RunInChild([path] {
-            MaintenanceLock lock(path, "compacting and repairing database", true);
-            if (lock.IsHeld())
-                ::raise(SIGKILL);
-            return 1;
-        });
-        ASSERT_EQ(ended, 128 + SIGKILL);
-    }
 
     test::TestFolder folder_;
     ScriptedPrompt prompt_;
@@ -100,7 +90,7 @@ TEST_F(AdministrationCommandsTest, RepairOfAFileInUseShowsWhyAndLeavesItAlone) {
 TEST_F(AdministrationCommandsTest, RepairOffersToRestoreWhatAMaintenanceThatDiedLeftLocked) {
     AdministrationCommands commands;
     const QString path = CreateDatabase(commands, "team.quil");
-    LeaveInterruptedMaintenance(path);
+    test::LeaveInterruptedMaintenance(path);
     QString lockedBy;
     ASSERT_TRUE(ReadRescueFirstLine(path, lockedBy));
 

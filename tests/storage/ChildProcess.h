@@ -1,8 +1,10 @@
 #pragma once
 
 #include "storage/DbSession.h"
+#include "storage/MaintenanceLock.h"
 
 #include <QString>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -93,5 +95,16 @@ public:
         : HeldInOtherProcess([path] { return (new db::Session)->Open(path) == hr::Ok; }) {}
     bool Opened() const { return Taken(); }
 };
+
+// A maintenance that took the lock, moved the database aside and was killed.
+inline void LeaveInterruptedMaintenance(const QString& path) {
+    const int ended = RunInChild([path] {
+        MaintenanceLock lock(path, "compacting and repairing database", true);
+        if (lock.IsHeld())
+            ::raise(SIGKILL);
+        return 1;
+    });
+    ASSERT_EQ(ended, 128 + SIGKILL);
+}
 
 } // namespace quil::test

@@ -75,13 +75,7 @@ TEST_F(DatabaseAdministrationDialogTest, RepairRestoresWhatAMaintenanceThatDiedL
     prompt_.AnswerFile(path);
     prompt_.AnswerWorkflow(0);
     AdministrationCommands().CreateNew();
-    const int ended = test::RunInChild([path] {
-        MaintenanceLock lock(path, "compacting and repairing database", true);
-        if (lock.IsHeld())
-            ::raise(SIGKILL);
-        return 1;
-    });
-    ASSERT_EQ(ended, 128 + SIGKILL);
+    test::LeaveInterruptedMaintenance(path);
 
     CDatabaseAdministration dialog;
     prompt_.AnswerFile(path);
