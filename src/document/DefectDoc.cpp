@@ -111,7 +111,6 @@ void CDefectDoc::LoadUserSettings() {
     myDefects_ = settings_.LastMyDefectsState;
     if (stored && stored->LastDefectId)
         GoToDefect(*stored->LastDefectId);
-    countdowns_.SetMinutes(settings_.AutoCloseDB, settings_.AutoRefreshList);
     StartCountdown(1, true);
     StartCountdown(2, true);
 }

@@ -3,18 +3,54 @@
 #include "DefectColumns.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace quil {
 namespace {
 
-enum Number { kStatus, kTo, kFrom, kPriority, kSeverity, kComponent, kFoundBuild, kFixedBuild };
-enum Date { kOpened, kModified, kClosed, kLastRead };
-constexpr int kTextCount = 5; // subject, description, details, found and fixed version
+// The fields a row keeps, slot by slot; Members below names the same fields in the same order.
+constexpr DefectField kNumberFields[] = {DefectField::StatusID,   DefectField::ToID,
+                                         DefectField::FromID,     DefectField::PriorityID,
+                                         DefectField::SeverityID, DefectField::ComponentID,
+                                         DefectField::FoundBuild, DefectField::FixedBuild};
+constexpr DefectField kDateFields[] = {DefectField::Opened, DefectField::Modified,
+                                       DefectField::Closed, DefectField::lastread};
+constexpr DefectField kTextFields[] = {DefectField::Subject, DefectField::Description,
+                                       DefectField::Comments, DefectField::foundversion,
+                                       DefectField::fixedversion};
+constexpr int kTextCount = int(std::size(kTextFields));
 
-void AppendText(std::string& block, const QString& text) {
-    block += text.toStdString();
-    block += '\0';
+// A long text is kept only as far as the list shows it.
+constexpr bool IsLongText(DefectField field) {
+    return field == DefectField::Description || field == DefectField::Comments;
+}
+
+// The record's members behind the slots (const or not, as the record is).
+template <typename Record> auto Members(Record& r) {
+    struct {
+        std::array<decltype(&r.StatusID), std::size(kNumberFields)> numbers;
+        std::array<decltype(&r.Opened), std::size(kDateFields)> dates;
+        std::array<decltype(&r.Subject), kTextCount> texts;
+    } members{{&r.StatusID, &r.ToID, &r.FromID, &r.PriorityID, &r.SeverityID, &r.ComponentID,
+               &r.FoundBuild, &r.FixedBuild},
+              {&r.Opened, &r.Modified, &r.Closed, &r.lastread},
+              {&r.Subject, &r.Description, &r.Comments, &r.foundversion, &r.fixedversion}};
+    return members;
+}
+
+// The texts one after the other, each ended by a zero.
+template <typename Text> std::string TextBlock(const std::array<Text, kTextCount>& texts) {
+    std::size_t size = 0;
+    for (const Text& text : texts)
+        size += std::size_t(text.size()) + 1;
+    std::string block;
+    block.reserve(size);
+    for (const Text& text : texts) {
+        block.append(text.data(), std::size_t(text.size()));
+        block += '\0';
+    }
+    return block;
 }
 
 // The first `limit` characters of a UTF-8 text, counted as QString counts them (a character
@@ -83,48 +119,32 @@ void DefectListModel::Clear() {
 }
 
 DefectListModel::Row DefectListModel::MakeRow(const DefectRecord& record) {
+    const auto members = Members(record);
     Row row;
     row.id = record.Defect_ID;
-    row.numbers[kStatus] = record.StatusID;
-    row.numbers[kTo] = record.ToID;
-    row.numbers[kFrom] = record.FromID;
-    row.numbers[kPriority] = record.PriorityID;
-    row.numbers[kSeverity] = record.SeverityID;
-    row.numbers[kComponent] = record.ComponentID;
-    row.numbers[kFoundBuild] = record.FoundBuild;
-    row.numbers[kFixedBuild] = record.FixedBuild;
-    row.dates[kOpened] = record.Opened;
-    row.dates[kModified] = record.Modified;
-    row.dates[kClosed] = record.Closed;
-    row.dates[kLastRead] = record.lastread;
-    AppendText(row.texts, record.Subject);
-    AppendText(row.texts, record.Description.left(kListTextLimit));
-    AppendText(row.texts, record.Comments.left(kListTextLimit));
-    AppendText(row.texts, record.foundversion);
-    AppendText(row.texts, record.fixedversion);
-    row.texts.shrink_to_fit();
+    for (std::size_t i = 0; i < members.numbers.size(); ++i)
+        row.numbers[i] = *members.numbers[i];
+    for (std::size_t i = 0; i < members.dates.size(); ++i)
+        row.dates[i] = *members.dates[i];
+    std::array<QByteArray, kTextCount> texts;
+    for (int i = 0; i < kTextCount; ++i) {
+        const QString& text = *members.texts[i];
+        texts[i] = (IsLongText(kTextFields[i]) ? text.left(kListTextLimit) : text).toUtf8();
+    }
+    row.texts = TextBlock(texts);
     return row;
 }
 
 DefectRecord DefectListModel::RecordOf(const Row& row) const {
     DefectRecord record;
+    const auto members = Members(record);
     record.Defect_ID = row.id;
-    record.StatusID = row.numbers[kStatus];
-    record.ToID = row.numbers[kTo];
-    record.FromID = row.numbers[kFrom];
-    record.PriorityID = row.numbers[kPriority];
-    record.SeverityID = row.numbers[kSeverity];
-    record.ComponentID = row.numbers[kComponent];
-    record.FoundBuild = row.numbers[kFoundBuild];
-    record.FixedBuild = row.numbers[kFixedBuild];
-    record.Opened = row.dates[kOpened];
-    record.Modified = row.dates[kModified];
-    record.Closed = row.dates[kClosed];
-    record.lastread = row.dates[kLastRead];
-    QString* texts[kTextCount] = {&record.Subject, &record.Description, &record.Comments,
-                                  &record.foundversion, &record.fixedversion};
+    for (std::size_t i = 0; i < members.numbers.size(); ++i)
+        *members.numbers[i] = row.numbers[i];
+    for (std::size_t i = 0; i < members.dates.size(); ++i)
+        *members.dates[i] = row.dates[i];
     std::size_t start = 0;
-    for (QString* text : texts) {
+    for (QString* text : members.texts) {
         const std::size_t end = row.texts.find('\0', start);
         *text = QString::fromUtf8(row.texts.data() + start, qsizetype(end - start));
         start = end + 1;
@@ -133,37 +153,18 @@ DefectRecord DefectListModel::RecordOf(const Row& row) const {
 }
 
 DefectListModel::Row DefectListModel::ReadRow(const db::Query& query) {
-    const auto column = [](DefectField field) { return static_cast<int>(field); };
-    const auto number = [&](DefectField field) { return qint32(query.Integer(column(field))); };
-    const auto date = [&](DefectField field) { return query.Real(column(field)); };
     Row row;
-    row.id = number(DefectField::Defect_ID);
-    row.numbers[kStatus] = number(DefectField::StatusID);
-    row.numbers[kTo] = number(DefectField::ToID);
-    row.numbers[kFrom] = number(DefectField::FromID);
-    row.numbers[kPriority] = number(DefectField::PriorityID);
-    row.numbers[kSeverity] = number(DefectField::SeverityID);
-    row.numbers[kComponent] = number(DefectField::ComponentID);
-    row.numbers[kFoundBuild] = number(DefectField::FoundBuild);
-    row.numbers[kFixedBuild] = number(DefectField::FixedBuild);
-    row.dates[kOpened] = date(DefectField::Opened);
-    row.dates[kModified] = date(DefectField::Modified);
-    row.dates[kClosed] = date(DefectField::Closed);
-    row.dates[kLastRead] = date(DefectField::lastread);
-    const QByteArrayView texts[kTextCount] = {
-        query.Utf8(column(DefectField::Subject)),
-        LeftCharacters(query.Utf8(column(DefectField::Description)), kListTextLimit),
-        LeftCharacters(query.Utf8(column(DefectField::Comments)), kListTextLimit),
-        query.Utf8(column(DefectField::foundversion)),
-        query.Utf8(column(DefectField::fixedversion))};
-    qsizetype size = 0;
-    for (QByteArrayView text : texts)
-        size += text.size() + 1;
-    row.texts.reserve(std::size_t(size));
-    for (QByteArrayView text : texts) {
-        row.texts.append(text.data(), std::size_t(text.size()));
-        row.texts += '\0';
+    row.id = qint32(query.Integer(int(DefectField::Defect_ID)));
+    for (std::size_t i = 0; i < std::size(kNumberFields); ++i)
+        row.numbers[i] = qint32(query.Integer(int(kNumberFields[i])));
+    for (std::size_t i = 0; i < std::size(kDateFields); ++i)
+        row.dates[i] = query.Real(int(kDateFields[i]));
+    std::array<QByteArrayView, kTextCount> texts;
+    for (int i = 0; i < kTextCount; ++i) {
+        const QByteArrayView text = query.Utf8(int(kTextFields[i]));
+        texts[i] = IsLongText(kTextFields[i]) ? LeftCharacters(text, kListTextLimit) : text;
     }
+    row.texts = TextBlock(texts);
     return row;
 }
 

@@ -128,13 +128,7 @@ TEST_F(AdminRecoverTest, AMaintenanceThatIsStillRunningIsRefused) {
 }
 
 TEST_F(AdminRecoverTest, ADamagedMaintenanceFileIsRefusedAndPointsAtTheBackups) {
-    const int ended = test::RunInChild([this] {
-        MaintenanceLock lock(path_, "compacting and repairing database", true);
-        if (lock.IsHeld())
-            ::raise(SIGKILL);
-        return 1;
-    });
-    ASSERT_EQ(ended, 128 + SIGKILL);
+    test::LeaveInterruptedMaintenance(path_);
     folder_.WriteFile("#team.quil.mt", "no longer a database");
 
     const ToolRun run = RunTool({"recover", path_});

@@ -33,9 +33,6 @@ TEST_F(DefectDocBackgroundTest, TheCloseCountdownClosesAndTheNextAccessReopens) 
 
 TEST_F(DefectDocBackgroundTest, TheCloseCountdownNeverDiscardsEdits) {
     const qint32 defect = AddDefect("one");
-    FakeFrame otherFrame;
-    FakeForm otherForm;
-    FakeListHeader otherHeader;
     auto anna = OpenAs("anna", frame_, form_, header_);
     anna->GoToDefect(defect);
     form_.Edit([](DefectRecord& r) { r.Subject = "Anna's edit"; });

@@ -50,13 +50,7 @@ protected:
     // The lock of a maintenance that died: its process took the lock, moved the database to
     // its maintenance name and was killed.
     void LeaveInterruptedMaintenance() {
-        const int ended = test::RunInChild([this] {
-            MaintenanceLock lock(path_, "compacting and repairing database", true);
-            if (lock.IsHeld())
-                ::raise(SIGKILL);
-            return 1;
-        });
-        ASSERT_EQ(ended, 128 + SIGKILL);
+        test::LeaveInterruptedMaintenance(path_);
         ASSERT_TRUE(QFile::exists(RescueFilePath(path_)));
         ASSERT_EQ(FileBytes(MaintenanceFilePath(path_)), original_);
     }
