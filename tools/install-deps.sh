@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Quillon needs on Debian 12 (run as root).
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libsqlite3-dev libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libsqlite3-dev libgtest-dev libgmock-dev
           libxcb1-dev xvfb xauth zip sqlite3)
 missing=()
 for p in "${packages[@]}"; do

@@ -21,6 +21,7 @@ constexpr unsigned IconQuestion = 0x20;
 constexpr unsigned IconWarning = 0x30;
 constexpr unsigned IconInformation = 0x40;
 constexpr unsigned IconMask = 0xF0;
+constexpr unsigned DefaultSecond = 0x100; // the second button is the default
 constexpr unsigned SetForeground = 0x10000;
 } // namespace mb
 

@@ -112,6 +112,12 @@ public:
     // A template belongs to its From: saving another user's template makes it one's own
     // after message 139, or is refused.
     bool ApplyTemplateOwnerRule(DefectRecord& record);
+    // A status chosen in the transition dialog: the history entry, then the status, and the
+    // closed date stamped when the new status is "closed" (10) and emptied otherwise. A history
+    // that would overflow refuses (an assertion) before anything changes.
+    void ApplyStatusChange(qint32 newStatus, const QString& comment);
+    // Now as an automation date, from the document's clock.
+    double NowDate() const;
     void OnNewDefect();
     bool InsertNewDefect(const DefectRecord* templateRecord);
     void DeleteSelectedDefects();

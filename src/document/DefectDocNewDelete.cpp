@@ -107,6 +107,12 @@ bool CDefectDoc::InsertNewDefect(const DefectRecord* templateRecord) {
     selection_.clearSelection();
     GoToDefect(newId);
     SelectRow(row);
+    // A new defect counts as an unsaved edit until its first save gives it its first history
+    // entry: saving at once, or moving on to another defect, stores it complete.
+    if (form_ && currentDefectId_ == newId) {
+        form_->SetModified(true);
+        emit editStateChanged();
+    }
     return true;
 }
 

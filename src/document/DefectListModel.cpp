@@ -112,10 +112,14 @@ bool DefectListModel::setHeaderData(int section, Qt::Orientation orientation, co
 }
 
 void DefectListModel::Clear() {
-    beginResetModel();
+    // Rows are removed rather than the model reset: a reset would also reset the list's
+    // column widths and order, which belong to the view settings.
+    if (rows_.empty())
+        return;
+    beginRemoveRows(QModelIndex(), 0, int(rows_.size()) - 1);
     rows_.clear();
     rowOfId_.clear();
-    endResetModel();
+    endRemoveRows();
 }
 
 DefectListModel::Row DefectListModel::MakeRow(const DefectRecord& record) {

@@ -1,59 +1,209 @@
 #include "ui/MainFrame.h"
 
-#include "AboutDialog.h"
+#include "DefectListView.h"
+#include "DefectView.h"
+#include "FrameCommands.h"
+#include "GlobalHotkey.h"
+#include "MyDialogBar.h"
 #include "QuilApplication.h"
+#include "SetupListsDialog.h"
+#include "TrayIconController.h"
 #include "app/LocalSettings.h"
-#include "app/QuilApp.h"
 #include "base/CommandIds.h"
 #include "base/Messages.h"
+#include "base/UserPrompt.h"
+#include "document/DefectDoc.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
-#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
 
 namespace quil {
-namespace {
 
-QString MenuText(int commandId) {
-    const CommandText* command = FindCommandText(commandId);
-    return command ? QString::fromUtf8(command->menuText) : QString();
-}
-
-} // namespace
-
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+CMainFrame::CMainFrame(QWidget* parent)
+    : QMainWindow(parent), commands_(new FrameCommands(this)), tray_(new TrayIconController(this)),
+      hotkey_(new GlobalHotkey(this)) {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(MessageText(57344));
-    resize(900, 600);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/quillon.svg")));
+    resize(960, 680);
+    // The program may live on in the tray with no window shown; it ends only on Exit.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    // The document's list and form views take this place once a database is open.
+    BuildToolBar();
+    BuildMenus();
+    BuildStatusBar();
+    ConnectCommands();
+
+    trayMenu_ = new QMenu(this);
+    trayMenu_->setObjectName(QStringLiteral("trayMenu"));
+    trayMenu_->addAction(QStringLiteral("About Quillon..."), this,
+                         [this] { QuilApplication::RunCommand([this] { ShowAbout(); }); });
+    trayMenu_->addSeparator();
+    QAction* trayNew = trayMenu_->addAction(QStringLiteral("&New defect..."));
+    connect(trayNew, &QAction::triggered, Command(cmd::NewDefect), &QAction::trigger);
+    trayMenu_->addAction(Command(cmd::OpenQuillon));
+    QAction* trayQuit = trayMenu_->addAction(QStringLiteral("&Quit"));
+    connect(trayQuit, &QAction::triggered, Command(cmd::AppExit), &QAction::trigger);
+    tray_->SetContextMenu(trayMenu_);
+    connect(tray_, &TrayIconController::leftClicked, Command(cmd::OpenQuillon), &QAction::trigger);
+    // The icon is remembered as normal and appears once a database is open.
+    tray_->SetTrayState(1);
+
+    // The hotkey starts a new defect as Ctrl+N does, once the event loop gets to it.
+    connect(hotkey_, &GlobalHotkey::pressed, this, [this] {
+        if (doc_)
+            QMetaObject::invokeMethod(Command(cmd::NewDefect), &QAction::trigger,
+                                      Qt::QueuedConnection);
+    });
+
     auto* placeholder = new QLabel(this);
     placeholder->setObjectName(QStringLiteral("documentArea"));
     setCentralWidget(placeholder);
-
-    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-    AddCommand(fileMenu, cmd::RemoveLocalSettings, "removeLocalSettings",
-               &CMainFrame::RemoveLocalSettingsCommand);
-    fileMenu->addSeparator();
-    AddCommand(fileMenu, cmd::AppExit, "quit", &CMainFrame::Quit)->setShortcut(QKeySequence::Quit);
-
-    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
-    AddCommand(helpMenu, cmd::AppAbout, "about", &CMainFrame::ShowAbout);
 }
 
-QAction* CMainFrame::AddCommand(QMenu* menu, int commandId, const char* objectName,
-                                void (CMainFrame::*handler)()) {
-    QAction* action = menu->addAction(MenuText(commandId));
-    action->setObjectName(QString::fromUtf8(objectName));
-    connect(action, &QAction::triggered, this, [this, handler] {
-        QuilApplication::RunCommand([this, handler] { (this->*handler)(); });
-    });
-    return action;
+CMainFrame::~CMainFrame() = default;
+
+QAction* CMainFrame::Command(int commandId) const {
+    return commands_->Action(commandId);
 }
 
-void CMainFrame::Quit() {
-    close();
+void CMainFrame::BuildToolBar() {
+    QToolBar* bar = addToolBar(QStringLiteral("Toolbar"));
+    bar->setObjectName(QStringLiteral("toolBar"));
+    bar->setIconSize(QSize(16, 16));
+    for (int id : {cmd::NewDefect, cmd::SaveRecord, cmd::DeleteRecord, cmd::SendMail, cmd::EditCut,
+                   cmd::EditCopy, cmd::EditPaste, 0, cmd::FirstRecord, cmd::PreviousRecord,
+                   cmd::NextRecord, cmd::LastRecord, 0, cmd::AppAbout, cmd::ContextHelp}) {
+        if (id == 0)
+            bar->addSeparator();
+        else
+            bar->addAction(Command(id));
+    }
+}
+
+void CMainFrame::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(Command(cmd::DatabaseAdministration));
+    file->addAction(Command(cmd::Export));
+    file->addAction(Command(cmd::SendMail));
+    file->addSeparator();
+    file->addAction(Command(cmd::AppExit));
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->addAction(Command(cmd::EditUndo));
+    edit->addAction(Command(cmd::EditRedo));
+    edit->addSeparator();
+    for (int id : {cmd::EditCut, cmd::EditCopy, cmd::EditPaste})
+        edit->addAction(Command(id));
+
+    QMenu* record = menuBar()->addMenu(QStringLiteral("&Record"));
+    for (int id : {cmd::FirstRecord, cmd::PreviousRecord, cmd::NextRecord, cmd::LastRecord})
+        record->addAction(Command(id));
+    record->addSeparator();
+    for (int id : {cmd::SaveRecord, cmd::NewDefect, cmd::UndoAllChanges, cmd::DeleteRecord})
+        record->addAction(Command(id));
+    record->addSeparator();
+    record->addAction(Command(cmd::MarkRead));
+    record->addAction(Command(cmd::MarkUnread));
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QAction* toolbar = findChild<QToolBar*>(QStringLiteral("toolBar"))->toggleViewAction();
+    toolbar->setText(CommandMenuText(59392));
+    view->addAction(toolbar);
+    QAction* statusBarSwitch = view->addAction(CommandMenuText(59393));
+    statusBarSwitch->setCheckable(true);
+    statusBarSwitch->setChecked(true);
+    connect(statusBarSwitch, &QAction::toggled, this,
+            [this](bool on) { statusBar()->setVisible(on); });
+    view->addAction(Command(cmd::Split));
+    view->addSeparator();
+    view->addAction(Command(cmd::OrganizeViews));
+    view->addAction(Command(cmd::OrganizeFilters));
+    columnsMenu_ = view->addMenu(QStringLiteral("&Columns"));
+    columnsMenu_->setObjectName(QStringLiteral("columnsMenu"));
+    connect(columnsMenu_, &QMenu::aboutToShow, this, [this] { FillColumnsMenu(columnsMenu_); });
+
+    QMenu* setup = menuBar()->addMenu(QStringLiteral("&Setup"));
+    setup->addAction(Command(cmd::SetupLists));
+    setup->addAction(Command(cmd::Options));
+    setup->addAction(Command(cmd::RemoveLocalSettings));
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(Command(cmd::HelpTopics));
+    help->addSeparator();
+    help->addAction(Command(cmd::AppAbout));
+    help->addAction(Command(cmd::Homepage));
+
+    // The list's own menu: Delete, the unhandled Filter... and the columns.
+    listMenu_ = new QMenu(this);
+    listMenu_->setObjectName(QStringLiteral("listMenu"));
+    QAction* listDelete = listMenu_->addAction(QStringLiteral("&Delete \t Ctrl+D"));
+    connect(listDelete, &QAction::triggered, Command(cmd::DeleteRecord), &QAction::trigger);
+    connect(Command(cmd::DeleteRecord), &QAction::enabledChanged, listDelete, &QAction::setEnabled);
+    listMenu_->addAction(Command(cmd::FilterDialog));
+    QMenu* listColumns = listMenu_->addMenu(QStringLiteral("&Columns"));
+    connect(listColumns, &QMenu::aboutToShow, this,
+            [this, listColumns] { FillColumnsMenu(listColumns); });
+
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+}
+
+void CMainFrame::BuildStatusBar() {
+    messagePane_ = new QLabel(this);
+    messagePane_->setObjectName(QStringLiteral("messagePane"));
+    userPane_ = new QLabel(this);
+    userPane_->setObjectName(QStringLiteral("userPane"));
+    userPane_->setMinimumWidth(140);
+    userPane_->setEnabled(false);
+    statusBar()->addWidget(messagePane_, 1);
+    statusBar()->addPermanentWidget(userPane_);
+}
+
+void CMainFrame::SetDocument(CDefectDoc* doc) {
+    doc_ = doc;
+    auto* bar = new QToolBar(QStringLiteral("Views and filters"), this);
+    bar->setObjectName(QStringLiteral("dialogBarHost"));
+    bar->addWidget(new CMyDialogBar(*doc, bar));
+    // The selectors get a row of their own below the buttons.
+    addToolBarBreak();
+    addToolBar(bar);
+
+    splitter_ = new QSplitter(Qt::Vertical, this);
+    splitter_->setObjectName(QStringLiteral("splitter"));
+    list_ = new CDefectListView(*doc, splitter_);
+    list_->SetContextMenu(listMenu_);
+    form_ = new CDefectView(*doc, splitter_);
+    splitter_->addWidget(list_);
+    splitter_->addWidget(form_);
+    splitter_->setChildrenCollapsible(false);
+    // The list starts with a third of the height, the form takes the rest.
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 2);
+    splitter_->setSizes({height() / 3, height() * 2 / 3});
+    setCentralWidget(splitter_);
+
+    connect(doc, &CDefectDoc::currentDefectChanged, this, &CMainFrame::UpdateCommandStates);
+    connect(doc, &CDefectDoc::editStateChanged, this, &CMainFrame::UpdateCommandStates);
+    connect(&doc->Selection(), &QItemSelectionModel::selectionChanged, this,
+            &CMainFrame::UpdateCommandStates);
+    connect(form_, &CDefectView::modifiedChanged, this, &CMainFrame::UpdateCommandStates);
+    UpdateCommandStates();
+}
+
+void CMainFrame::InitialUpdate() {
+    list_->InitialUpdate();
+    form_->InitialUpdate();
+    userPane_->setEnabled(true);
+    userPane_->setText(doc_->CurrentUserText());
+    UpdateCommandStates();
 }
 
 void CMainFrame::ApplyStoredPlacement() {
@@ -67,27 +217,149 @@ void CMainFrame::ApplyStoredPlacement() {
 }
 
 void CMainFrame::CapturePlacement() {
-    WindowPlacement& placement = TheLocalSettings().placement;
+    LocalSettings& settings = TheLocalSettings();
+    WindowPlacement& placement = settings.placement;
     placement.length = WindowPlacement::kSize;
     placement.showCommand = isMaximized()   ? WindowPlacement::Maximized
                             : isMinimized() ? WindowPlacement::Minimized
                                             : WindowPlacement::Normal;
     placement.SetNormalRect(normalGeometry().isValid() ? normalGeometry() : geometry());
+    settings.mainWindowIsVisible = isVisible() ? 1 : 0;
 }
+
+// ---- the document's frame ----
+
+void CMainFrame::StartTimer(int id, int milliseconds) {
+    QTimer*& timer = timers_[id];
+    if (!timer) {
+        timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, id] {
+            if (doc_)
+                QuilApplication::RunCommand([this, id] { doc_->OnCountdown(id); });
+        });
+    }
+    timer->start(milliseconds);
+}
+
+void CMainFrame::StopTimer(int id) {
+    const auto found = timers_.find(id);
+    if (found != timers_.end())
+        found->second->stop();
+}
+
+void CMainFrame::SetStatusText(const QString& text) {
+    messagePane_->setText(text);
+}
+
+void CMainFrame::NewEntries(bool notify) {
+    SetTrayState(3, QStringLiteral("new entries"));
+    // A second report while the question is open only blinks the icon again.
+    if (!notify || askingNewEntries_)
+        return;
+    askingNewEntries_ = true;
+    const int answer =
+        Prompt().MessageBox(MessageText(170), mb::YesNo | mb::IconInformation | mb::SetForeground);
+    askingNewEntries_ = false;
+    if (answer == answer::Yes)
+        ShowWindowCommand();
+}
+
+void CMainFrame::DatabaseOpened() {
+    ShowTrayIcon(TheLocalSettings().systray);
+}
+
+void CMainFrame::BringToFront() {
+    if (isHidden() || isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void CMainFrame::PostOptionsCommand() {
+    // Runs only once the options dialog exists; until then the command stays disabled.
+    QMetaObject::invokeMethod(Command(cmd::Options), &QAction::trigger, Qt::QueuedConnection);
+}
+
+void CMainFrame::OpenSetupLists() {
+    if (!doc_)
+        return;
+    // A failure inside is shown and ends the dialog; the login that opened it goes on.
+    QuilApplication::RunCommand([this] {
+        CSetupListsDialog dialog(*doc_, this);
+        dialog.exec();
+    });
+}
+
+bool CMainFrame::ShiftKeyDown() const {
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+// ---- tray icon and hotkey ----
+
+void CMainFrame::SetTrayState(int state, const QString& tooltip) {
+    tray_->SetTrayState(state, tooltip);
+}
+
+void CMainFrame::ShowTrayIcon(bool on) {
+    tray_->ShowTrayIcon(on);
+}
+
+void CMainFrame::RegisterDefectHotkey(int hotkey) {
+    if (doc_)
+        doc_->Settings().Hotkey = hotkey;
+    hotkey_->Register(hotkey); // a failed registration is not reported
+}
+
+void CMainFrame::ShowWindowCommand() {
+    TheLocalSettings().mainWindowIsVisible = 1;
+    SetTrayState(1);
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+// ---- closing ----
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    CapturePlacement();
+    if (!quitting_) {
+        const QList<int>& silenced = TheLocalSettings().hints;
+        if (!silenced.contains(1002) && !silenced.contains(1003))
+            ShowHint(tray_->IsShown() ? 1002 : 1003, mb::Ok, answer::Ok, false);
+        if (tray_->IsShown()) {
+            // The program keeps running in the tray.
+            hide();
+            event->ignore();
+            return;
+        }
+    }
+    quitting_ = false;
+    if (!CloseForGood()) {
+        event->ignore();
+        return;
+    }
     event->accept();
+    QCoreApplication::quit();
 }
 
-void CMainFrame::ShowAbout() {
-    CAboutDialog dialog(this);
-    dialog.exec();
+bool CMainFrame::CloseForGood() {
+    CapturePlacement();
+    // A failure while closing keeps the program open.
+    bool accepted = !doc_;
+    if (doc_)
+        QuilApplication::RunCommand([this, &accepted] { accepted = doc_->ConfirmClose(); });
+    if (!accepted) {
+        // Quit from the tray while hidden: the user must see what was refused.
+        if (isHidden())
+            ShowWindowCommand();
+        return false;
+    }
+    ShowTrayIcon(false);
+    return true;
 }
 
-void CMainFrame::RemoveLocalSettingsCommand() {
-    const std::unique_ptr<QSettings> store = CQuilApp::OpenDefaultStore();
-    RemoveLocalSettings(TheLocalSettings(), *store);
+void CMainFrame::Quit() {
+    quitting_ = true;
+    close();
 }
 
 } // namespace quil

@@ -1,33 +1,121 @@
 #pragma once
 
+#include "document/DocumentFrame.h"
+
 #include <QMainWindow>
+#include <QPointer>
+#include <map>
 
 class QAction;
+class QLabel;
 class QMenu;
+class QSplitter;
+class QTimer;
 
 namespace quil {
 
-// The main frame. It carries the commands that need no document: About, Remove local
-// settings and Quit; the document's views take the central area.
-class CMainFrame : public QMainWindow {
+class CDefectDoc;
+class CDefectListView;
+class CDefectView;
+class FrameCommands;
+class GlobalHotkey;
+class TrayIconController;
+
+// The program's one top-level window: menus, toolbar and the view/filter bar, the list above
+// the form, the status bar, the tray icon and the global hotkey. It is the document's frame:
+// it runs the document's timers and shows what the document reports.
+class CMainFrame : public QMainWindow, public DocumentFrame {
     Q_OBJECT
 public:
     explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+    CMainFrame(const CMainFrame&) = delete;
+    CMainFrame& operator=(const CMainFrame&) = delete;
 
+    // Builds the bars and the two panes on the document; the views attach on InitialUpdate.
+    void SetDocument(CDefectDoc* doc);
+    // After the database was opened: the list loads and the form shows the current defect.
+    void InitialUpdate();
     // Applies the stored placement on the first show, when the settings were loaded.
     void ApplyStoredPlacement();
+
+    QAction* Command(int commandId) const;
+    CDefectListView* ListView() const { return list_; }
+    CDefectView* FormView() const { return form_; }
+    TrayIconController& Tray() const { return *tray_; }
+
+    // The tray: states 1, 2, 3 and 6 with an optional tooltip, and the icon on or off.
+    void SetTrayState(int state, const QString& tooltip = {});
+    void ShowTrayIcon(bool on);
+    void RegisterDefectHotkey(int hotkey);
+    // Command 224: shows the window in its normal state.
+    void ShowWindowCommand();
+
+    // DocumentFrame
+    bool HasMainWindow() const override { return true; }
+    void StartTimer(int id, int milliseconds) override;
+    void StopTimer(int id) override;
+    void SetStatusText(const QString& text) override;
+    void NewEntries(bool notify) override;
+    void DatabaseOpened() override;
+    void BringToFront() override;
+    void PostOptionsCommand() override;
+    void OpenSetupLists() override;
+    void RegisterHotkey(int hotkey) override { RegisterDefectHotkey(hotkey); }
+    bool ShiftKeyDown() const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Adds a menu command whose failures are reported before they reach Qt's code.
-    QAction* AddCommand(QMenu* menu, int commandId, const char* objectName,
-                        void (CMainFrame::*handler)());
-    void Quit();
+    // MainFrame.cpp
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildStatusBar();
     void CapturePlacement();
+    void Quit();
+    bool CloseForGood();
+    // MainFrameCommands.cpp
+    void ConnectCommands();
+    void Route(int commandId, void (CMainFrame::*handler)());
+    void UpdateCommandStates();
+    void FillColumnsMenu(QMenu* menu);
+    void NewDefect();
+    void SaveRecord();
+    void UndoAllChanges();
+    void DeleteRecord();
+    void MarkRead();
+    void MarkUnread();
+    void FirstRecord();
+    void PreviousRecord();
+    void NextRecord();
+    void LastRecord();
+    void Refresh();
+    void SelectAll();
+    void EditCommand(int commandId);
+    void NextPane();
+    void SetupListsCommand();
+    void DatabaseAdministration();
+    void ExportCommand();
+    void Homepage();
     void ShowAbout();
     void RemoveLocalSettingsCommand();
+
+    FrameCommands* commands_;
+    TrayIconController* tray_;
+    GlobalHotkey* hotkey_;
+    QPointer<CDefectDoc> doc_;
+    QSplitter* splitter_ = nullptr;
+    CDefectListView* list_ = nullptr;
+    CDefectView* form_ = nullptr;
+    QMenu* columnsMenu_ = nullptr;
+    QMenu* listMenu_ = nullptr;
+    QMenu* trayMenu_ = nullptr;
+    QLabel* messagePane_ = nullptr;
+    QLabel* userPane_ = nullptr;
+    std::map<int, QTimer*> timers_;
+    bool askingNewEntries_ = false;
+    bool quitting_ = false;
 };
 
 } // namespace quil

@@ -37,18 +37,20 @@ private:
 struct ButtonSet {
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton first;
+    QMessageBox::StandardButton second = QMessageBox::NoButton;
 };
 
 ButtonSet ButtonsFor(unsigned style) {
     switch (style & mb::ButtonMask) {
     case mb::OkCancel:
-        return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok};
+        return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, QMessageBox::Cancel};
     case mb::YesNoCancel:
-        return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes};
+        return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
+                QMessageBox::No};
     case mb::YesNo:
-        return {QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes};
+        return {QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::No};
     case mb::RetryCancel:
-        return {QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry};
+        return {QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry, QMessageBox::Cancel};
     default:
         return {QMessageBox::Ok, QMessageBox::Ok};
     }
@@ -129,7 +131,9 @@ int QtUserPrompt::MessageBox(const QString& text, unsigned style) {
     const ButtonSet set = ButtonsFor(style);
     ModalWindow<QMessageBox> box(
         new QMessageBox(IconFor(style), QStringLiteral("Quillon"), text, set.buttons, mainWindow_));
-    box->setDefaultButton(set.first);
+    box->setDefaultButton((style & mb::DefaultSecond) && set.second != QMessageBox::NoButton
+                              ? set.second
+                              : set.first);
     if (style & mb::SetForeground) {
         QMessageBox* shown = box.get();
         QTimer::singleShot(0, shown, [shown] {

@@ -118,9 +118,3 @@ TEST_F(DatabaseAdministrationDialogTest, ShowsItsCommandsWithTheirTexts) {
 
 } // namespace
 } // namespace quil
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -48,9 +48,3 @@ TEST(QuilApplicationTest, AFailureInACommandIsReportedAndClosesTheProgram) {
 
 } // namespace
 } // namespace quil
-
-int main(int argc, char** argv) {
-    quil::QuilApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

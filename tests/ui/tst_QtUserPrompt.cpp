@@ -71,7 +71,7 @@ void QtUserPromptTest::messageBoxShowsStyleAndReturnsAnswer_data() {
     QTest::addColumn<unsigned>("style");
     QTest::addColumn<QMessageBox::StandardButtons>("buttons");
     QTest::addColumn<QMessageBox::Icon>("icon");
-    QTest::addColumn<int>("first"); // the default button
+    QTest::addColumn<int>("first"); // the button that must be the default
     QTest::addColumn<int>("press"); // a standard button, or 0 for Escape
     QTest::addColumn<int>("expected");
     using B = QMessageBox;
@@ -90,6 +90,9 @@ void QtUserPromptTest::messageBoxShowsStyleAndReturnsAnswer_data() {
     QTest::newRow("yes/no, foreground, no")
         << (mb::YesNo | mb::IconQuestion | mb::SetForeground) << (B::Yes | B::No) << B::Question
         << int(B::Yes) << int(B::No) << answer::No;
+    QTest::newRow("yes/no with No the default, enter")
+        << (mb::YesNo | mb::DefaultSecond) << (B::Yes | B::No) << B::NoIcon << int(B::No)
+        << int(B::No) << answer::No;
     QTest::newRow("retry/cancel, retry")
         << (mb::RetryCancel | mb::IconWarning) << (B::Retry | B::Cancel) << B::Warning
         << int(B::Retry) << int(B::Retry) << answer::Retry;

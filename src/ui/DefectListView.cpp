@@ -1,0 +1,130 @@
+#include "DefectListView.h"
+
+#include "QuilApplication.h"
+#include "document/DefectDoc.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPalette>
+#include <QScrollBar>
+
+namespace quil {
+
+CDefectListView::CDefectListView(CDefectDoc& doc, QWidget* parent) : QTableView(parent), doc_(doc) {
+    setObjectName(QStringLiteral("defectList"));
+    setModel(&doc.ListModel());
+    setSelectionModel(&doc.Selection());
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setShowGrid(false);
+    setAlternatingRowColors(true);
+    // The selection stays visible while the focus is in the form.
+    QPalette colours = palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
+    setPalette(colours);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // One fixed row height keeps a list of 100,000 defects cheap to lay out.
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    QHeaderView* header = horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(8);
+    for (int column = 0; column < model()->columnCount(); ++column)
+        header->hideSection(column);
+
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+        QuilApplication::RunCommand([this, column] { doc_.OnHeaderClick(column); });
+    });
+    connect(&doc_, &CDefectDoc::scrollToRow, this, &CDefectListView::ShowRow);
+    connect(&doc_, &CDefectDoc::listProgress, this, [this] {
+        // Long lists show their first rows while the rest load.
+        viewport()->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+}
+
+CDefectListView::~CDefectListView() {
+    if (attached_)
+        doc_.DetachListView();
+}
+
+void CDefectListView::InitialUpdate() {
+    attached_ = true;
+    doc_.AttachListView(this);
+    doc_.RefreshList();
+}
+
+void CDefectListView::ShowRow(int row) {
+    if (row < 0 || row >= model()->rowCount())
+        return;
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    scrollTo(model()->index(row, 0));
+}
+
+int CDefectListView::Width(int column) const {
+    const QHeaderView* header = horizontalHeader();
+    return header->isSectionHidden(column) ? 0 : header->sectionSize(column);
+}
+
+std::vector<int> CDefectListView::Order() const {
+    std::vector<int> order;
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical < defined_)
+            order.push_back(logical);
+    }
+    return order;
+}
+
+void CDefectListView::DefineColumn(int column, const QString& caption, int width) {
+    if (column < 0 || column >= model()->columnCount() || column > defined_)
+        return;
+    if (column == defined_)
+        ++defined_;
+    model()->setHeaderData(column, Qt::Horizontal, caption);
+    QHeaderView* header = horizontalHeader();
+    if (width <= 0) {
+        header->hideSection(column);
+        return;
+    }
+    header->showSection(column);
+    header->resizeSection(column, width);
+}
+
+void CDefectListView::TruncateColumns(int count) {
+    QHeaderView* header = horizontalHeader();
+    for (int column = count; column < defined_; ++column)
+        header->hideSection(column);
+    defined_ = std::min(defined_, std::max(count, 0));
+}
+
+void CDefectListView::SetOrder(const std::vector<int>& order) {
+    QHeaderView* header = horizontalHeader();
+    for (int visual = 0; visual < int(order.size()); ++visual) {
+        const int from = header->visualIndex(order[std::size_t(visual)]);
+        if (from >= 0 && from != visual)
+            header->moveSection(from, visual);
+    }
+}
+
+void CDefectListView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!contextMenu_)
+        return;
+    // From the keyboard the menu opens at the list's upper-left corner.
+    const QPoint where = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, 0))
+                                                                        : event->globalPos();
+    contextMenu_->popup(where);
+}
+
+} // namespace quil

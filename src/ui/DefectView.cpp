@@ -1,0 +1,264 @@
+#include "DefectView.h"
+
+#include "AttachementsDialog.h"
+#include "DescriptionDialog.h"
+#include "HistoryDialog.h"
+#include "LookupCombo.h"
+#include "QuilApplication.h"
+#include "SolutionDialog.h"
+#include "StatusTransitionDialog.h"
+#include "base/ContextTrace.h"
+#include "base/UserPrompt.h"
+#include "document/DefectDoc.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace quil {
+namespace {
+
+QComboBox* DropDownList(QWidget* parent, const char* name) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(12);
+    return combo;
+}
+
+// The first control of a page that takes the focus by Tab, or the page itself.
+QWidget* FirstTabStop(QWidget* page) {
+    for (QWidget* next = page->nextInFocusChain(); next && next != page;
+         next = next->nextInFocusChain()) {
+        if (!page->isAncestorOf(next))
+            break;
+        if (next->isEnabled() && next->isVisibleTo(page) && (next->focusPolicy() & Qt::TabFocus))
+            return next;
+    }
+    return page;
+}
+
+} // namespace
+
+CDefectView::CDefectView(CDefectDoc& doc, QWidget* parent)
+    : QWidget(parent), doc_(doc), from_(DropDownList(this, "from")), to_(DropDownList(this, "to")),
+      subject_(new QLineEdit(this)), status_(new QPushButton(this)), defectId_(new QLabel(this)),
+      priority_(DropDownList(this, "priority")), pages_(new QTabWidget(this)),
+      summary_(new CDescriptionDialog(this)), details_(new CSolutionDialog(this)),
+      history_(new CHistoryDialog(this)), attachments_(new CAttachementsDialog(doc, this)) {
+    setObjectName(QStringLiteral("defectView"));
+    subject_->setObjectName(QStringLiteral("subject"));
+    subject_->setMaxLength(limits::kSubject);
+    status_->setObjectName(QStringLiteral("status"));
+    status_->setAutoDefault(false);
+    defectId_->setObjectName(QStringLiteral("defectId"));
+    defectId_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pages_->setObjectName(QStringLiteral("pages"));
+    attachments_->setObjectName(QStringLiteral("attachmentsPage"));
+    pages_->addTab(summary_, QStringLiteral("&Summary"));
+    pages_->addTab(details_, QStringLiteral("&Details"));
+    pages_->addTab(history_, QStringLiteral("&History"));
+    pages_->addTab(attachments_, QStringLiteral("&Attachments"));
+    BuildLayout();
+
+    connect(from_, &QComboBox::currentIndexChanged, this, &CDefectView::OnUserChange);
+    connect(to_, &QComboBox::currentIndexChanged, this, &CDefectView::OnUserChange);
+    connect(priority_, &QComboBox::currentIndexChanged, this, &CDefectView::OnUserChange);
+    connect(subject_, &QLineEdit::textChanged, this, &CDefectView::OnUserChange);
+    connect(summary_, &CDescriptionDialog::changed, this, &CDefectView::OnUserChange);
+    connect(details_, &CSolutionDialog::changed, this, &CDefectView::OnUserChange);
+    connect(pages_, &QTabWidget::currentChanged, this, &CDefectView::OnPageChanged);
+    connect(status_, &QPushButton::clicked, this, &CDefectView::ChangeStatus);
+    // Nothing to edit until the document shows a defect.
+    SetEnabled(false);
+}
+
+CDefectView::~CDefectView() {
+    if (attachedTo_)
+        attachedTo_->DetachForm();
+}
+
+void CDefectView::BuildLayout() {
+    auto* fields = new QGridLayout;
+    const auto addLabel = [&](const QString& text, QWidget* buddy, int row, int column) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(buddy);
+        fields->addWidget(label, row, column);
+    };
+    // From, To and the subject take the width; status, id and priority keep to the right.
+    addLabel(QStringLiteral("From:"), from_, 0, 0);
+    fields->addWidget(from_, 0, 1);
+    addLabel(QStringLiteral("To:"), to_, 1, 0);
+    fields->addWidget(to_, 1, 1);
+    addLabel(QStringLiteral("Subj.:"), subject_, 2, 0);
+    fields->addWidget(subject_, 2, 1);
+    addLabel(QStringLiteral("Status:"), status_, 0, 2);
+    fields->addWidget(status_, 0, 3);
+    addLabel(QStringLiteral("ID:"), defectId_, 1, 2);
+    fields->addWidget(defectId_, 1, 3);
+    addLabel(QStringLiteral("Prio.:"), priority_, 2, 2);
+    fields->addWidget(priority_, 2, 3);
+    fields->setColumnStretch(1, 1);
+    fields->setColumnMinimumWidth(3, 140);
+    fields->setHorizontalSpacing(8);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(pages_, 1);
+}
+
+void CDefectView::InitialUpdate() {
+    doc_.LoadLookupLists(false);
+    attachedTo_ = &doc_;
+    doc_.AttachForm(this);
+}
+
+void CDefectView::SetModified(bool modified) {
+    if (modified_ == modified)
+        return;
+    modified_ = modified;
+    emit modifiedChanged(modified);
+}
+
+void CDefectView::OnUserChange() {
+    if (loading_)
+        return;
+    modified_ = true;
+    emit modifiedChanged(true);
+}
+
+void CDefectView::ShowStatus(qint32 statusId) {
+    const StatusEntry* status = FindStatus(doc_.Lookups(), statusId);
+    status_->setText(status ? status->name : MissingLookupText(statusId));
+}
+
+void CDefectView::ShowRecord(const DefectRecord& record) {
+    {
+        const QScopedValueRollback<bool> loading(loading_, true);
+        const LookupLists& lists = doc_.Lookups();
+        ShowStatus(record.StatusID);
+        FillLookupCombo(*priority_, LookupItems(lists.priorities), record.PriorityID);
+        FillLookupCombo(*to_, LookupItems(lists.stakeholders), record.ToID);
+        FillLookupCombo(*from_, LookupItems(lists.stakeholders), record.FromID);
+        defectId_->setText(QString::number(record.Defect_ID));
+        subject_->setText(record.Subject);
+        // A long subject shows its beginning, not its end.
+        subject_->setCursorPosition(0);
+        LoadPage(shownPage_, record);
+    }
+    SetModified(false);
+}
+
+void CDefectView::LoadPage(int page, const DefectRecord& record) {
+    const QScopedValueRollback<bool> loading(loading_, true);
+    switch (page) {
+    case Summary:
+        summary_->LoadPage(record, doc_.Lookups());
+        break;
+    case Details:
+        details_->LoadPage(record);
+        break;
+    case History:
+        history_->LoadPage(record);
+        break;
+    case Attachments:
+        attachments_->LoadPage();
+        break;
+    default:
+        break;
+    }
+}
+
+QLineEdit* CDefectView::SavePage(int page, DefectRecord& record) {
+    switch (page) {
+    case Summary:
+        return summary_->SavePage(record);
+    case Details:
+        return details_->SavePage(record);
+    default:
+        // The history and the attachments write nothing into the record.
+        return nullptr;
+    }
+}
+
+bool CDefectView::TransferToRecord(DefectRecord& record) {
+    if (QLineEdit* refused = SavePage(shownPage_, record)) {
+        RefuseNonInteger(*refused);
+        return false;
+    }
+    record.Subject = subject_->text().left(limits::kSubject);
+    record.ToID = SelectedLookupId(*to_, record.ToID);
+    record.FromID = SelectedLookupId(*from_, record.FromID);
+    record.PriorityID = SelectedLookupId(*priority_, record.PriorityID);
+    for (DefectField field :
+         {DefectField::Subject, DefectField::ToID, DefectField::FromID, DefectField::PriorityID})
+        record.State(field) = FieldState::Present;
+    record.State(DefectField::Defect_ID) = FieldState::Ignore;
+    return true;
+}
+
+void CDefectView::RefuseNonInteger(QLineEdit& field) {
+    Prompt().MessageBox(QStringLiteral("Please enter an integer."), mb::Ok | mb::IconWarning);
+    field.setFocus(Qt::OtherFocusReason);
+    field.selectAll();
+}
+
+void CDefectView::OnPageChanged(int page) {
+    if (returningToPage_)
+        return;
+    const int leaving = shownPage_;
+    // A page whose fields cannot go into the record keeps the user there, edits intact.
+    if (QLineEdit* refused = SavePage(leaving, doc_.Record())) {
+        {
+            const QScopedValueRollback<bool> returning(returningToPage_, true);
+            pages_->setCurrentIndex(leaving);
+        }
+        RefuseNonInteger(*refused);
+        return;
+    }
+    shownPage_ = page;
+    LoadPage(page, doc_.Record());
+    if (isEnabled())
+        FirstTabStop(pages_->widget(page))->setFocus(Qt::TabFocusReason);
+}
+
+void CDefectView::SetEnabled(bool enabled) {
+    setEnabled(enabled);
+    if (QWidget* page = pages_->currentWidget())
+        page->setVisible(enabled);
+}
+
+void CDefectView::FocusToField() {
+    to_->setFocus(Qt::OtherFocusReason);
+}
+
+void CDefectView::ChangeStatus() {
+    QuilApplication::RunCommand([this] {
+        ContextGuard context("changing status");
+        const qint32 defectId = doc_.Record().Defect_ID;
+        CStatusTransitionDialog dialog(doc_.Lookups(), doc_.Record().StatusID, this);
+        {
+            // The idle connection must not close under the open dialog.
+            CounterGuard dialogOpen(doc_.keepOpenCount);
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+        }
+        // The background refresh may have moved on to another defect meanwhile.
+        if (!doc_.IsRecordLoaded() || doc_.Record().Defect_ID != defectId)
+            return;
+        doc_.ApplyStatusChange(dialog.CurrentStatus(), dialog.Comment());
+        SetModified(true);
+        // Only what the status change touched: typed text not yet in the record stays.
+        ShowStatus(doc_.Record().StatusID);
+        if (shownPage_ == History)
+            LoadPage(History, doc_.Record());
+    });
+}
+
+} // namespace quil

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "document/DefectForm.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace quil {
+
+class CDefectDoc;
+class CDescriptionDialog;
+class CSolutionDialog;
+class CHistoryDialog;
+class CAttachementsDialog;
+
+// The form below the list: the current defect's fields and its four pages.
+class CDefectView : public QWidget, public DefectForm {
+    Q_OBJECT
+public:
+    explicit CDefectView(CDefectDoc& doc, QWidget* parent = nullptr);
+    ~CDefectView() override;
+    // Fills the lists, creates the pages and registers the form with the document.
+    void InitialUpdate();
+
+    bool IsModified() const override { return modified_; }
+    void SetModified(bool modified) override;
+    void ShowRecord(const DefectRecord& record) override;
+    bool TransferToRecord(DefectRecord& record) override;
+    void SetEnabled(bool enabled) override;
+    void FocusToField() override;
+
+signals:
+    // The user changed a field: the frame updates the commands' enabling.
+    void modifiedChanged(bool modified);
+
+private:
+    enum Page { Summary, Details, History, Attachments };
+
+    void BuildLayout();
+    void OnUserChange();
+    void OnPageChanged(int page);
+    void ChangeStatus();
+    void ShowStatus(qint32 statusId);
+    void LoadPage(int page, const DefectRecord& record);
+    // The page's fields into the record; the field that refused its text, or nullptr.
+    QLineEdit* SavePage(int page, DefectRecord& record);
+    void RefuseNonInteger(QLineEdit& field);
+
+    CDefectDoc& doc_;
+    // The document may go first when the program ends.
+    QPointer<CDefectDoc> attachedTo_;
+    QComboBox* from_;
+    QComboBox* to_;
+    QLineEdit* subject_;
+    QPushButton* status_;
+    QLabel* defectId_;
+    QComboBox* priority_;
+    QTabWidget* pages_;
+    CDescriptionDialog* summary_;
+    CSolutionDialog* details_;
+    CHistoryDialog* history_;
+    CAttachementsDialog* attachments_;
+    // The page whose controls hold the record's values.
+    int shownPage_ = Summary;
+    bool modified_ = false;
+    // Filling the controls fires their change signals; those are not the user's changes.
+    bool loading_ = false;
+    bool returningToPage_ = false;
+};
+
+} // namespace quil

@@ -1,0 +1,57 @@
+#include "FrameShell.h"
+
+#include "MainFrame.h"
+#include "QtUserPrompt.h"
+#include "QuilApplication.h"
+#include "TrayIconController.h"
+#include "app/LocalSettings.h"
+#include "document/DefectDoc.h"
+
+namespace quil {
+
+FrameShell::FrameShell(QuilApplication& application, QtUserPrompt& prompt)
+    : application_(application), prompt_(prompt) {}
+
+FrameShell::~FrameShell() {
+    prompt_.SetTrayHook({});
+    prompt_.SetMainWindow(nullptr);
+    delete frame_;
+}
+
+bool FrameShell::CreateFrameAndDocument(const CAppCommandLineInfo& commandLine, bool createHidden) {
+    frame_ = new CMainFrame();
+    application_.SetMainWindow(frame_);
+    prompt_.SetMainWindow(frame_);
+    prompt_.SetTrayHook([frame = frame_](int state, const QString& tooltip) {
+        if (frame)
+            frame->SetTrayState(state, tooltip);
+    });
+    auto* doc = new CDefectDoc(*frame_, clock_, TheLocalSettings(), frame_);
+    frame_->SetDocument(doc);
+    frame_->ApplyStoredPlacement();
+    if (createHidden && CanLiveInTray())
+        frame_->hide();
+    doc->SetAutoLoginName(commandLine.autoLoginUser);
+    if (!doc->OpenDatabase(commandLine.fileName))
+        return false;
+    frame_->InitialUpdate();
+    return true;
+}
+
+void FrameShell::ShowMainWindow(bool visible) {
+    if (!frame_)
+        return;
+    frame_->setVisible(visible || !CanLiveInTray());
+    if (frame_->isVisible())
+        frame_->repaint();
+}
+
+CMainFrame* FrameShell::Frame() const {
+    return frame_;
+}
+
+bool FrameShell::CanLiveInTray() {
+    return TheLocalSettings().systray && TrayIconController::Available();
+}
+
+} // namespace quil

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/QuilApp.h"
+#include "document/Clock.h"
+
+#include <QPointer>
+
+namespace quil {
+
+class CMainFrame;
+class QtUserPrompt;
+class QuilApplication;
+
+// Start-up's windowing side: creates the main frame with its document, opens the database
+// named on the command line and logs the user in; then the list and the form show what the
+// document holds.
+class FrameShell : public AppShell {
+public:
+    FrameShell(QuilApplication& application, QtUserPrompt& prompt);
+    ~FrameShell() override;
+    FrameShell(const FrameShell&) = delete;
+    FrameShell& operator=(const FrameShell&) = delete;
+
+    bool CreateFrameAndDocument(const CAppCommandLineInfo& commandLine, bool createHidden) override;
+    void ShowMainWindow(bool visible) override;
+
+    CMainFrame* Frame() const;
+
+private:
+    // Whether a hidden window can be brought back through the tray icon.
+    static bool CanLiveInTray();
+
+    QuilApplication& application_;
+    QtUserPrompt& prompt_;
+    SystemClock clock_;
+    // The failure guard may destroy the frame before the shell goes.
+    QPointer<CMainFrame> frame_;
+};
+
+} // namespace quil

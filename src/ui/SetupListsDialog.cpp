@@ -1,0 +1,341 @@
+#include "SetupListsDialog.h"
+
+#include "MultilineCanvas.h"
+#include "QuilApplication.h"
+#include "base/Messages.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace quil {
+namespace {
+
+constexpr int kFirstTabMessage = 116;
+constexpr int kColumnWidth = 100;
+
+QPushButton* MakeButton(const QString& text, const char* name, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+// A message that cannot be loaded shows its place, counted from 1.
+QString TextOr(int messageId, int ordinal) {
+    const QString text = MessageText(messageId);
+    return text.isEmpty() ? FormatText("[%d]", ordinal) : text;
+}
+
+class RaisedFlag {
+public:
+    explicit RaisedFlag(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+    ~RaisedFlag() { flag_ = before_; }
+    RaisedFlag(const RaisedFlag&) = delete;
+    RaisedFlag& operator=(const RaisedFlag&) = delete;
+
+private:
+    bool& flag_;
+    bool before_;
+};
+
+} // namespace
+
+CSetupListsDialog::CSetupListsDialog(ConnectionProvider& provider, QWidget* parent)
+    : QDialog(parent), editor_(provider), pages_(new QTabBar(this)), rows_(new QTreeWidget(this)),
+      fieldArea_(new QVBoxLayout), moveUp_(MakeButton(tr("Move up"), "moveUp", this)),
+      moveDown_(MakeButton(tr("Move down"), "moveDown", this)),
+      delete_(MakeButton(tr("&Delete"), "delete", this)), new_(MakeButton(tr("&New"), "new", this)),
+      save_(MakeButton(tr("&Save"), "save", this)),
+      close_(MakeButton(tr("&Close"), "close", this)) {
+    setWindowTitle(tr("Setup lists"));
+    setSizeGripEnabled(true);
+
+    pages_->setObjectName(QStringLiteral("pages"));
+    pages_->setExpanding(false);
+    for (int page = 0; page < LookupTableEditor::kPageCount; ++page)
+        pages_->addTab(TextOr(kFirstTabMessage + page, page + 1));
+
+    rows_->setObjectName(QStringLiteral("rows"));
+    rows_->setRootIsDecorated(false);
+    rows_->setUniformRowHeights(true);
+    rows_->setSelectionMode(QAbstractItemView::SingleSelection);
+    rows_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rows_->setAllColumnsShowFocus(true);
+    rows_->setDragEnabled(false);
+    rows_->header()->setSectionsClickable(false);
+    rows_->header()->setSectionsMovable(true);
+    rows_->header()->setStretchLastSection(false);
+
+    save_->setDefault(true);
+    moveUp_->setEnabled(false);
+    moveDown_->setEnabled(false);
+    delete_->setEnabled(false);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(rows_, 1);
+    fieldArea_->setContentsMargins(0, 0, 0, 0);
+    left->addLayout(fieldArea_);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(moveUp_);
+    buttons->addWidget(moveDown_);
+    buttons->addSpacing(12);
+    buttons->addWidget(new_);
+    buttons->addWidget(delete_);
+    buttons->addWidget(save_);
+    buttons->addStretch(1);
+    buttons->addWidget(close_);
+
+    auto* body = new QHBoxLayout;
+    body->addLayout(left, 1);
+    body->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages_);
+    layout->addLayout(body, 1);
+    resize(620, 460);
+
+    connect(pages_, &QTabBar::currentChanged, this,
+            [this](int page) { Run([this, page] { OnPageChanged(page); }); });
+    connect(rows_, &QTreeWidget::itemSelectionChanged, this,
+            [this] { Run([this] { OnSelectionChanged(); }); });
+    connect(moveUp_, &QPushButton::clicked, this, [this] { Run([this] { OnMove(-1); }); });
+    connect(moveDown_, &QPushButton::clicked, this, [this] { Run([this] { OnMove(1); }); });
+    connect(delete_, &QPushButton::clicked, this, [this] { Run([this] { OnDelete(); }); });
+    connect(new_, &QPushButton::clicked, this, [this] { Run([this] { OnNew(); }); });
+    connect(save_, &QPushButton::clicked, this, [this] { Run([this] { OnSave(); }); });
+    connect(close_, &QPushButton::clicked, this, [this] { Run([this] { OnClose(); }); });
+    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(refresh, &QShortcut::activated, this, [this] { Run([this] { OnRefresh(); }); });
+
+    editor_.OpenPage(0);
+    BuildPage();
+}
+
+void CSetupListsDialog::Run(const std::function<void()>& handler) {
+    QuilApplication::RunCommand(handler);
+}
+
+int CSetupListsDialog::SelectedRow() const {
+    const QList<QTreeWidgetItem*> selected = rows_->selectedItems();
+    return selected.isEmpty() ? -1 : rows_->indexOfTopLevelItem(selected.first());
+}
+
+void CSetupListsDialog::BuildPage() {
+    RaisedFlag syncing(syncing_);
+    setUpdatesEnabled(false);
+    rows_->clear();
+    const std::vector<db::TableColumn>& columns = editor_.Columns();
+    QStringList titles;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        titles << (columns[i].name.isEmpty() ? FormatText("[%d]", int(i) + 1) : columns[i].name);
+    rows_->setColumnCount(int(columns.size()));
+    rows_->setHeaderLabels(titles);
+    for (int i = 0; i < int(columns.size()); ++i) {
+        rows_->setColumnWidth(i, kColumnWidth);
+        rows_->setColumnHidden(i, !editor_.HasField(i));
+    }
+    SyncRows();
+    BuildFields();
+    SyncAll();
+    setUpdatesEnabled(true);
+    FocusFirstField();
+}
+
+void CSetupListsDialog::BuildFields() {
+    delete fields_;
+    fields_ = new MultilineCanvas(this);
+    fields_->setObjectName(QStringLiteral("fields"));
+    fields_->hide();
+    fieldArea_->addWidget(fields_);
+    const std::vector<db::TableColumn>& columns = editor_.Columns();
+    edits_.assign(columns.size(), nullptr);
+
+    const QFontMetrics metrics(font());
+    int fieldCount = 0;
+    for (int i = 0; i < int(columns.size()); ++i)
+        fieldCount += editor_.HasField(i) ? 1 : 0;
+    fields_->ResizeGrid(3, 2 * fieldCount + 3);
+    int labelWidth = 0;
+    int row = 1;
+    QWidget* previous = rows_;
+    static const QRegularExpression digits(QStringLiteral("[0-9]*"));
+    for (int i = 0; i < int(columns.size()); ++i) {
+        if (!editor_.HasField(i))
+            continue;
+        const db::TableColumn& column = columns[i];
+        auto* label = new QLabel(column.name);
+        label->setTextFormat(Qt::PlainText);
+        auto* edit = new QLineEdit;
+        edit->setObjectName(QStringLiteral("field_") + column.name);
+        if (column.size > 0)
+            edit->setMaxLength(column.size);
+        if (column.kind == db::ColumnKind::Integer)
+            edit->setValidator(new QRegularExpressionValidator(digits, edit));
+        edit->setReadOnly(!column.writable);
+        fields_->Add(row, 0, label);
+        fields_->Add(row, 2, edit);
+        // The edit keeps its own frame: the row is never lower than the control needs.
+        fields_->SetRow(row, std::max(metrics.height() + 4, edit->sizeHint().height()), false);
+        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(column.name));
+        connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+            Run([this, i, text] { editor_.SetFieldText(i, text); });
+        });
+        setTabOrder(previous, edit);
+        previous = edit;
+        edits_[i] = edit;
+        row += 2;
+    }
+    fields_->SetColumn(0, labelWidth, false);
+    fields_->SetColumn(1, -1, false);
+    fields_->SetColumn(2, 10, true);
+    for (QPushButton* button : {moveUp_, moveDown_, new_, delete_, save_, close_}) {
+        setTabOrder(previous, button);
+        previous = button;
+    }
+    fields_->show();
+}
+
+void CSetupListsDialog::SyncRows() {
+    RaisedFlag syncing(syncing_);
+    const int count = editor_.EntryCount();
+    while (rows_->topLevelItemCount() > count)
+        delete rows_->takeTopLevelItem(rows_->topLevelItemCount() - 1);
+    while (rows_->topLevelItemCount() < count)
+        rows_->addTopLevelItem(new QTreeWidgetItem);
+    for (int entry = 0; entry < count; ++entry) {
+        QTreeWidgetItem* item = rows_->topLevelItem(entry);
+        const QStringList& texts = editor_.EntryTexts(entry);
+        for (int column = 0; column < texts.size(); ++column)
+            if (item->text(column) != texts.at(column))
+                item->setText(column, texts.at(column));
+    }
+}
+
+void CSetupListsDialog::SyncSelection() {
+    RaisedFlag syncing(syncing_);
+    const int current = editor_.InNewRowMode() ? -1 : editor_.Current();
+    if (current >= 0) {
+        QTreeWidgetItem* item = rows_->topLevelItem(current);
+        rows_->setCurrentItem(item);
+        item->setSelected(true);
+        rows_->scrollToItem(item);
+    } else {
+        rows_->clearSelection();
+        if (editor_.LastCommittedEntry() >= 0)
+            rows_->scrollToItem(rows_->topLevelItem(editor_.LastCommittedEntry()));
+    }
+}
+
+void CSetupListsDialog::SyncFields() {
+    for (int i = 0; i < int(edits_.size()); ++i) {
+        QLineEdit* edit = edits_[i];
+        if (!edit)
+            continue;
+        if (edit->text() != editor_.FieldText(i))
+            edit->setText(editor_.FieldText(i));
+        edit->setEnabled(editor_.FieldEnabled(i));
+    }
+}
+
+void CSetupListsDialog::SyncButtons() {
+    const bool selected = SelectedRow() >= 0;
+    moveUp_->setEnabled(selected && editor_.CanMoveUp());
+    moveDown_->setEnabled(selected && editor_.CanMoveDown());
+    delete_->setEnabled(editor_.CanDelete());
+}
+
+void CSetupListsDialog::SyncAll() {
+    SyncRows();
+    SyncSelection();
+    SyncFields();
+    SyncButtons();
+}
+
+void CSetupListsDialog::FocusFirstField() {
+    for (QLineEdit* edit : edits_) {
+        if (edit && edit->isEnabled()) {
+            edit->setFocus();
+            return;
+        }
+    }
+}
+
+void CSetupListsDialog::OnPageChanged(int page) {
+    if (syncing_)
+        return;
+    if (editor_.SwitchPage(page)) {
+        BuildPage();
+        return;
+    }
+    RaisedFlag syncing(syncing_);
+    pages_->setCurrentIndex(editor_.Page());
+    SyncAll();
+}
+
+void CSetupListsDialog::OnSelectionChanged() {
+    if (syncing_)
+        return;
+    const int selected = SelectedRow();
+    if (selected < 0) {
+        // The entry lost the selection: what was typed into it is kept.
+        if (!editor_.CommitPendingChanges()) {
+            SyncAll();
+            return;
+        }
+        SyncRows();
+        SyncButtons();
+        return;
+    }
+    // A refused write keeps the entry that holds it selected, with what was typed.
+    editor_.SelectEntry(selected);
+    SyncAll();
+}
+
+void CSetupListsDialog::OnMove(int step) {
+    editor_.MoveCurrent(step);
+    SyncAll();
+}
+
+void CSetupListsDialog::OnDelete() {
+    editor_.DeleteCurrent();
+    SyncAll();
+    if (editor_.InNewRowMode())
+        FocusFirstField();
+}
+
+void CSetupListsDialog::OnNew() {
+    editor_.New();
+    SyncAll();
+    if (editor_.InNewRowMode())
+        FocusFirstField();
+}
+
+void CSetupListsDialog::OnSave() {
+    editor_.Save();
+    SyncAll();
+    if (editor_.InNewRowMode())
+        FocusFirstField();
+}
+
+void CSetupListsDialog::OnClose() {
+    if (editor_.Finish())
+        accept();
+    else
+        SyncAll();
+}
+
+void CSetupListsDialog::OnRefresh() {
+    if (editor_.SwitchPage(editor_.Page()))
+        BuildPage();
+    else
+        SyncAll();
+}
+
+} // namespace quil

@@ -1,0 +1,146 @@
+#include "TrayIconController.h"
+
+#include "base/Messages.h"
+
+#include <QIcon>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace quil {
+
+namespace {
+
+constexpr int kApplicationTitle = 57344;
+
+// The desktop's system tray. Desktops without one simply show nothing.
+class SystemTraySink final : public TrayIconSink {
+public:
+    explicit SystemTraySink(QSystemTrayIcon* icon)
+        : icon_(icon), normal_(QStringLiteral(":/icons/tray-normal.svg")),
+          attention_(QStringLiteral(":/icons/tray-attention.svg")) {}
+
+    void Add(TrayIconKind icon, const QString& tooltip) override {
+        Change(icon, tooltip);
+        icon_->show();
+    }
+    void Change(TrayIconKind icon, const QString& tooltip) override {
+        icon_->setIcon(icon == TrayIconKind::Attention ? attention_ : normal_);
+        if (!tooltip.isEmpty())
+            icon_->setToolTip(tooltip);
+    }
+    void Remove() override { icon_->hide(); }
+
+private:
+    QSystemTrayIcon* icon_;
+    QIcon normal_;
+    QIcon attention_;
+};
+
+} // namespace
+
+TrayIconController::TrayIconController(QObject* parent) : QObject(parent) {
+    systemIcon_ = new QSystemTrayIcon(this);
+    sink_ = std::make_unique<SystemTraySink>(systemIcon_);
+    connect(systemIcon_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    emit leftClicked();
+            });
+    blinkTimer_.setInterval(kBlinkIntervalMs);
+    connect(&blinkTimer_, &QTimer::timeout, this, &TrayIconController::BlinkStep);
+}
+
+TrayIconController::TrayIconController(std::unique_ptr<TrayIconSink> sink, QObject* parent)
+    : QObject(parent), sink_(std::move(sink)) {
+    blinkTimer_.setInterval(kBlinkIntervalMs);
+    connect(&blinkTimer_, &QTimer::timeout, this, &TrayIconController::BlinkStep);
+}
+
+TrayIconController::~TrayIconController() = default;
+
+bool TrayIconController::Available() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TrayIconController::SetContextMenu(QMenu* menu) {
+    if (systemIcon_ != nullptr)
+        systemIcon_->setContextMenu(menu);
+}
+
+void TrayIconController::StopBlinking() {
+    blinkTimer_.stop();
+    blinkCounter_ = 0;
+}
+
+void TrayIconController::SetTrayIcon(int state, const QString& tooltip, bool add) {
+    if (state == Resend)
+        state = state_;
+    if (state < Removed || state > BlinkNormal)
+        return; // not a state of the icon: keep the one there is
+
+    TrayIconKind icon = TrayIconKind::Normal;
+    int next = state;
+    switch (state) {
+    case BlinkNormal:
+        icon = TrayIconKind::Attention;
+        next = BlinkAttention;
+        if (blinkCounter_-- == 0) {
+            StopBlinking();
+            next = Attention;
+        }
+        break;
+    case BlinkAttention:
+        next = BlinkNormal;
+        break;
+    case StartBlinking:
+        blinkCounter_ = kBlinkCycles;
+        blinkTimer_.start();
+        icon = TrayIconKind::Attention;
+        next = BlinkAttention;
+        break;
+    default:
+        // A steady state ends any blinking, also during its last cycle when the counter is
+        // already used up but the timer still runs.
+        if (blinkCounter_ != 0 || blinkTimer_.isActive())
+            StopBlinking();
+        if (state == Attention)
+            icon = TrayIconKind::Attention;
+        break;
+    }
+
+    const QString tip = tooltip.left(kTooltipLength);
+    if (state == Removed)
+        sink_->Remove();
+    else if (add)
+        sink_->Add(icon, tip);
+    else
+        sink_->Change(icon, tip);
+    state_ = next;
+}
+
+void TrayIconController::SetTrayState(int state, const QString& tooltip) {
+    if (state < Removed || state > Resend)
+        return; // not a state of the icon: keep the one there is
+    if (state != Resend)
+        state_ = state;
+    if (shown_)
+        SetTrayIcon(state, tooltip, false);
+}
+
+void TrayIconController::ShowTrayIcon(bool on) {
+    int state = Removed;
+    if (on)
+        state = state_ != Removed ? Resend : Normal;
+    SetTrayIcon(state, MessageText(kApplicationTitle), on && !shown_);
+    shown_ = on;
+}
+
+void TrayIconController::BlinkStep() {
+    if (state_ != BlinkAttention && state_ != BlinkNormal) {
+        StopBlinking(); // the icon left the blinking meanwhile
+        return;
+    }
+    SetTrayIcon(Resend, {}, false);
+}
+
+} // namespace quil

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace quil {
+
+// Which of the two pictures the notification area shows.
+enum class TrayIconKind { Normal, Attention };
+
+// The notification area as the tray logic sees it: one icon that is added, changed or removed.
+// An empty tooltip leaves the one shown unchanged.
+class TrayIconSink {
+public:
+    virtual ~TrayIconSink() = default;
+    virtual void Add(TrayIconKind icon, const QString& tooltip) = 0;
+    virtual void Change(TrayIconKind icon, const QString& tooltip) = 0;
+    virtual void Remove() = 0;
+};
+
+// The frame's notification-area icon: the states below, the blinking that announces new
+// entries, and whether the icon is shown at all.
+//   0 removed, 1 normal, 2 attention (steady), 3 request to start blinking,
+//   4 blinking in the attention phase, 5 blinking in the normal phase,
+//   6 request to re-send the stored state (never stored).
+class TrayIconController : public QObject {
+    Q_OBJECT
+public:
+    enum : int {
+        Removed = 0,
+        Normal = 1,
+        Attention = 2,
+        StartBlinking = 3,
+        BlinkAttention = 4,
+        BlinkNormal = 5,
+        Resend = 6
+    };
+    static constexpr int kBlinkIntervalMs = 500;
+    static constexpr int kBlinkCycles = 10;
+    static constexpr int kTooltipLength = 63;
+
+    // Shows the icon through the desktop's system tray.
+    explicit TrayIconController(QObject* parent = nullptr);
+    // Shows the icon through the given sink (tests record what is sent).
+    explicit TrayIconController(std::unique_ptr<TrayIconSink> sink, QObject* parent = nullptr);
+    ~TrayIconController() override;
+
+    // The one routine that talks to the notification area.
+    void SetTrayIcon(int state, const QString& tooltip, bool add);
+    // Remembers the state and shows it when the icon is in the notification area.
+    void SetTrayState(int state, const QString& tooltip = {});
+    // Puts the icon into the notification area with the remembered state, or removes it.
+    void ShowTrayIcon(bool on);
+    // The menu a right click on the icon opens; the frame keeps it.
+    void SetContextMenu(QMenu* menu);
+
+    bool IsShown() const { return shown_; }
+    int State() const { return state_; }
+    bool IsBlinking() const { return blinkTimer_.isActive(); }
+
+    // One step of the blinking; the blink timer calls it every half second.
+    void BlinkStep();
+
+    static bool Available();
+
+signals:
+    // The icon was clicked with the left button.
+    void leftClicked();
+
+private:
+    void StopBlinking();
+
+    std::unique_ptr<TrayIconSink> sink_;
+    QSystemTrayIcon* systemIcon_ = nullptr;
+    QTimer blinkTimer_;
+    int state_ = Removed;
+    int blinkCounter_ = 0;
+    bool shown_ = false;
+};
+
+} // namespace quil

@@ -1,0 +1,177 @@
+#include "document/AttachmentCopy.h"
+#include "base/Messages.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace quil {
+namespace {
+
+using test::ScriptedPrompt;
+
+QByteArray Content(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString CopyFailure(const char* systemText) {
+    return QStringLiteral("Could not copy the file. The operating system returned the following "
+                          "error: %1")
+        .arg(QString::fromLatin1(systemText));
+}
+
+class AttachmentCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_.WriteFile(QStringLiteral("report.txt"), "new report");
+        source_ = folder_.Path(QStringLiteral("report.txt"));
+    }
+    QString Database() const { return folder_.Path(QStringLiteral("team.quil")); }
+    QString DefectFolder() const { return folder_.Path(QStringLiteral("team.attach/0000000007")); }
+    // An attachment already there under the same name as the source.
+    QString PutTakenAttachment() const {
+        QDir().mkpath(DefectFolder());
+        const QString taken = DefectFolder() + QStringLiteral("/report.txt");
+        QFile file(taken);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old report");
+        return taken;
+    }
+
+    test::TestFolder folder_;
+    ScriptedPrompt prompt_;
+    QString source_;
+};
+
+TEST_F(AttachmentCopyTest, AddCopiesTheChosenFileIntoANewFolder) {
+    QFile source(source_);
+    ASSERT_TRUE(source.open(QIODevice::ReadWrite));
+    const QDateTime written(QDate(2024, 3, 1), QTime(8, 30));
+    ASSERT_TRUE(source.setFileTime(written, QFileDevice::FileModificationTime));
+    source.close();
+    prompt_.AnswerFile(source_);
+
+    EXPECT_TRUE(AddAttachment(Database(), 7));
+
+    const QString copy = DefectFolder() + QStringLiteral("/report.txt");
+    EXPECT_EQ(Content(copy), "new report");
+    EXPECT_EQ(QFileInfo(copy).lastModified(), written);
+    EXPECT_TRUE(prompt_.MessageTexts().isEmpty());
+}
+
+TEST_F(AttachmentCopyTest, CancellingTheFileChoiceMakesNoFolder) {
+    prompt_.AnswerFile(std::nullopt);
+    EXPECT_FALSE(AddAttachment(Database(), 7));
+    EXPECT_FALSE(QFileInfo::exists(folder_.Path(QStringLiteral("team.attach"))));
+}
+
+TEST_F(AttachmentCopyTest, ATakenNameAsksForAnotherPathAndNeverOverwritesSilently) {
+    struct Case {
+        const char* name;
+        std::optional<QString> chosen; // relative to the defect folder
+        QByteArray takenAfter;
+        QStringList messages;
+    };
+    const QString failure = CopyFailure("File exists");
+    const Case cases[] = {
+        {"cancelled", std::nullopt, "old report", {failure}},
+        {"another name", QStringLiteral("report-2.txt"), "old report", {}},
+        {"overwrite confirmed", QStringLiteral("report.txt"), "new report", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompt prompt;
+        const QString taken = PutTakenAttachment();
+        prompt.AnswerFile(source_);
+        prompt.AnswerFile(c.chosen ? std::optional(DefectFolder() + "/" + *c.chosen)
+                                   : std::nullopt);
+        if (!c.messages.isEmpty())
+            prompt.AnswerMessage(answer::Ok);
+
+        AddAttachment(Database(), 7);
+
+        const auto files = prompt.Asks(ScriptedPrompt::Kind::File);
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(files[1].text, taken) << "the save choice proposes the taken path";
+        EXPECT_EQ(Content(taken), c.takenAfter);
+        if (c.chosen) {
+            EXPECT_EQ(Content(DefectFolder() + "/" + *c.chosen), "new report");
+        }
+        EXPECT_EQ(prompt.MessageTexts(), c.messages);
+        QDir(DefectFolder()).removeRecursively();
+    }
+}
+
+TEST_F(AttachmentCopyTest, CopyFileToReportsTheSystemsErrors) {
+    const FileError missing = CopyFileTo(folder_.Path(QStringLiteral("gone.txt")),
+                                         folder_.Path(QStringLiteral("copy.txt")), false);
+    EXPECT_EQ(missing.code, ENOENT);
+    EXPECT_EQ(missing.text, QStringLiteral("No such file or directory"));
+
+    const FileError taken = CopyFileTo(source_, source_, false);
+    EXPECT_EQ(taken.code, EEXIST);
+    EXPECT_EQ(taken.text, QStringLiteral("File exists"));
+
+    // A source that cannot be read halfway (a folder) leaves no partial copy behind.
+    const QString partial = folder_.Path(QStringLiteral("partial"));
+    const FileError unreadable = CopyFileTo(folder_.Path(QString()), partial, false);
+    EXPECT_EQ(unreadable.code, EISDIR);
+    EXPECT_FALSE(QFileInfo::exists(partial));
+}
+
+TEST_F(AttachmentCopyTest, OverwritingAFileWithItselfKeepsIt) {
+    const FileError error = CopyFileTo(source_, source_, true);
+    EXPECT_FALSE(error.Failed()) << error.text.toStdString();
+    EXPECT_EQ(Content(source_), "new report");
+}
+
+TEST_F(AttachmentCopyTest, AFolderThatCannotBeMadeStopsBeforeCopying) {
+    folder_.WriteFile(QStringLiteral("team.attach"), "a file where the root folder belongs");
+    prompt_.AnswerFile(source_);
+    EXPECT_ANY_THROW(AddAttachment(Database(), 7));
+    EXPECT_TRUE(prompt_.MessageTexts().isEmpty());
+}
+
+TEST_F(AttachmentCopyTest, DroppedFilesAreCopiedEachWithItsOwnNameQuestion) {
+    const QString taken = PutTakenAttachment();
+    folder_.WriteFile(QStringLiteral("screen.png"), "png bytes");
+    prompt_.AnswerFile(std::nullopt); // report.txt is taken: keep the old one
+    prompt_.AnswerMessage(answer::Ok);
+
+    const int copied =
+        AddDroppedAttachments(Database(), 7, {source_, folder_.Path(QStringLiteral("screen.png"))});
+
+    EXPECT_EQ(copied, 1);
+    EXPECT_EQ(Content(taken), "old report");
+    EXPECT_EQ(Content(DefectFolder() + QStringLiteral("/screen.png")), "png bytes");
+    EXPECT_EQ(prompt_.MessageTexts(), QStringList{CopyFailure("File exists")});
+}
+
+TEST_F(AttachmentCopyTest, ScreenshotNamesFollowTheMomentAndNeverReplaceAFile) {
+    const QDateTime moment(QDate(2026, 12, 15), QTime(14, 3, 7));
+    const QString folder = folder_.Path(QString());
+    QStringList names;
+    for (int shot = 0; shot < 3; ++shot) {
+        QFile file;
+        const FileError error = CreateScreenshotFile(folder, moment, file);
+        ASSERT_FALSE(error.Failed()) << error.text.toStdString();
+        ASSERT_TRUE(file.isOpen());
+        file.write(QByteArray::number(shot));
+        names << QFileInfo(file.fileName()).fileName();
+    }
+    EXPECT_EQ(names, QStringList({"screenshot-2026-12-15_14-03-07.png",
+                                  "screenshot-2026-12-15_14-03-07-2.png",
+                                  "screenshot-2026-12-15_14-03-07-3.png"}));
+    EXPECT_EQ(Content(folder_.Path(names[0])), "0");
+    EXPECT_EQ(Content(folder_.Path(names[1])), "1");
+}
+
+} // namespace
+} // namespace quil

@@ -1,0 +1,75 @@
+#include "DocumentFixture.h"
+
+#include "base/Check.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace quil::test {
+namespace {
+
+constexpr qint32 kReleased = 6;
+constexpr qint32 kClosed = 10;
+constexpr qint32 kReopened = 11;
+
+class DefectDocStatusTest : public DocumentFixture {
+protected:
+    void SetUp() override {
+        DocumentFixture::SetUp();
+        defect_ = AddDefect("shipped", kAnna, kTom, kReleased);
+        document_ = OpenAs("anna", frame_, form_, header_);
+        document_->GoToDefect(defect_);
+        ASSERT_EQ(document_->Record().Defect_ID, defect_);
+    }
+
+    static QString Entry(const QString& middle, const QString& comment) {
+        return QLocale().toString(QDate(2026, 12, 14), QLocale::ShortFormat) + "\t" + middle +
+               "\t" + comment + "\n";
+    }
+
+    FakeFrame frame_;
+    FakeForm form_;
+    FakeListHeader header_;
+    qint32 defect_ = 0;
+    std::unique_ptr<CDefectDoc> document_;
+};
+
+TEST_F(DefectDocStatusTest, ClosingStampsTheDateAndReopeningEmptiesIt) {
+    const DefectRecord& record = document_->Record();
+    ASSERT_EQ(record.Closed, DefectRecord::EmptyDate);
+
+    document_->ApplyStatusChange(kClosed, "shipped with 2.1");
+    EXPECT_EQ(record.StatusID, kClosed);
+    EXPECT_EQ(record.Closed, clock_.NowDate());
+    EXPECT_EQ(document_->NowDate(), clock_.NowDate());
+    EXPECT_EQ(record.History, Entry("closed (Anna Berg)", "shipped with 2.1"));
+
+    clock_.seconds += 3600;
+    document_->ApplyStatusChange(kReopened, "");
+    EXPECT_EQ(record.StatusID, kReopened);
+    EXPECT_EQ(record.Closed, DefectRecord::EmptyDate);
+    EXPECT_EQ(record.History,
+              Entry("closed (Anna Berg)", "shipped with 2.1") + Entry("reopened (Anna Berg)", ""));
+    // Only the record changed; the change is stored with the next save.
+    EXPECT_EQ(
+        Query(QStringLiteral("SELECT statusid FROM defectlist WHERE defect_id=%1").arg(defect_)),
+        QStringList{"6"});
+}
+
+TEST_F(DefectDocStatusTest, AFullHistoryRefusesTheChangeBeforeAnythingIsSet) {
+    document_->ApplyStatusChange(kClosed, "");
+    DefectRecord& record = document_->Record();
+    const double closed = record.Closed;
+    ASSERT_NE(closed, DefectRecord::EmptyDate);
+    record.History = QString(7900, QLatin1Char('x'));
+    const DefectRecord before = record;
+
+    EXPECT_THROW(document_->ApplyStatusChange(kReopened, QString(100, QLatin1Char('y'))),
+                 check::assertion_failed);
+    EXPECT_EQ(record, before);
+    EXPECT_EQ(record.StatusID, kClosed);
+    EXPECT_EQ(record.Closed, closed);
+}
+
+} // namespace
+} // namespace quil::test

@@ -1,0 +1,216 @@
+#include "ui/MainFrame.h"
+#include "base/Messages.h"
+#include "document/DocumentFixture.h"
+#include "ui/DefectListView.h"
+#include "ui/FrameShell.h"
+#include "ui/QtUserPrompt.h"
+#include "ui/QuilApplication.h"
+#include "ui/TrayIconController.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <utility>
+
+namespace quil {
+namespace {
+
+using test::kAnna;
+using test::ScriptedPrompt;
+
+// A real main frame with its document on the fixture's database, logged in as Anna.
+class MainFrameTest : public test::DocumentFixture {
+protected:
+    void OpenFrame(const QString& login = QStringLiteral("anna")) {
+        frame_ = std::make_unique<CMainFrame>();
+        doc_ = new CDefectDoc(*frame_, clock_, TheLocalSettings(), frame_.get());
+        frame_->SetDocument(doc_);
+        doc_->SetAutoLoginName(login);
+        ASSERT_TRUE(doc_->OpenDatabase(path_));
+        frame_->InitialUpdate();
+        frame_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    }
+
+    void Press(QKeyCombination key) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : frame_.get();
+        QTest::keyClick(target, key.key(), key.keyboardModifiers());
+    }
+
+    QStringList ListColumn(int column) const {
+        QStringList texts;
+        const DefectListModel& model = doc_->ListModel();
+        for (int row = 0; row < model.rowCount(); ++row)
+            texts << model.Text(row, column);
+        return texts;
+    }
+
+    std::unique_ptr<CMainFrame> frame_;
+    CDefectDoc* doc_ = nullptr;
+};
+
+TEST_F(MainFrameTest, NewDefectTypedAndSavedWithTheKeyboardReachesListAndDatabase) {
+    OpenFrame();
+    Press(Qt::CTRL | Qt::Key_N);
+    auto* subject = frame_->findChild<QLineEdit*>(QStringLiteral("subject"));
+    ASSERT_NE(subject, nullptr);
+    subject->setFocus();
+    subject->selectAll();
+    QTest::keyClicks(subject, QStringLiteral("Crash on save"));
+    EXPECT_TRUE(frame_->Command(32776)->isEnabled()) << "typing enables Save";
+    Press(Qt::CTRL | Qt::Key_S);
+
+    EXPECT_EQ(Query("SELECT subject, fromid FROM defectlist"),
+              QStringList{QStringLiteral("Crash on save|1001")});
+    EXPECT_TRUE(ListColumn(2).contains(QStringLiteral("Crash on save")));
+    EXPECT_FALSE(frame_->Command(32776)->isEnabled()) << "nothing left to save";
+}
+
+TEST_F(MainFrameTest, HeaderClickSortsTheListByThatColumn) {
+    AddDefect(QStringLiteral("beta"));
+    AddDefect(QStringLiteral("alpha"));
+    AddDefect(QStringLiteral("gamma"));
+    OpenFrame();
+    QHeaderView* header = frame_->ListView()->horizontalHeader();
+    ASSERT_FALSE(header->isSectionHidden(2)) << "the subject column is shown";
+
+    header->sectionClicked(2);
+    const QStringList first = ListColumn(2);
+    header->sectionClicked(2);
+    const QStringList second = ListColumn(2);
+
+    const QStringList ascending{"alpha", "beta", "gamma"};
+    const QStringList descending{"gamma", "beta", "alpha"};
+    EXPECT_TRUE((first == ascending && second == descending) ||
+                (first == descending && second == ascending))
+        << first.join(',').toStdString() << " then " << second.join(',').toStdString();
+}
+
+TEST_F(MainFrameTest, ArrowKeysInTheListMoveTheCurrentDefect) {
+    const qint32 one = AddDefect(QStringLiteral("one"));
+    const qint32 two = AddDefect(QStringLiteral("two"));
+    OpenFrame();
+    CDefectListView* list = frame_->ListView();
+    list->setFocus();
+    frame_->Command(59648)->trigger(); // first record
+    const qint32 start = doc_->CurrentDefectId();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_NE(doc_->CurrentDefectId(), start);
+    EXPECT_TRUE((start == one && doc_->CurrentDefectId() == two) ||
+                (start == two && doc_->CurrentDefectId() == one));
+}
+
+TEST_F(MainFrameTest, StatusBarShowsTheUserAndTheCount) {
+    AddDefect(QStringLiteral("one"));
+    OpenFrame();
+    EXPECT_EQ(frame_->findChild<QLabel*>(QStringLiteral("userPane"))->text(),
+              QStringLiteral("Anna Berg"));
+    EXPECT_FALSE(frame_->findChild<QLabel*>(QStringLiteral("messagePane"))->text().isEmpty());
+}
+
+TEST_F(MainFrameTest, CommandsOfLaterWorkArePresentButDisabled) {
+    OpenFrame();
+    for (int id : {32795, 57696, 140, 203, 139}) {
+        ASSERT_NE(frame_->Command(id), nullptr) << id;
+        EXPECT_FALSE(frame_->Command(id)->isEnabled()) << id;
+    }
+}
+
+TEST_F(MainFrameTest, ClosingWithoutTrayShowsHint1003AndEndsAfterTheDocumentAgrees) {
+    OpenFrame();
+    prompt_.AnswerHint({answer::Ok, false});
+    EXPECT_TRUE(frame_->close());
+    const auto hints = prompt_.Asks(ScriptedPrompt::Kind::Hint);
+    ASSERT_EQ(hints.size(), 1u);
+    EXPECT_EQ(hints[0].hint.messageId, 1003);
+    EXPECT_FALSE(frame_->Tray().IsShown());
+}
+
+TEST_F(MainFrameTest, ClosingWithTheTrayShownHidesTheWindowAndKeepsRunning) {
+    OpenFrame();
+    frame_->ShowTrayIcon(true);
+    prompt_.AnswerHint({answer::Ok, false});
+    EXPECT_FALSE(frame_->close()) << "the close is turned into hiding";
+    EXPECT_FALSE(frame_->isVisible());
+    EXPECT_TRUE(frame_->Tray().IsShown());
+    EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::Hint).at(0).hint.messageId, 1002);
+
+    frame_->Command(224)->trigger(); // the tray's "Open Quillon"
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_EQ(TheLocalSettings().mainWindowIsVisible, 1);
+}
+
+TEST_F(MainFrameTest, QuitRefusedByTheDocumentShowsTheHiddenWindowAndKeepsTheIcon) {
+    OpenFrame();
+    frame_->ShowTrayIcon(true);
+    // A changed column width: closing asks whether to keep the view, and Cancel refuses.
+    QHeaderView* header = frame_->ListView()->horizontalHeader();
+    header->resizeSection(2, header->sectionSize(2) + 40);
+    frame_->hide();
+    prompt_.AnswerMessage(answer::Cancel);
+    frame_->Command(57665)->trigger();
+    EXPECT_EQ(prompt_.MessageTexts().size(), 1);
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_TRUE(frame_->Tray().IsShown());
+}
+
+// A prompt that lets another report of new entries arrive while its question is open.
+class ReenteringPrompt : public ScriptedPrompt {
+public:
+    std::function<void()> whileAsking;
+    int MessageBox(const QString& text, unsigned style) override {
+        if (whileAsking)
+            std::exchange(whileAsking, nullptr)();
+        return ScriptedPrompt::MessageBox(text, style);
+    }
+};
+
+TEST_F(MainFrameTest, NewEntriesAskOnceWhileTheQuestionIsOpen) {
+    OpenFrame();
+    frame_->hide();
+    ReenteringPrompt prompt;
+    prompt.whileAsking = [this] { frame_->NewEntries(true); };
+    prompt.AnswerMessage(answer::Yes);
+    frame_->NewEntries(true);
+
+    const auto asked = prompt.Asks(ScriptedPrompt::Kind::Message);
+    ASSERT_EQ(asked.size(), 1u) << "the second report only blinks";
+    EXPECT_EQ(asked[0].text, MessageText(170));
+    EXPECT_TRUE(frame_->isVisible()) << "Yes opens the window";
+    EXPECT_EQ(frame_->Tray().State(), TrayIconController::Normal);
+}
+
+// The run command's promise: FILE -autologin=NAME opens straight into the window, and with no
+// template Ctrl+N then Ctrl+S stores a new defect from that user with one history entry.
+TEST_F(MainFrameTest, AutologinThenCtrlNCtrlSStoresABlankDefectFromTheUser) {
+    auto* application = qobject_cast<QuilApplication*>(QCoreApplication::instance());
+    ASSERT_NE(application, nullptr);
+    QtUserPrompt windowPrompt;
+    FrameShell shell(*application, windowPrompt);
+    CAppCommandLineInfo commandLine;
+    commandLine.ParseCommandLine({path_, QStringLiteral("-autologin=anna")});
+    ASSERT_TRUE(shell.CreateFrameAndDocument(commandLine, false));
+    shell.ShowMainWindow(true);
+    CMainFrame* frame = shell.Frame();
+    const std::size_t askedBefore = prompt_.Log().size();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    frame->activateWindow();
+
+    QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : frame;
+    QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+
+    const QStringList rows = Query("SELECT subject, fromid, history FROM defectlist");
+    ASSERT_EQ(rows.size(), 1);
+    const QStringList fields = rows[0].split('|');
+    EXPECT_EQ(fields[0], QStringLiteral("<new defect>"));
+    EXPECT_EQ(fields[1].toInt(), kAnna);
+    EXPECT_EQ(fields[2].count('\n'), 1) << "one history entry: " << fields[2].toStdString();
+    EXPECT_EQ(prompt_.Log().size(), askedBefore) << "nothing was asked";
+}
+
+} // namespace
+} // namespace quil

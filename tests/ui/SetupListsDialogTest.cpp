@@ -1,0 +1,193 @@
+#include "ui/SetupListsDialog.h"
+#include "base/Messages.h"
+#include "document/ConnectionProvider.h"
+#include "storage/SchemaSupport.h"
+#include "support/ScriptedPrompt.h"
+#include "support/SessionProvider.h"
+#include "ui/QuilApplication.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace quil {
+namespace {
+
+using test::ScriptedPrompt;
+
+using test::SessionProvider;
+
+constexpr int kPriorityPage = 2;
+
+// A fresh database: the priorities are <unevaluated>, low, medium, high, critical.
+class SetupListsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(session_.Open(test::BuildNewDatabase(folder_, "team.quil", prompt_)), hr::Ok);
+        dialog_ = std::make_unique<CSetupListsDialog>(provider_);
+        dialog_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
+        rows_ = dialog_->findChild<QTreeWidget*>("rows");
+        ASSERT_NE(rows_, nullptr);
+    }
+
+    void ShowPage(int page) {
+        dialog_->findChild<QTabBar*>("pages")->setCurrentIndex(page);
+        ASSERT_EQ(dialog_->Editor().Page(), page);
+    }
+    void ClickEntry(int row) {
+        QTreeWidgetItem* item = rows_->topLevelItem(row);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(rows_->viewport(), Qt::LeftButton, {},
+                          rows_->visualItemRect(item).center());
+    }
+    void Click(const char* button) {
+        auto* found = dialog_->findChild<QPushButton*>(button);
+        ASSERT_NE(found, nullptr) << button;
+        ASSERT_TRUE(found->isEnabled()) << button;
+        found->click();
+    }
+    QLineEdit* Field(const QString& column) {
+        return dialog_->findChild<QLineEdit*>("field_" + column);
+    }
+    QStringList ListColumn(int column) const {
+        QStringList texts;
+        for (int i = 0; i < rows_->topLevelItemCount(); ++i)
+            texts << rows_->topLevelItem(i)->text(column);
+        return texts;
+    }
+    QStringList Priorities() {
+        return test::Rows(session_, "SELECT priority FROM priority ORDER BY sys_sortorder");
+    }
+
+    test::TestFolder folder_;
+    ScriptedPrompt prompt_;
+    db::Session session_;
+    SessionProvider provider_{session_};
+    std::unique_ptr<CSetupListsDialog> dialog_;
+    QTreeWidget* rows_ = nullptr;
+};
+
+TEST_F(SetupListsDialogTest, ShowsTheTablesColumnsAndControls) {
+    EXPECT_EQ(dialog_->windowTitle(), "Setup lists");
+    auto* pages = dialog_->findChild<QTabBar*>("pages");
+    ASSERT_EQ(pages->count(), 5);
+    for (int page = 0; page < 5; ++page)
+        EXPECT_EQ(pages->tabText(page), MessageText(116 + page));
+    EXPECT_TRUE(dialog_->findChild<QPushButton*>("save")->isDefault());
+    EXPECT_EQ(provider_.keepOpenCount, 1);
+
+    ShowPage(kPriorityPage);
+    EXPECT_EQ(ListColumn(1), QStringList({"<unevaluated>", "low", "medium", "high", "critical"}));
+    EXPECT_EQ(rows_->headerItem()->text(2), "sys_sortorder");
+    EXPECT_TRUE(rows_->isColumnHidden(2));
+    EXPECT_FALSE(Field("priority_id")->isEnabled());
+    EXPECT_EQ(Field("priority")->maxLength(), 20);
+    EXPECT_EQ(Field("sys_sortorder"), nullptr);
+    EXPECT_TRUE(Field("priority")->hasFocus()) << "a new row is typed from the first field";
+    for (const char* button : {"moveUp", "moveDown", "delete"})
+        EXPECT_FALSE(dialog_->findChild<QPushButton*>(button)->isEnabled()) << button;
+
+    dialog_->resize(700, 520);
+    dialog_->grab().save("/tmp/setup_lists_dialog.png");
+    dialog_.reset();
+    EXPECT_EQ(provider_.keepOpenCount, 0);
+}
+
+TEST_F(SetupListsDialogTest, ThePlaceholderStakeholderCannotBeChanged) {
+    ClickEntry(0);
+    ASSERT_EQ(rows_->topLevelItem(0)->text(2), "- ? -");
+    for (const char* column : {"stakeholder_id", "email", "displayname", "loginname"})
+        EXPECT_FALSE(Field(column)->isEnabled()) << column;
+    EXPECT_EQ(Field("displayname")->text(), "- ? -");
+    EXPECT_FALSE(dialog_->findChild<QPushButton*>("delete")->isEnabled());
+}
+
+TEST_F(SetupListsDialogTest, ChoosingAnotherEntrySavesTheOneBeingEdited) {
+    ShowPage(kPriorityPage);
+    ClickEntry(2);
+    QTest::keyClicks(Field("priority"), "+");
+    ClickEntry(4);
+    EXPECT_EQ(Priorities(), QStringList({"<unevaluated>", "low", "medium+", "high", "critical"}));
+    EXPECT_EQ(rows_->topLevelItem(2)->text(1), "medium+");
+    EXPECT_EQ(Field("priority")->text(), "critical");
+    EXPECT_TRUE(rows_->topLevelItem(4)->isSelected());
+}
+
+TEST_F(SetupListsDialogTest, EnterOnTheLastEntrySavesItAndStartsANewRow) {
+    ShowPage(kPriorityPage);
+    ClickEntry(4);
+    QLineEdit* name = Field("priority");
+    name->selectAll();
+    QTest::keyClicks(name, "fatal");
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(Priorities().last(), "fatal");
+    EXPECT_TRUE(dialog_->Editor().InNewRowMode());
+    EXPECT_TRUE(rows_->selectedItems().isEmpty());
+    EXPECT_EQ(name->text(), "");
+    EXPECT_TRUE(dialog_->isVisible());
+
+    // The new row typed next goes after the others when the dialog closes.
+    QTest::keyClicks(name, "blocker");
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(rows_->topLevelItemCount(), 6);
+    Click("close");
+    EXPECT_EQ(dialog_->result(), QDialog::Accepted);
+    EXPECT_EQ(Priorities(),
+              QStringList({"<unevaluated>", "low", "medium", "high", "fatal", "blocker"}));
+}
+
+TEST_F(SetupListsDialogTest, CloseSavesAnEntryMovedToTheTop) {
+    ShowPage(kPriorityPage);
+    ClickEntry(3);
+    for (int i = 0; i < 3; ++i)
+        Click("moveUp");
+    EXPECT_FALSE(dialog_->findChild<QPushButton*>("moveUp")->isEnabled());
+    EXPECT_EQ(ListColumn(1), QStringList({"high", "<unevaluated>", "low", "medium", "critical"}));
+    EXPECT_EQ(Priorities().first(), "<unevaluated>") << "nothing is written before closing";
+    Click("close");
+    EXPECT_EQ(dialog_->result(), QDialog::Accepted);
+    EXPECT_EQ(test::Rows(session_, "SELECT priority, sys_sortorder FROM priority "
+                                   "ORDER BY sys_sortorder"),
+              QStringList({"high|0", "<unevaluated>|1", "low|2", "medium|3", "critical|4"}));
+}
+
+TEST_F(SetupListsDialogTest, TheCloseBoxKeepsTheOldOrderAndTheUnsavedText) {
+    ShowPage(kPriorityPage);
+    ClickEntry(4);
+    Click("moveUp");
+    QTest::keyClicks(Field("priority"), "!");
+    dialog_->close();
+    EXPECT_EQ(dialog_->result(), QDialog::Rejected);
+    EXPECT_EQ(Priorities(), QStringList({"<unevaluated>", "low", "medium", "high", "critical"}));
+}
+
+TEST_F(SetupListsDialogTest, DeleteAsksFirstAndThenLoadsTheNextEntry) {
+    ShowPage(kPriorityPage);
+    ClickEntry(1);
+    prompt_.AnswerMessage(answer::No);
+    Click("delete");
+    EXPECT_EQ(rows_->topLevelItemCount(), 5);
+    prompt_.AnswerMessage(answer::Yes);
+    Click("delete");
+    ASSERT_EQ(prompt_.MessageTexts(), QStringList({MessageText(121), MessageText(121)}));
+    EXPECT_EQ(ListColumn(1), QStringList({"<unevaluated>", "medium", "high", "critical"}));
+    EXPECT_TRUE(rows_->topLevelItem(1)->isSelected());
+    EXPECT_EQ(Field("priority")->text(), "medium");
+    EXPECT_EQ(Priorities(), QStringList({"<unevaluated>", "medium", "high", "critical"}));
+}
+
+TEST_F(SetupListsDialogTest, RefreshShowsWhatOthersChanged) {
+    ShowPage(1);
+    ASSERT_EQ(session_.Execute("INSERT INTO component (component, sys_sortorder) "
+                               "VALUES ('engine', 1)"),
+              hr::Ok);
+    QTest::keyClick(dialog_.get(), Qt::Key_F5);
+    EXPECT_EQ(ListColumn(1), QStringList({"<none>", "engine"}));
+}
+
+} // namespace
+} // namespace quil
