@@ -110,8 +110,8 @@ public:
     void ReloadCurrentRecord();
     bool SaveRecord(bool ask);
     // A template belongs to its From: saving another user's template makes it one's own
-    // after message 139, or is refused.
-    bool ApplyTemplateOwnerRule(DefectRecord& record);
+    // after message 139, or is refused (without ask, refused without a question).
+    bool ApplyTemplateOwnerRule(DefectRecord& record, bool ask);
     // A status chosen in the transition dialog: the history entry, then the status, and the
     // closed date stamped when the new status is "closed" (10) and emptied otherwise. A history
     // that would overflow refuses (an assertion) before anything changes.

@@ -68,10 +68,10 @@ void CDefectDoc::SetRecordLoaded(bool loaded) {
     emit editStateChanged();
 }
 
-bool CDefectDoc::ApplyTemplateOwnerRule(DefectRecord& record) {
+bool CDefectDoc::ApplyTemplateOwnerRule(DefectRecord& record, bool ask) {
     if (record.StatusID != 0 || record.FromID == 0 || record.FromID == loggedInId_)
         return true;
-    if (ShowMessage(139, mb::YesNo | mb::IconError) != answer::Yes)
+    if (!ask || ShowMessage(139, mb::YesNo | mb::IconError) != answer::Yes)
         return false;
     record.FromID = loggedInId_;
     return true;
@@ -85,7 +85,7 @@ bool CDefectDoc::SaveRecord(bool ask) {
     if (!recordLoaded_ || !recordRows_.AtRow())
         return false;
     DefectRecord edited = record_;
-    if (!form_->TransferToRecord(edited) || !ApplyTemplateOwnerRule(edited))
+    if (!form_->TransferToRecord(edited, ask) || !ApplyTemplateOwnerRule(edited, ask))
         return false;
     edited.State(DefectField::Defect_ID) = FieldState::Ignore;
     if (edited.ToID != loggedInId_)

@@ -91,7 +91,7 @@ bool CDefectDoc::InsertNewDefect(const DefectRecord* templateRecord) {
     fresh.History.clear();
     if (form_) {
         form_->ShowRecord(fresh);
-        form_->TransferToRecord(fresh);
+        form_->TransferToRecord(fresh, false);
         form_->SetModified(false);
         fresh.State(DefectField::Defect_ID) = FieldState::Ignore;
     }

@@ -14,8 +14,9 @@ public:
     // Shows the record in the controls and clears the modified flag.
     virtual void ShowRecord(const DefectRecord& record) = 0;
     // Moves the controls' values into the record, marking Defect_ID Ignore. False when a value
-    // is refused (validation, or the template owner rule answered No): nothing is to be saved.
-    virtual bool TransferToRecord(DefectRecord& record) = 0;
+    // is refused: nothing is to be saved. With ask the user is told why; a save in the
+    // background refuses silently and leaves the edits for the user's next save.
+    virtual bool TransferToRecord(DefectRecord& record, bool ask) = 0;
     virtual void SetEnabled(bool enabled) = 0;
     // Puts the keyboard focus into the "To" field, as a new defect wants it.
     virtual void FocusToField() = 0;

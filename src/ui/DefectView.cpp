@@ -187,9 +187,10 @@ QLineEdit* CDefectView::SavePage(int page, DefectRecord& record) {
     }
 }
 
-bool CDefectView::TransferToRecord(DefectRecord& record) {
+bool CDefectView::TransferToRecord(DefectRecord& record, bool ask) {
     if (QLineEdit* refused = SavePage(shownPage_, record)) {
-        RefuseNonInteger(*refused);
+        if (ask)
+            RefuseNonInteger(*refused);
         return false;
     }
     record.Subject = subject_->text().left(limits::kSubject);

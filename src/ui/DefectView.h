@@ -31,7 +31,7 @@ public:
     bool IsModified() const override { return modified_; }
     void SetModified(bool modified) override;
     void ShowRecord(const DefectRecord& record) override;
-    bool TransferToRecord(DefectRecord& record) override;
+    bool TransferToRecord(DefectRecord& record, bool ask) override;
     void SetEnabled(bool enabled) override;
     void FocusToField() override;
 

@@ -4,9 +4,9 @@
 #include "document/AttachmentFolder.h"
 
 #include <QDir>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 namespace quil::test {
 namespace {
@@ -115,6 +115,17 @@ TEST_F(DefectDocEditingTest, SavingAnotherUsersTemplateAsks139) {
     EXPECT_EQ(Stored(templ, "fromid"), QString::number(kAnna));
     ASSERT_EQ(prompt_.Asks(Kind::Message).size(), 2u);
     EXPECT_EQ(prompt_.Asks(Kind::Message)[0].style, mb::YesNo | mb::IconError);
+}
+
+TEST_F(DefectDocEditingTest, ABackgroundSaveOfAnotherUsersTemplateAsksNothingAndKeepsTheEdits) {
+    const qint32 templ = AddDefect("Tom's template", kAnna, kTom, 0);
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->GoToDefect(templ);
+    form_.Edit([](DefectRecord& r) { r.Subject = "taken over"; });
+    EXPECT_FALSE(document->SaveRecord(false));
+    EXPECT_TRUE(prompt_.Asks(Kind::Message).empty()) << "no question in the background";
+    EXPECT_TRUE(form_.IsModified()) << "the edits wait for the user's own save";
+    EXPECT_EQ(Stored(templ, "subject"), QStringLiteral("Tom's template"));
 }
 
 TEST_F(DefectDocEditingTest, ANewDefectFromTheBlankEntryNeedsNoDialog) {

@@ -65,7 +65,7 @@ public:
         modified = false;
         ++showCount;
     }
-    bool TransferToRecord(DefectRecord& record) override {
+    bool TransferToRecord(DefectRecord& record, bool) override {
         if (refuse)
             return false;
         record.Subject = shown.Subject;

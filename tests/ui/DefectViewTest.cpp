@@ -221,6 +221,12 @@ TEST_F(DefectViewTest, TheFixedBuildMustBeAWholeNumber) {
         EXPECT_EQ(Field<QLineEdit>("subject")->text(), QStringLiteral("Builds typed"));
         EXPECT_TRUE(view_->IsModified());
 
+        // A save in the background refuses without a word.
+        const qsizetype askedBefore = prompt_.MessageTexts().size();
+        EXPECT_FALSE(doc_->SaveRecord(false));
+        EXPECT_EQ(prompt_.MessageTexts().size(), askedBefore);
+        EXPECT_TRUE(view_->IsModified());
+
         // Leaving the page is refused the same way: the text stays where it can be mended.
         prompt_.AnswerMessage(answer::Ok);
         Pages()->setCurrentIndex(History);
