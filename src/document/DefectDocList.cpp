@@ -69,10 +69,14 @@ bool CDefectDoc::RefreshList(bool ask) {
         return true;
 
     const int current = model_.RowOf(currentDefectId_);
-    if (current >= 0)
+    if (current >= 0) {
         SelectRow(current);
-    else
+    } else {
         GoToDefect(model_.rowCount() > 0 ? model_.DefectIdAt(0) : -1);
+        // The first row shows itself as the current one, as a row the user picked does.
+        if (model_.rowCount() > 0 && currentDefectId_ == model_.DefectIdAt(0))
+            SelectRow(0);
+    }
     ShowCountText(model_.rowCount(), query.filtered);
     TestForNewUnreadEntries();
     return true;

@@ -42,8 +42,10 @@ void FrameShell::ShowMainWindow(bool visible) {
     if (!frame_)
         return;
     frame_->setVisible(visible || !CanLiveInTray());
-    if (frame_->isVisible())
+    if (frame_->isVisible()) {
         frame_->repaint();
+        frame_->activateWindow();
+    }
 }
 
 CMainFrame* FrameShell::Frame() const {

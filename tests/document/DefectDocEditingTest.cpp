@@ -287,11 +287,10 @@ TEST_F(DefectDocEditingTest, NavigationMovesTheFocusAndStopsAtTheEnds) {
     const qint32 first = AddDefect("first");
     const qint32 last = AddDefect("last");
     auto document = OpenAs("anna", frame_, form_, header_);
-    // The first defect is current, but no row has the focus yet: Next goes to row 0.
+    // The first defect is current and its row has the focus: Next goes on to row 1.
+    EXPECT_EQ(document->Selection().currentIndex().row(), 0);
     EXPECT_FALSE(document->CanMoveTo(CDefectDoc::Move::Previous));
     EXPECT_TRUE(document->CanMoveTo(CDefectDoc::Move::Next));
-    document->MoveTo(CDefectDoc::Move::Next);
-    EXPECT_EQ(document->Selection().currentIndex().row(), 0);
     document->MoveTo(CDefectDoc::Move::Next);
     EXPECT_EQ(document->CurrentDefectId(), last);
     EXPECT_FALSE(document->CanMoveTo(CDefectDoc::Move::Last));

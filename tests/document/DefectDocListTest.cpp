@@ -62,7 +62,8 @@ TEST_F(DefectDocListTest, TheFirstRowBecomesCurrentWhenTheCurrentDefectIsNotList
 
     document->OnMyDefectsSwitch(true);
     EXPECT_EQ(document->CurrentDefectId(), first);
-    EXPECT_FALSE(document->Selection().hasSelection());
+    EXPECT_EQ(document->Selection().currentIndex().row(), 0) << "the new current row shows it";
+    EXPECT_TRUE(document->Selection().isRowSelected(0));
     EXPECT_EQ(frame_.statusText, FormatMessage(168, 1, 2));
     EXPECT_EQ(form_.shown.Subject, "first");
 }

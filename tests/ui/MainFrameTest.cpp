@@ -94,6 +94,8 @@ TEST_F(MainFrameTest, ArrowKeysInTheListMoveTheCurrentDefect) {
     const qint32 two = AddDefect(QStringLiteral("two"));
     OpenFrame();
     CDefectListView* list = frame_->ListView();
+    const int shown = doc_->ListModel().RowOf(doc_->CurrentDefectId());
+    EXPECT_TRUE(doc_->Selection().isRowSelected(shown)) << "the current defect's row is selected";
     list->setFocus();
     frame_->Command(59648)->trigger(); // first record
     const qint32 start = doc_->CurrentDefectId();
