@@ -3,6 +3,8 @@
 #include "document/DocumentFixture.h"
 #include "ui/DefectListView.h"
 #include "ui/FrameShell.h"
+#include "ui/ModalDriver.h"
+#include "ui/SetupListsDialog.h"
 #include "ui/QtUserPrompt.h"
 #include "ui/QuilApplication.h"
 #include "ui/TrayIconController.h"
@@ -11,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <utility>
@@ -183,6 +186,42 @@ TEST_F(MainFrameTest, NewEntriesAskOnceWhileTheQuestionIsOpen) {
     EXPECT_EQ(asked[0].text, MessageText(170));
     EXPECT_TRUE(frame_->isVisible()) << "Yes opens the window";
     EXPECT_EQ(frame_->Tray().State(), TrayIconController::Normal);
+}
+
+// A new database knows nobody: the login's "<add user...>" opens the setup lists, where the
+// user adds himself, and the login that follows offers him.
+TEST_F(MainFrameTest, TheFirstUserAddsHimselfThroughTheLoginsAddUser) {
+    path_ = test::BuildNewDatabase(folder_, QStringLiteral("fresh.quil"), prompt_);
+    frame_ = std::make_unique<CMainFrame>();
+    doc_ = new CDefectDoc(*frame_, clock_, TheLocalSettings(), frame_.get());
+    frame_->SetDocument(doc_);
+    prompt_.AnswerLogin({answer::Ok, 0}); // "<add user...>", the only entry
+    const auto watch = test::WhenModal<CSetupListsDialog>([](CSetupListsDialog* dialog) {
+        const auto type = [dialog](const char* field, const char* text) {
+            QTest::keyClicks(dialog->findChild<QLineEdit*>(QLatin1String(field)),
+                             QLatin1String(text));
+        };
+        type("field_displayname", "Eve Stone");
+        type("field_loginname", "eve");
+        type("field_email", "eve@team");
+        dialog->findChild<QPushButton*>(QStringLiteral("close"))->click();
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "Close did not end the dialog";
+            dialog->reject();
+        }
+    });
+    prompt_.AnswerLogin({answer::Ok, 1}); // sorted after "<add user...>"
+    ASSERT_TRUE(doc_->OpenDatabase(path_));
+    frame_->InitialUpdate();
+
+    EXPECT_TRUE(prompt_.MessageTexts().isEmpty()) << prompt_.MessageTexts().join('/').toStdString();
+    const auto logins = prompt_.Asks(ScriptedPrompt::Kind::Login);
+    ASSERT_EQ(logins.size(), 2u);
+    ASSERT_EQ(logins[0].login.entries.size(), 1u);
+    ASSERT_EQ(logins[1].login.entries.size(), 2u);
+    EXPECT_EQ(logins[1].login.entries[1].text, QStringLiteral("Eve Stone"));
+    EXPECT_EQ(frame_->findChild<QLabel*>(QStringLiteral("userPane"))->text(),
+              QStringLiteral("Eve Stone"));
 }
 
 // The run command's promise: FILE -autologin=NAME opens straight into the window, and with no
