@@ -9,6 +9,7 @@
 #include "LookupLists.h"
 #include "UnreadTracker.h"
 #include "UserSettings.h"
+#include "export/ListExport.h"
 #include "base/UserPrompt.h"
 #include "filters_views/FilterCatalogue.h"
 #include "filters_views/ViewSettings.h"
@@ -143,7 +144,7 @@ public:
 
     // ---- export ----
     // Writes the current list to the file; the format follows the extension.
-    void ExportList(const QString& path);
+    void ExportList(const QString& path, const ExportProgress& progress = {});
 
 signals:
     void currentDefectChanged(qint32 id);

@@ -47,7 +47,7 @@ bool CDefectDoc::TestForNewUnreadEntries() {
     return true;
 }
 
-void CDefectDoc::ExportList(const QString& path) {
+void CDefectDoc::ExportList(const QString& path, const ExportProgress& progress) {
     ContextGuard context("exporting list to file");
     RefreshList();
     const ListWhere where = CurrentListWhere();
@@ -57,7 +57,7 @@ void CDefectDoc::ExportList(const QString& path) {
                                                     QStringLiteral("the parentheses of the filter "
                                                                    "do not balance"));
     valid.Check();
-    WriteListExport(GetConnection(), ExportQueryText(where), path);
+    WriteListExport(GetConnection(), ExportQueryText(where), path, progress);
 }
 
 } // namespace quil

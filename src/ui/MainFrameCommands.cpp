@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QTextEdit>
 #include <QUrl>
@@ -223,7 +224,17 @@ void CMainFrame::ExportCommand() {
     if (!path)
         return;
     WaitCursor wait;
-    doc_->ExportList(*path);
+    // The list holds the rows the export writes; a long one shows how far it got.
+    QProgressDialog progress(QStringLiteral("Exporting defects..."), QString(), 0,
+                             doc_->ListModel().rowCount(), this);
+    progress.setObjectName(QStringLiteral("exportProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setCancelButton(nullptr);
+    doc_->ExportList(*path, [this, &progress](qint64 rows) {
+        progress.setMaximum(std::max(doc_->ListModel().rowCount(), int(rows)));
+        progress.setValue(int(rows));
+    });
 }
 
 void CMainFrame::Homepage() {

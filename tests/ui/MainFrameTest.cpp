@@ -10,6 +10,7 @@
 #include "ui/TrayIconController.h"
 
 #include <QAction>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,6 +107,24 @@ TEST_F(MainFrameTest, ArrowKeysInTheListMoveTheCurrentDefect) {
     EXPECT_NE(doc_->CurrentDefectId(), start);
     EXPECT_TRUE((start == one && doc_->CurrentDefectId() == two) ||
                 (start == two && doc_->CurrentDefectId() == one));
+}
+
+TEST_F(MainFrameTest, ExportWritesTheListToTheChosenFileInTheFormatOfItsExtension) {
+    AddDefect(QStringLiteral("exported one"));
+    AddDefect(QStringLiteral("exported two"));
+    OpenFrame();
+    const QString path = folder_.Path("list.csv");
+    prompt_.AnswerFile(path);
+    frame_->Command(247)->trigger();
+
+    const auto asked = prompt_.Asks(ScriptedPrompt::Kind::File);
+    ASSERT_EQ(asked.size(), 1u);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(written.contains(QStringLiteral("exported one")));
+    EXPECT_TRUE(written.contains(QStringLiteral("exported two")));
+    EXPECT_FALSE(written.startsWith(QStringLiteral("<?xml"))) << "csv, not xml";
 }
 
 TEST_F(MainFrameTest, StatusBarShowsTheUserAndTheCount) {
