@@ -4,9 +4,9 @@
 #include "ui/DefectListView.h"
 #include "ui/FrameShell.h"
 #include "ui/ModalDriver.h"
-#include "ui/SetupListsDialog.h"
 #include "ui/QtUserPrompt.h"
 #include "ui/QuilApplication.h"
+#include "ui/SetupListsDialog.h"
 #include "ui/TrayIconController.h"
 
 #include <QAction>
@@ -179,6 +179,29 @@ TEST_F(MainFrameTest, QuitRefusedByTheDocumentShowsTheHiddenWindowAndKeepsTheIco
     EXPECT_EQ(prompt_.MessageTexts().size(), 1);
     EXPECT_TRUE(frame_->isVisible());
     EXPECT_TRUE(frame_->Tray().IsShown());
+}
+
+// Database administration closes the document, saves the workstation settings and opens
+// again through the administration dialog; without a database the program ends.
+TEST_F(MainFrameTest, DatabaseAdministrationReopensOrEndsTheProgram) {
+    AddDefect(QStringLiteral("listed"));
+    qputenv("XDG_CONFIG_HOME", folder_.Path("config").toLocal8Bit());
+    OpenFrame();
+
+    prompt_.AnswerAdministration(path_);
+    prompt_.AnswerLogin({answer::Ok, 1}); // Anna, after "<add user...>"
+    frame_->Command(246)->trigger();
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_TRUE(doc_->IsLoggedIn());
+    EXPECT_EQ(doc_->ListModel().rowCount(), 1);
+    EXPECT_TRUE(QFile::exists(folder_.Path("config/QuillonProject/Quillon.conf")))
+        << "the settings were saved before the document closed";
+
+    prompt_.AnswerAdministration(std::nullopt);
+    frame_->Command(246)->trigger();
+    EXPECT_TRUE(TheLocalSettings().skipSettingsSaveOnExit);
+    QTest::qWait(50); // the close request is posted
+    EXPECT_FALSE(frame_->isVisible());
 }
 
 // A prompt that lets another report of new entries arrive while its question is open.
