@@ -215,6 +215,8 @@ private:
     bool recordLoaded_ = false;
     UserSettings settings_;
     Countdowns countdowns_;
+    // A list refresh or an export is running: the countdowns wait for the next tick.
+    int busy_ = 0;
     UnreadTracker unread_;
 };
 

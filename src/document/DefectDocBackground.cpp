@@ -17,7 +17,7 @@ void CDefectDoc::TouchCountdown(int countdown) {
 }
 
 void CDefectDoc::OnCountdown(int countdown) {
-    if (!loggedIn_ || countdowns_.IsSuspended(countdown))
+    if (!loggedIn_ || busy_ > 0 || countdowns_.IsSuspended(countdown))
         return;
     if (countdown == 2) {
         countdowns_.Start(2, false, std::nullopt);
@@ -50,6 +50,9 @@ bool CDefectDoc::TestForNewUnreadEntries() {
 void CDefectDoc::ExportList(const QString& path, const ExportProgress& progress) {
     ContextGuard context("exporting list to file");
     RefreshList();
+    // The progress shown while writing lets timers run; the connection stays as it is.
+    CounterGuard busy(busy_);
+    CounterGuard keepOpen(keepOpenCount);
     const ListWhere where = CurrentListWhere();
     // Unlike the list, the export has no fallback: an invalid filter fails it.
     CHResult valid = where.valid ? hr::Ok

@@ -44,8 +44,9 @@ void CDefectDoc::EnsureViewLoaded() {
 }
 
 bool CDefectDoc::RefreshList(bool ask) {
-    if (!SaveRecord(ask) || !header_)
+    if (busy_ > 0 || !SaveRecord(ask) || !header_)
         return false;
+    CounterGuard busy(busy_);
     WaitCursor waitCursor;
     LoadLookupLists(false);
     EnsureViewLoaded();

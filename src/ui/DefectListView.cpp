@@ -4,7 +4,6 @@
 #include "document/DefectDoc.h"
 
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPalette>
@@ -46,11 +45,9 @@ CDefectListView::CDefectListView(CDefectDoc& doc, QWidget* parent) : QTableView(
         QuilApplication::RunCommand([this, column] { doc_.OnHeaderClick(column); });
     });
     connect(&doc_, &CDefectDoc::scrollToRow, this, &CDefectListView::ShowRow);
-    connect(&doc_, &CDefectDoc::listProgress, this, [this] {
-        // Long lists show their first rows while the rest load.
-        viewport()->repaint();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    // Long lists show their first rows while the rest load. Only a repaint: handling other
+    // events here would let a command or a countdown run in the middle of the refresh.
+    connect(&doc_, &CDefectDoc::listProgress, this, [this] { viewport()->repaint(); });
 }
 
 CDefectListView::~CDefectListView() {

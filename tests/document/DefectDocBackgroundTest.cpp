@@ -44,6 +44,24 @@ TEST_F(DefectDocBackgroundTest, TheCloseCountdownNeverDiscardsEdits) {
     EXPECT_EQ(form_.shown.Subject, "Anna's edit");
 }
 
+// The list repaints while it loads, and the frame's timers may come due meanwhile: they wait
+// for the next tick instead of closing the connection or refreshing inside the refresh.
+TEST_F(DefectDocBackgroundTest, CountdownsDueDuringARefreshWaitForTheNextTick) {
+    Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<150) "
+            "INSERT INTO defectlist (statusid, priorityid, severityid, subject, componentid, "
+            "toid, fromid) SELECT 1, 1, 1, 'defect ' || i, 1, 1001, 1002 FROM n");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    std::vector<bool> connectedAfterCountdowns;
+    QObject::connect(document.get(), &CDefectDoc::listProgress, [&] {
+        document->OnCountdown(1);
+        document->OnCountdown(2);
+        connectedAfterCountdowns.push_back(document->Connection().IsConnected());
+    });
+    EXPECT_TRUE(document->RefreshList());
+    EXPECT_EQ(connectedAfterCountdowns, std::vector<bool>({true}));
+    EXPECT_EQ(document->ListModel().rowCount(), 150);
+}
+
 TEST_F(DefectDocBackgroundTest, TheRefreshCountdownLeavesAClosedConnectionClosed) {
     AddDefect("one");
     auto document = OpenAs("anna", frame_, form_, header_);
