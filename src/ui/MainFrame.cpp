@@ -68,7 +68,12 @@ CMainFrame::CMainFrame(QWidget* parent)
     setCentralWidget(placeholder);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    // The views leave the document before it goes, and the document goes while the frame it
+    // reports to is still whole.
+    delete splitter_;
+    delete doc_.data();
+}
 
 QAction* CMainFrame::Command(int commandId) const {
     return commands_->Action(commandId);
