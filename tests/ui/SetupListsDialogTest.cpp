@@ -92,7 +92,6 @@ TEST_F(SetupListsDialogTest, ShowsTheTablesColumnsAndControls) {
         EXPECT_FALSE(dialog_->findChild<QPushButton*>(button)->isEnabled()) << button;
 
     dialog_->resize(700, 520);
-    dialog_->grab().save("/tmp/setup_lists_dialog.png");
     dialog_.reset();
     EXPECT_EQ(provider_.keepOpenCount, 0);
 }

@@ -120,7 +120,6 @@ void StatusTransitionDialogTest::showsTheWorkflowStepsOfOpen() {
     CStatusTransitionDialog dialog(standard_, 2);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    dialog.grab().save("/tmp/status_transition_dialog.png");
 
     QCOMPARE(dialog.windowTitle(), QString("Statustransition"));
     QStringList labels;
@@ -192,7 +191,6 @@ void StatusTransitionDialogTest::showAllOffersEveryStatus() {
     QVERIFY(list->currentItem()->isSelected());
     QVERIFY(Button(&dialog, "ok")->isEnabled());
     QCOMPARE(Description(&dialog), FindStatus(simple_, 1)->description);
-    dialog.grab().save("/tmp/status_transition_dialog_all.png");
 
     // Back to the workflow's (empty) choice.
     ToggleShowAll(&dialog);
