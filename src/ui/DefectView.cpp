@@ -127,10 +127,8 @@ void CDefectView::SetModified(bool modified) {
 }
 
 void CDefectView::OnUserChange() {
-    if (loading_)
-        return;
-    modified_ = true;
-    emit modifiedChanged(true);
+    if (!loading_)
+        SetModified(true);
 }
 
 void CDefectView::ShowStatus(qint32 statusId) {

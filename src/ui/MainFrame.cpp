@@ -62,10 +62,6 @@ CMainFrame::CMainFrame(QWidget* parent)
             QMetaObject::invokeMethod(Command(cmd::NewDefect), &QAction::trigger,
                                       Qt::QueuedConnection);
     });
-
-    auto* placeholder = new QLabel(this);
-    placeholder->setObjectName(QStringLiteral("documentArea"));
-    setCentralWidget(placeholder);
 }
 
 CMainFrame::~CMainFrame() {

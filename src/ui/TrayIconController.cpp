@@ -38,7 +38,7 @@ private:
 
 } // namespace
 
-TrayIconController::TrayIconController(QObject* parent) : QObject(parent) {
+TrayIconController::TrayIconController(QObject* parent) : TrayIconController(nullptr, parent) {
     systemIcon_ = new QSystemTrayIcon(this);
     sink_ = std::make_unique<SystemTraySink>(systemIcon_);
     connect(systemIcon_, &QSystemTrayIcon::activated, this,
@@ -46,8 +46,6 @@ TrayIconController::TrayIconController(QObject* parent) : QObject(parent) {
                 if (reason == QSystemTrayIcon::Trigger)
                     emit leftClicked();
             });
-    blinkTimer_.setInterval(kBlinkIntervalMs);
-    connect(&blinkTimer_, &QTimer::timeout, this, &TrayIconController::BlinkStep);
 }
 
 TrayIconController::TrayIconController(std::unique_ptr<TrayIconSink> sink, QObject* parent)

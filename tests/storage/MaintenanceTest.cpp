@@ -248,13 +248,7 @@ TEST_F(NewDatabaseFileTest, WhenTheTrashRefusesTheOldFileNothingIsLost) {
     ASSERT_TRUE(QDir().mkpath(Trash("")));
     folder_.WriteFile("home/.local/share/Trash/files", "not a folder");
 
-    DataConnection connection(path_);
-    try {
-        CreateNewDatabase(connection, SelectWorkflow);
-        ADD_FAILURE() << "the old database was replaced";
-    } catch (const check::assertion_failed& e) {
-        EXPECT_STREQ(e.what(), "Could not delete old database");
-    }
+    test::ExpectCreationRefusedOverOldDatabase(path_);
     EXPECT_EQ(FileBytes(path_), original_);
     EXPECT_EQ(FileBytes(folder_.Path("share/team.attach/3/screenshot.png")), "picture");
     EXPECT_FALSE(QFile::exists(RescueFilePath(path_)));

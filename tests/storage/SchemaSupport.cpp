@@ -1,8 +1,11 @@
 #include "SchemaSupport.h"
 #include "workflow_mail/SelectWorkflow.h"
 
+#include "base/Check.h"
+#include "storage/DataConnection.h"
 #include "storage/DbFiles.h"
 #include "storage/DbQuery.h"
+#include "storage/Maintenance.h"
 #include "storage/SchemaSetup.h"
 #include "storage/ScriptRunner.h"
 #include "storage/Workflow.h"
@@ -106,6 +109,16 @@ QStringList WorkflowRows(int resource) {
                     .arg(order++)
                     .arg(t.commentWordsRequired);
     return rows;
+}
+
+void ExpectCreationRefusedOverOldDatabase(const QString& path) {
+    DataConnection connection(path);
+    try {
+        CreateNewDatabase(connection, SelectWorkflow);
+        ADD_FAILURE() << "the old database was replaced";
+    } catch (const check::assertion_failed& e) {
+        EXPECT_STREQ(e.what(), "Could not delete old database");
+    }
 }
 
 } // namespace quil::test

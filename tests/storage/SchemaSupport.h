@@ -36,6 +36,10 @@ QStringList Rows(const QString& path, const QString& sql);
 
 QByteArray FileBytes(const QString& path);
 
+// Creating a new database over the file must refuse with "Could not delete old database"
+// (the old file could not be moved out of the way).
+void ExpectCreationRefusedOverOldDatabase(const QString& path);
+
 // A built-in workflow as stored rows: from|to|sys_sortorder|words, in file order.
 QStringList WorkflowRows(int resource);
 

@@ -154,13 +154,7 @@ TEST_F(SecondFileSystemTest, WhenTheVolumesTrashCannotBeMadeNothingIsLost) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the trash folder would be
     blocker.close();
 
-    DataConnection connection(path_);
-    try {
-        CreateNewDatabase(connection, SelectWorkflow);
-        ADD_FAILURE() << "the old database was replaced";
-    } catch (const check::assertion_failed& e) {
-        EXPECT_STREQ(e.what(), "Could not delete old database");
-    }
+    test::ExpectCreationRefusedOverOldDatabase(path_);
     EXPECT_EQ(FileBytes(path_), original_);
     EXPECT_FALSE(QFile::exists(MaintenanceFilePath(path_)));
     EXPECT_FALSE(QFile::exists(RescueFilePath(path_)));

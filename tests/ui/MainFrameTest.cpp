@@ -132,7 +132,8 @@ TEST_F(MainFrameTest, StatusBarShowsTheUserAndTheCount) {
     OpenFrame();
     EXPECT_EQ(frame_->findChild<QLabel*>(QStringLiteral("userPane"))->text(),
               QStringLiteral("Anna Berg"));
-    EXPECT_FALSE(frame_->findChild<QLabel*>(QStringLiteral("messagePane"))->text().isEmpty());
+    EXPECT_EQ(frame_->findChild<QLabel*>(QStringLiteral("messagePane"))->text(),
+              FormatMessage(169, 1));
 }
 
 TEST_F(MainFrameTest, CommandsOfLaterWorkArePresentButDisabled) {
