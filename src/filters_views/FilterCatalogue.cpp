@@ -10,10 +10,6 @@
 namespace quil {
 namespace {
 
-// The row buffers hold the database widths plus the terminating zero.
-constexpr int kNameBufferSize = 51;
-constexpr int kFilterTextBufferSize = 256;
-
 const QString kPublicPrefix = QStringLiteral("::");
 
 // The records of `sql` (columns: name, id, owner; one parameter, the user) as the sorted
@@ -22,7 +18,7 @@ std::vector<ComboEntry> ReadEntries(db::Session& session, const QString& sql, qi
     db::Query query;
     CHResult opened = query.Open(session, sql, {loggedInId});
     opened.Check();
-    db::Record record({{"name", db::FieldKind::Text, kNameBufferSize},
+    db::Record record({{"name", db::FieldKind::Text},
                        {"id", db::FieldKind::Integer},
                        {"owner", db::FieldKind::Integer}});
     std::vector<ComboEntry> entries;
@@ -66,8 +62,7 @@ LoadedFilter LoadFilter(db::Session& session, qint32 filterId) {
         session, QStringLiteral("SELECT Filtername, Filtertext, Id, UserId FROM Filter WHERE Id=?"),
         {filterId});
     opened.Check();
-    db::Record record({{"Filtername", db::FieldKind::Text, kNameBufferSize},
-                       {"Filtertext", db::FieldKind::Text, kFilterTextBufferSize}});
+    db::Record record({{"Filtername", db::FieldKind::Text}, {"Filtertext", db::FieldKind::Text}});
     if (query.MoveNext() != hr::Ok || Failed(query.Read(record))) {
         // A filter deleted meanwhile, or one that cannot be read, filters nothing.
         ClearLastErrorRecord();

@@ -9,6 +9,14 @@ namespace db {
 class Session;
 }
 
+// Widths of the stored names and texts in characters. Whoever writes one cuts it to its width;
+// a stored one is always read whole, so that a filter runs as it was written.
+namespace limits {
+constexpr int kFilterName = 50;
+constexpr int kFilterText = 255;
+constexpr int kViewName = 50;
+} // namespace limits
+
 // An entry of the filter or view combo box: "::" + name for a public record, the bare name
 // for a private one; the id as its data.
 struct ComboEntry {

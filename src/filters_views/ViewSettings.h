@@ -10,6 +10,11 @@ class Session;
 }
 class ListHeader;
 
+namespace limits {
+// A column caption's width in characters; SaveView cuts a longer one, LoadView reads it whole.
+constexpr int kColumnCaption = 50;
+} // namespace limits
+
 // One column of a view, as stored in ViewColumns.
 struct ViewColumn {
     qint32 ColumnId = 0;

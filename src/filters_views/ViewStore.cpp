@@ -11,7 +11,6 @@ namespace quil {
 namespace {
 
 constexpr int kRetrySeconds = 3;
-constexpr int kNameBufferSize = 51;
 constexpr int kMaxSortOrder = 255; // the stored number is one byte
 constexpr int kConfirmViewChanges = 136;
 // Booleans are stored as the old engine stored them.
@@ -28,7 +27,7 @@ db::Record ColumnRecord() {
     return db::Record({{"ColumnId", FieldKind::Integer},
                        {"Descending", FieldKind::Integer},
                        {"Invisible", FieldKind::Integer},
-                       {"Name", FieldKind::Text, kNameBufferSize},
+                       {"Name", FieldKind::Text},
                        {"ColumnOrder", FieldKind::Integer},
                        {"SortOrder", FieldKind::Integer},
                        {"ViewId", FieldKind::Integer},
@@ -102,6 +101,13 @@ void WriteSortKeys(ViewSettings& view) {
     }
 }
 
+// Cuts a caption to its width in characters, never inside a surrogate pair.
+QString CutToWidth(const QString& text, int width) {
+    if (text.size() <= width)
+        return text;
+    return text.left(text.at(width - 1).isHighSurrogate() ? width - 1 : width);
+}
+
 qint64 Stored(bool value) {
     return value ? kStoredTrue : 0;
 }
@@ -113,6 +119,7 @@ bool RewriteColumns(db::Session& session, ViewSettings& view) {
     deleted.Check();
     for (ViewColumn& column : view.columns) {
         column.ViewId = view.viewId;
+        column.Name = CutToWidth(column.Name, limits::kColumnCaption);
         CHResult inserted = session.Execute(
             QStringLiteral("INSERT INTO ViewColumns (ViewId, ColumnId, [Name], Width, "
                            "ColumnOrder, SortOrder, Descending, Invisible) "

@@ -169,8 +169,8 @@ TEST_F(AdminToolTest, ConvertsAnOldFileAndAsksBeforeReplacingABackup) {
 }
 
 // A team database: Anna (1) and two users whose logins differ only in case; defects of all
-// kinds; Anna's own filters, sound and broken; Tom's private filter; Anna's view sorted by
-// subject, descending.
+// kinds; Anna's own filters, sound (one of 255 characters in umlauts) and broken; Tom's private
+// filter; Anna's view sorted by subject, descending.
 class AdminExportTest : public AdminToolTest {
 protected:
     void SetUp() override {
@@ -195,6 +195,22 @@ protected:
               "CASE columnid WHEN 2 THEN 1 ELSE 0 END, CASE columnid WHEN 2 THEN -1 ELSE 0 END, "
               "invisible FROM viewcolumns WHERE viewid = 1"})
             ASSERT_EQ(session.Execute(sql), hr::Ok) << sql;
+        ASSERT_EQ(session.Execute("INSERT INTO filter (userid, filtername, filtertext) "
+                                  "VALUES (1, 'umlauts', ?)",
+                                  {LongUmlautFilter()}),
+                  hr::Ok);
+    }
+
+    // 255 characters, most of them letters of two UTF-8 bytes; applied whole it lists the
+    // defects of status 10, and shortened it is no condition at all.
+    static QString LongUmlautFilter() {
+        const QString letters = QStringLiteral(u"\u00E4\u00F6\u00FC\u00C4\u00D6\u00DC\u00DF");
+        QString literal;
+        for (int i = 0; i < 228; ++i)
+            literal += letters[i % letters.size()];
+        const QString text = QStringLiteral("statusid=10 AND subject<>'%1'").arg(literal);
+        EXPECT_EQ(text.size(), 255);
+        return text;
     }
 
     // The defect ids of an export, from the first field of every line after the header.
@@ -241,6 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Anna's own "addressed" filter, not Tom's of the same name.
         ExportCase{"ownFilter", {"--user", "anna", "--filter", "addressed"}, {"1", "5"}},
         ExportCase{"publicFilter", {"--user", "anna", "--filter", "new defects"}, {"1"}},
+        ExportCase{"longUmlautFilter", {"--user", "anna", "--filter", "umlauts"}, {"5"}},
         ExportCase{"viewOrder", {"--user", "anna", "--view", "by subject"}, {"5", "2", "1", "4"}},
         ExportCase{"exactLoginFirst", {"--user", "Tom", "--filter", "addressed"}, {"2"}}),
     test::CaseName());

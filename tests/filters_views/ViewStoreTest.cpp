@@ -1,7 +1,10 @@
 #include "FreshDatabase.h"
 #include "ViewTestSupport.h"
 #include "filters_views/DefectColumnTable.h"
+#include "filters_views/FilterCatalogue.h"
 #include "filters_views/ViewSettings.h"
+#include "storage/DbQuery.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +179,99 @@ TEST_F(ViewStoreTest, AViewThatWasNeverLoadedIsNotSaved) {
     EXPECT_TRUE(view.modified);
     EXPECT_EQ(test::Rows(session_, "SELECT count(*) FROM viewcolumns WHERE viewid<>1"),
               QStringList({"0"}));
+}
+
+// Letters that take two bytes each in UTF-8, so a text of n of them is 2n bytes long.
+QString Letters(int count, int first = 0) {
+    const QString letters = QStringLiteral(u"\u00E4\u00F6\u00FC\u00C4\u00D6\u00DC\u00DF\u00E9");
+    QString text;
+    for (int i = first; i < first + count; ++i)
+        text += letters[i % letters.size()];
+    return text;
+}
+
+QString EntryText(const std::vector<ComboEntry>& entries, qint32 id) {
+    for (const ComboEntry& entry : entries)
+        if (entry.id == id)
+            return entry.text;
+    return QStringLiteral("<no entry>");
+}
+
+// Filter and view texts count characters: at their full widths, in letters beyond ASCII, they
+// come back whole from every reader, the filter selects by its whole text, and saving the view
+// writes its captions back as read. Only a caption longer than its width is cut when written,
+// and never inside a surrogate pair.
+TEST_F(ViewStoreTest, NonAsciiTextsAtFullWidthAreReadAppliedAndSavedWhole) {
+    const QString literal = Letters(245);
+    const QString filterText = QStringLiteral("subject='%1'").arg(literal);
+    ASSERT_EQ(filterText.size(), 255);
+    const QString filterName = Letters(50, 1);
+    const QString viewName = Letters(50, 2);
+    const QString caption = Letters(50, 3);
+    const QString longCaption = Letters(60, 4);
+    const QString pairAtTheCut = Letters(49, 5) + QStringLiteral(u"\U0001F41E") + u'x';
+
+    ASSERT_EQ(session_.Execute("INSERT INTO filter (userid, filtername, filtertext) "
+                               "VALUES (0, ?, ?)",
+                               {filterName, filterText}),
+              hr::Ok);
+    qint64 filterId = 0;
+    ASSERT_EQ(db::QueryInteger(session_, "SELECT max(id) FROM filter", filterId), hr::Ok);
+    ASSERT_EQ(
+        session_.Execute("INSERT INTO views (id, userid, viewname) VALUES (5, 0, ?)", {viewName}),
+        hr::Ok);
+    ASSERT_EQ(
+        session_.Execute("INSERT INTO viewcolumns SELECT 5, columnid, CASE columnid WHEN 2 THEN ? "
+                         "WHEN 10 THEN ? WHEN 11 THEN ? ELSE [name] END, width, columnorder, "
+                         "sortorder, descending, invisible FROM viewcolumns WHERE viewid=1",
+                         {caption, longCaption, pairAtTheCut}),
+        hr::Ok);
+    // The defect the whole filter selects, and one whose subject is only the start of it.
+    ASSERT_EQ(session_.Execute("INSERT INTO defectlist (defect_id, statusid, subject) "
+                               "VALUES (77, 1, ?), (78, 1, ?)",
+                               {literal, literal.left(100)}),
+              hr::Ok);
+
+    const LoadedFilter filter = LoadFilter(session_, qint32(filterId));
+    ViewSettings view;
+    ASSERT_TRUE(LoadView(session_, 5, view));
+    ASSERT_EQ(view.columns.size(), 18u);
+    const QStringList captionsRead = {view.columns[column::Subject].Name,
+                                      view.columns[column::Description].Name,
+                                      view.columns[column::Opened].Name};
+    ASSERT_TRUE(SaveView(session_, view));
+    ViewSettings reloaded;
+    ASSERT_TRUE(LoadView(session_, 5, reloaded));
+    const QStringList stored = test::Rows(
+        session_, "SELECT [name] FROM viewcolumns WHERE viewid=5 AND columnid IN (2, 10, 11) "
+                  "ORDER BY columnid");
+    ASSERT_EQ(stored.size(), 3);
+
+    struct Case {
+        const char* what;
+        QString actual;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"filter text", filter.text, filterText},
+        {"filter name", filter.name, filterName},
+        {"filter entry", EntryText(ReadFilterEntries(session_, 1005), qint32(filterId)),
+         "::" + filterName},
+        {"view entry", EntryText(ReadViewEntries(session_, 1005), 5), "::" + viewName},
+        {"filter applied",
+         test::Rows(session_, "SELECT defect_id FROM DefectListQuery WHERE " + filter.text)
+             .join(u','),
+         "77"},
+        {"caption read", captionsRead[0], caption},
+        {"caption saved", stored[0], caption},
+        {"caption reloaded", reloaded.columns[column::Subject].Name, caption},
+        {"long caption read", captionsRead[1], longCaption},
+        {"long caption saved", stored[1], longCaption.left(50)},
+        {"pair at the cut read", captionsRead[2], pairAtTheCut},
+        {"pair at the cut saved", stored[2], pairAtTheCut.left(49)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.actual, c.expected) << c.what;
 }
 
 } // namespace
