@@ -86,6 +86,47 @@ int AnswerFor(int button) {
     }
 }
 
+// The extension a name filter such as "Komma getrennte Liste (*.csv)" stands for: its first
+// pattern when that is a plain "*.ext"; empty otherwise.
+QString FilterExtension(const QString& nameFilter) {
+    const qsizetype open = nameFilter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = nameFilter.lastIndexOf(QLatin1Char(')'));
+    const QString patterns =
+        open >= 0 && close > open ? nameFilter.mid(open + 1, close - open - 1) : nameFilter;
+    const QString first = patterns.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    if (!first.startsWith(QLatin1String("*.")))
+        return QString();
+    const QString extension = first.mid(2);
+    const bool plain = !extension.isEmpty() && !extension.contains(QLatin1Char('*')) &&
+                       !extension.contains(QLatin1Char('?')) &&
+                       !extension.contains(QLatin1Char('['));
+    return plain ? extension : QString();
+}
+
+// A file dialog that, when saving, gives a name typed without an extension the extension of
+// the type chosen in the dialog, so that the file is written in the chosen type; an extension
+// typed by hand stays. A type without one plain extension falls back to the fixed suffix.
+class TypedFileDialog : public QFileDialog {
+public:
+    TypedFileDialog(QWidget* parent, const QString& caption, const QString& fallbackSuffix)
+        : QFileDialog(parent, caption), fallbackSuffix_(fallbackSuffix) {
+        setDefaultSuffix(fallbackSuffix);
+    }
+
+    // The dialog adds its default suffix, and asks about overwriting, only on accepting: the
+    // type chosen last is set just before.
+    void accept() override {
+        if (acceptMode() == AcceptSave) {
+            const QString extension = FilterExtension(selectedNameFilter());
+            setDefaultSuffix(extension.isEmpty() ? fallbackSuffix_ : extension);
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString fallbackSuffix_;
+};
+
 } // namespace
 
 QString QtFileFilter(const QString& filter) {
@@ -170,19 +211,17 @@ int QtUserPrompt::RetryDialog(const RetryRequest& request) {
 std::optional<QString> QtUserPrompt::ChooseFile(const FileChoice& choice) {
     const DialogCursor cursor(*this);
     const bool save = choice.mode == FileChoice::Mode::Save;
-    ModalWindow<QFileDialog> dialog(
-        new QFileDialog(mainWindow_, save ? QStringLiteral("Save As") : QStringLiteral("Open")));
+    QString suffix = choice.defaultSuffix;
+    if (suffix.startsWith(QLatin1Char('.')))
+        suffix.remove(0, 1);
+    ModalWindow<QFileDialog> dialog(new TypedFileDialog(
+        mainWindow_, save ? QStringLiteral("Save As") : QStringLiteral("Open"), suffix));
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, !choice.overwritePrompt);
     const QString filter = QtFileFilter(choice.filter);
     if (!filter.isEmpty())
         dialog->setNameFilters(filter.split(QStringLiteral(";;")));
-    QString suffix = choice.defaultSuffix;
-    if (suffix.startsWith(QLatin1Char('.')))
-        suffix.remove(0, 1);
-    if (!suffix.isEmpty())
-        dialog->setDefaultSuffix(suffix);
     if (!choice.initialName.isEmpty()) {
         const QFileInfo initial(choice.initialName);
         if (choice.initialName.contains(QLatin1Char('/')))

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -168,6 +169,31 @@ INSTANTIATE_TEST_SUITE_P(Formats, ListExportFormatTest,
                                            FormatCase{"csv", "list.CsV", ExportFormat::Csv},
                                            FormatCase{"xml", "list.XML", ExportFormat::Xml}),
                          test::CaseName());
+
+TEST_F(ListExportTest, AnXmlExportOfControlCharactersStaysWellFormed) {
+    // A form feed and an escape sequence pasted into a subject, and a description with a NUL,
+    // other control characters and the two non-characters.
+    ASSERT_EQ(session_.Execute("INSERT INTO defectlist (defect_id, statusid, subject, "
+                               "description) VALUES (3, 1, 'page' || char(12) || 'break' || "
+                               "char(27) || '[0m', 'nul' || char(0) || 'and' || "
+                               "char(1, 8, 11, 14, 31, 65534, 65535) || 'end')"),
+              hr::Ok);
+    const QString path = folder_.Path("list.xml");
+    WriteListExport(session_, Query(" WHERE defectlist.defect_id=3"), path);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader reader(&file);
+    QStringList texts;
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement &&
+            (reader.name() == u"subject" || reader.name() == u"description"))
+            texts << reader.readElementText();
+    EXPECT_FALSE(reader.hasError())
+        << reader.errorString().toStdString() << " in line " << reader.lineNumber();
+    EXPECT_EQ(texts, (QStringList{"page\\x0Cbreak\\x1B[0m",
+                                  "nul\\x00and\\x01\\x08\\x0B\\x0E\\x1F\\uFFFE\\uFFFFend"}));
+}
 
 // Takes from this thread the power to write where permissions forbid it, so that a test run
 // by root meets a read-only folder as a user does.

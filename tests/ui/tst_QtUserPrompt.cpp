@@ -3,9 +3,11 @@
 #include "ui/QtUserPrompt.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -39,6 +41,8 @@ private slots:
     void chooseFileAppliesChoice_data();
     void chooseFileAppliesChoice();
     void chooseFileCancelledGivesNothing();
+    void savedNameTakesTheChosenTypesExtension_data();
+    void savedNameTakesTheChosenTypesExtension();
     void waitCursorStepsAsideForDialogs();
     void mainWindowAndTrayHook();
     void showTextFileOpensLocalFile();
@@ -234,6 +238,58 @@ void QtUserPromptTest::chooseFileCancelledGivesNothing() {
     });
     QCOMPARE(prompt.ChooseFile(choice), std::nullopt);
     QCOMPARE(mode, QFileDialog::ExistingFile);
+}
+
+void QtUserPromptTest::savedNameTakesTheChosenTypesExtension_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("csv, bare name") << 1 << "report"
+                                    << "report.csv";
+    QTest::newRow("xml, bare name") << 2 << "report"
+                                    << "report.xml";
+    QTest::newRow("text, bare name") << 0 << "report"
+                                     << "report.txt";
+    QTest::newRow("csv, xml typed") << 1 << "report.xml"
+                                    << "report.xml";
+    QTest::newRow("text, csv typed in capitals") << 0 << "REPORT.CSV"
+                                                 << "REPORT.CSV";
+}
+
+// The export's save dialog: the type chosen in the dialog gives a bare name its extension,
+// and an extension typed by hand stays.
+void QtUserPromptTest::savedNameTakesTheChosenTypesExtension() {
+    QFETCH(int, type);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QtUserPrompt prompt;
+    FileChoice choice;
+    choice.mode = FileChoice::Mode::Save;
+    choice.filter = QStringLiteral(
+        "Textdatei (*.txt)|*.txt|Komma getrennte Liste (*.csv)|*.csv|XML Datei|*.xml||");
+    choice.defaultSuffix = QStringLiteral("txt");
+    choice.overwritePrompt = true;
+
+    QString chosenType;
+    const auto watch = test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->setDirectory(dir.path());
+        dialog->selectNameFilter(dialog->nameFilters().value(type));
+        chosenType = dialog->selectedNameFilter();
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            name->clear();
+            QTest::keyClicks(name, typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+        // A dialog that did not take the name must not hold up the test.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    const std::optional<QString> chosen = prompt.ChooseFile(choice);
+    QCOMPARE(chosenType, QtFileFilter(choice.filter).split(QStringLiteral(";;")).value(type));
+    QVERIFY(chosen.has_value());
+    QCOMPARE(*chosen, QDir(dir.path()).filePath(saved));
 }
 
 void QtUserPromptTest::waitCursorStepsAsideForDialogs() {
