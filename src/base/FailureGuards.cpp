@@ -66,6 +66,33 @@ void MessageLoopGuard::HandleCurrentException() {
     }
 }
 
+namespace {
+MessageLoopGuard* commandFailureGuard = nullptr;
+} // namespace
+
+void SetCommandFailureGuard(MessageLoopGuard* guard) {
+    commandFailureGuard = guard;
+}
+
+void RunCommandGuarded(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (CHResult& result) {
+        result.MarkHandled();
+        Prompt().MessageBox(
+            DbFailureText(static_cast<HRESULT>(result.RawValue()),
+                          QStringLiteral("exception raised:\r\n") + TakeContextTrace(true)),
+            mb::Ok | mb::IconError);
+    } catch (...) {
+        if (commandFailureGuard) {
+            commandFailureGuard->HandleCurrentException();
+            return;
+        }
+        MessageLoopGuard reportOnly({});
+        reportOnly.HandleCurrentException();
+    }
+}
+
 void RunAdministrationGuarded(const std::function<void()>& handler) {
     try {
         handler();

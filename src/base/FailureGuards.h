@@ -30,6 +30,14 @@ private:
     int state_ = 0;
 };
 
+// Runs one user command (a menu command, a timer, a row gaining the focus). A database failure
+// is reported with the engine's message and the operations it passed through, and the program
+// goes on: the file may be busy or away for a moment, and the user's work is still in the
+// window. Every other failure goes to the message-loop guard set by the application, or,
+// without one, is reported alone.
+void RunCommandGuarded(const std::function<void()>& command);
+void SetCommandFailureGuard(MessageLoopGuard* guard);
+
 // Runs one handler of the database administration dialog so that a failure in it is shown and
 // the dialog goes on running.
 void RunAdministrationGuarded(const std::function<void()>& handler);

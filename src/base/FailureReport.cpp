@@ -12,7 +12,6 @@
 #include <QTextStream>
 
 namespace quil {
-namespace {
 
 QString DbFailureText(HRESULT result, const QString& callerText) {
     QString text;
@@ -33,8 +32,6 @@ QString DbFailureText(HRESULT result, const QString& callerText) {
         text += QStringLiteral("\n\n") + callerText;
     return text;
 }
-
-} // namespace
 
 QString FormatErrorReport(const QString& message) {
     return QStringLiteral("the error is \"") + message + QStringLiteral("\"\n") +

@@ -12,6 +12,10 @@ QString FormatErrorReport(const QString& message);
 // "Operation failed - \n" and the error report in a message box; returns the button pressed.
 int ShowFailureBox(const QString& message, unsigned style);
 
+// The engine's error records for a failed result, followed by the caller's text; empty when
+// the result is a success and there is no record.
+QString DbFailureText(HRESULT result, const QString& callerText);
+
 // Dumps the engine's error records for a failed result, with the caller's text, in a Yes/No
 // box; returns the answer (Yes when there was nothing to show).
 int ReportDbFailure(HRESULT result, const QString& callerText = QString());

@@ -12,7 +12,13 @@ QuilApplication::QuilApplication(int& argc, char** argv)
                                                 mainWindow_->deleteLater();
                                             QCoreApplication::exit(0);
                                         },
-                                        [](int exitCode) { QCoreApplication::exit(exitCode); }}) {}
+                                        [](int exitCode) { QCoreApplication::exit(exitCode); }}) {
+    SetCommandFailureGuard(&guard_);
+}
+
+QuilApplication::~QuilApplication() {
+    SetCommandFailureGuard(nullptr);
+}
 
 int QuilApplication::RunGuardedLoop() {
     const int exitCode = guard_.Run([] { return QApplication::exec(); });
@@ -22,14 +28,7 @@ int QuilApplication::RunGuardedLoop() {
 }
 
 void QuilApplication::RunCommand(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (...) {
-        auto* application = qobject_cast<QuilApplication*>(QCoreApplication::instance());
-        if (!application)
-            throw;
-        application->guard_.HandleCurrentException();
-    }
+    RunCommandGuarded(command);
 }
 
 bool QuilApplication::notify(QObject* receiver, QEvent* event) {

@@ -16,6 +16,7 @@ class QuilApplication : public QApplication {
     Q_OBJECT
 public:
     QuilApplication(int& argc, char** argv);
+    ~QuilApplication() override;
 
     void SetMainWindow(QWidget* window) { mainWindow_ = window; }
     // Runs the event loop under the guard; returns the exit code.
@@ -23,9 +24,9 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Runs a command handler and reports its failure right there. Qt's own code is built
-    // without unwinding support, so an exception must not travel back through it; catching
-    // in notify is only the last line of defence.
+    // Runs a command handler and reports its failure right there (RunCommandGuarded). Qt's
+    // own code is built without unwinding support, so an exception must not travel back
+    // through it; catching in notify is only the last line of defence.
     static void RunCommand(const std::function<void()>& command);
 
 private:

@@ -122,6 +122,37 @@ TEST_F(MessageLoopGuardTest, FirstFailureClosesTheWindowSecondQuitsThirdIsOnlyRe
     EXPECT_EQ(prompt.MessageTexts().count(QString::fromUtf8(kCannotContinue)), 1);
 }
 
+// A command that meets a database failure (a busy file, a vanished table) reports it with the
+// engine's message and its operations, and the program goes on with its window; a broken
+// contract still goes to the message-loop guard, which closes the program.
+TEST_F(MessageLoopGuardTest, CommandsReportDatabaseFailuresAndGoOn) {
+    MessageLoopGuard guard = MakeGuard();
+    SetCommandFailureGuard(&guard);
+    prompt.AnswerMessage(answer::Ok);
+    RunCommandGuarded([] {
+        ContextGuard context("loading a defect");
+        ErrorRecord locked;
+        locked.description = QStringLiteral("database is locked");
+        SetLastErrorRecord(locked);
+        CHResult failed = hr::Fail;
+        failed.Check();
+    });
+    ASSERT_EQ(prompt.MessageTexts().size(), 1);
+    EXPECT_TRUE(prompt.MessageTexts()[0].contains("database is locked"));
+    EXPECT_TRUE(prompt.MessageTexts()[0].contains("loading a defect"));
+    EXPECT_EQ(prompt.Log()[0].style, mb::Ok | mb::IconError);
+    EXPECT_EQ(guard.State(), 0);
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_TRUE(TakeContextTrace(true).isEmpty()) << "the report took the contexts";
+
+    prompt.AnswerMessage(answer::Ok); // the failure box
+    prompt.AnswerMessage(answer::Ok); // message 153
+    RunCommandGuarded([] { check::precondition(false, "no item selected"); });
+    EXPECT_EQ(guard.State(), 1);
+    EXPECT_EQ(destroyed, 1);
+    SetCommandFailureGuard(nullptr);
+}
+
 TEST_F(MessageLoopGuardTest, MissingWindowAndQuitHooksAreTolerated) {
     MessageLoopGuard guard({});
     prompt.AnswerMessage(answer::Ok);
