@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DefectForm.h"
 #include "base/ContextTrace.h"
+#include "base/FailureGuards.h"
 #include "base/Result.h"
 
 namespace quil {
@@ -11,11 +12,13 @@ CDefectDoc::CDefectDoc(DocumentFrame& frame, const Clock& clock, LocalSettings& 
                        QObject* parent)
     : QObject(parent), frame_(frame), clock_(clock), localSettings_(localSettings),
       model_(lookups_), selection_(&model_), countdowns_(clock, &frame) {
-    // The row that gains the focus makes its defect current.
+    // The row that gains the focus makes its defect current. It runs as a command of its own:
+    // a failure is reported here and never travels through the selection model.
     connect(&selection_, &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
-                    GoToDefect(model_.DefectIdAt(current.row()));
+                    RunCommandGuarded(
+                        [this, id = model_.DefectIdAt(current.row())] { OnRowFocused(id); });
             });
     ResetDocument();
 }
@@ -41,6 +44,29 @@ void CDefectDoc::ResetDocument() {
     databaseOpen_ = false;
     selection_.clear();
     model_.Clear();
+}
+
+void CDefectDoc::OnRowFocused(qint32 id) {
+    // When the defect did not become current (a refused save, a failed read), the list
+    // returns to the row of the one that stayed, once the selection model has finished
+    // telling everyone about the row it left.
+    const auto returnToCurrent = [this, id] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, id] {
+                const int row = model_.RowOf(currentDefectId_);
+                if (currentDefectId_ != id && row >= 0)
+                    SelectRow(row);
+            },
+            Qt::QueuedConnection);
+    };
+    try {
+        GoToDefect(id);
+    } catch (...) {
+        returnToCurrent();
+        throw;
+    }
+    returnToCurrent();
 }
 
 bool CDefectDoc::NewDocument() {

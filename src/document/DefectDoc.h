@@ -106,10 +106,15 @@ public:
     DefectRecord& Record() { return record_; }
     qint32 CurrentDefectId() const { return currentDefectId_; }
     bool IsRecordLoaded() const { return recordLoaded_; }
+    // Saves, then makes the defect current. A defect that cannot be read is reported (an
+    // exception) and the previous one stays current, in the form as in the document.
     void GoToDefect(qint32 id);
     void LoadRecordById(qint32 id);
     void ReloadCurrentRecord();
     bool SaveRecord(bool ask);
+    // The user changed something in the form: the closing countdown starts over, so that the
+    // connection never closes (saving in the background) under a user who is typing.
+    void OnFormChanged();
     // A template belongs to its From: saving another user's template makes it one's own
     // after message 139, or is refused (without ask, refused without a question).
     bool ApplyTemplateOwnerRule(DefectRecord& record, bool ask);
@@ -166,14 +171,27 @@ private:
     void LoadUserSettings();
 
     // the list (DefectDocList.cpp)
-    HRESULT LoadListRows(const QString& queryText, bool valid);
+    struct ListLoad {
+        HRESULT opened = hr::Ok; // the query; the list is unchanged when it failed
+        HRESULT read = hr::Ok;   // a move that failed after some rows were read
+    };
+    ListLoad LoadListRows(const QString& queryText, bool valid);
     void ShowCountText(int rows, bool filtered);
+    // After rows were added or removed outside a refresh.
+    void UpdateCountText();
     void SelectRow(int row);
     ListConditions CurrentConditions() const;
     void EnsureViewLoaded();
 
+    void OnRowFocused(qint32 id);
+
     // editing (DefectDocEditing.cpp)
-    bool UpdateCurrentRow(const DefectRecord& edited, bool ask);
+    bool ReadStoredDefect(qint32 id, db::TableRowset& rows, DefectRecord& record);
+    bool SaveWithoutLoadedRecord(bool ask);
+    void ApplySaveRules(DefectRecord& record) const;
+    bool StoreEdits(const DefectRecord& edited, bool ask);
+    HRESULT WriteOntoStoredVersion(const DefectRecord& edited, DefectRecord& written);
+    bool ResolveFailedSave(HRESULT result, bool ask);
     qint32 InsertRecordRow(const DefectRecord& fresh);
     qint32 NextDefectAfterDelete(int lastDeleted) const;
     std::vector<DefectRecord> ReadTemplates();
@@ -190,6 +208,9 @@ private:
     DataConnection connection_;
     db::TableRowset recordRows_;
     DefectRecord record_;
+    // The current defect as it was last read from or written to the file: what another
+    // workstation's save is compared against.
+    DefectRecord readRecord_;
     LookupLists lookups_;
     qint64 lookupsLoadedAt_ = 0;
     ViewSettings view_;
@@ -212,6 +233,8 @@ private:
     qint32 currentFilterId_ = 1;
     bool filterOn_ = false;
     bool myDefects_ = false;
+    // Whether the rows shown passed a filter or "My defects" (the count text's form).
+    bool listFiltered_ = false;
     bool recordLoaded_ = false;
     UserSettings settings_;
     Countdowns countdowns_;

@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "ConcurrentEdit.h"
 #include "DefectDoc.h"
 #include "DefectForm.h"
 #include "HistoryLog.h"
@@ -17,14 +18,24 @@ namespace {
 
 const char* const kDiscardQuestion =
     "The defect could not be saved. Do you want to discard your changes?";
+const char* const kNotLoadedQuestion =
+    "The defect you changed is no longer loaded, so your changes cannot be saved. Do you want to "
+    "load the defect again and discard your changes?";
+const char* const kOtherChangesKept =
+    "Saved. Another user had changed other fields of this defect meanwhile; their changes were "
+    "kept too.";
+// A defect saved by others again and again while the user's changes are put onto it.
+constexpr int kMergeAttempts = 3;
 
 } // namespace
 
 void CDefectDoc::GoToDefect(qint32 id) {
     if (id == currentDefectId_ || !SaveRecord(true))
         return;
+    // Read first: when the read fails, the previous defect stays current everywhere.
+    if (form_)
+        LoadRecordById(id);
     currentDefectId_ = id;
-    ReloadCurrentRecord();
     emit currentDefectChanged(id);
 }
 
@@ -33,25 +44,30 @@ void CDefectDoc::ReloadCurrentRecord() {
         LoadRecordById(currentDefectId_);
 }
 
-void CDefectDoc::LoadRecordById(qint32 id) {
-    recordRows_ = db::TableRowset();
-    record_.defectIdParameter = id;
-    db::TableRowset rows;
-    if (Failed(rows.Open(GetConnection(), QStringLiteral("defectlist"), DefectColumnNames(),
-                         QStringLiteral("WHERE Defect_ID = ?"), {id}))) {
-        ClearLastErrorRecord();
-        return;
-    }
-    recordRows_ = std::move(rows);
-    const bool found = recordRows_.MoveFirst() == hr::Ok;
-    ClearRecord(record_);
-    record_.defectIdParameter = id;
+bool CDefectDoc::ReadStoredDefect(qint32 id, db::TableRowset& rows, DefectRecord& record) {
+    CHResult opened = rows.Open(GetConnection(), QStringLiteral("defectlist"), DefectColumnNames(),
+                                QStringLiteral("WHERE Defect_ID = ?"), {id});
+    opened.Check();
+    ClearRecord(record);
+    const bool found = rows.MoveFirst() == hr::Ok;
     if (found) {
         db::Record row = DefectRowSpec();
-        CHResult read = recordRows_.Read(row);
+        CHResult read = rows.Read(row);
         read.Check();
-        ReadDefect(row, record_);
+        ReadDefect(row, record);
     }
+    record.defectIdParameter = id;
+    return found;
+}
+
+void CDefectDoc::LoadRecordById(qint32 id) {
+    ContextGuard context("loading a defect");
+    db::TableRowset rows;
+    DefectRecord record;
+    // A failed read throws before anything changed: form and document keep the defect shown.
+    const bool found = ReadStoredDefect(id, rows, record);
+    recordRows_ = std::move(rows);
+    record_ = readRecord_ = record;
     ShowRecordInForm();
     SetRecordLoaded(found);
 }
@@ -77,41 +93,96 @@ bool CDefectDoc::ApplyTemplateOwnerRule(DefectRecord& record, bool ask) {
     return true;
 }
 
+void CDefectDoc::OnFormChanged() {
+    if (loggedIn_)
+        TouchCountdown(Countdowns::kCloseConnection);
+}
+
 bool CDefectDoc::SaveRecord(bool ask) {
     if (!form_ || !form_->IsModified())
         return true;
     ContextGuard context("Saving record");
-    // Edits with no defect behind them (the connection was lost) cannot be stored anywhere.
     if (!recordLoaded_ || !recordRows_.AtRow())
-        return false;
+        return SaveWithoutLoadedRecord(ask);
     DefectRecord edited = record_;
     if (!form_->TransferToRecord(edited, ask) || !ApplyTemplateOwnerRule(edited, ask))
         return false;
-    edited.State(DefectField::Defect_ID) = FieldState::Ignore;
-    if (edited.ToID != loggedInId_)
-        edited.lastread = DefectRecord::EmptyDate;
-    edited.Modified = clock_.NowDate();
-    edited.State(DefectField::Modified) = FieldState::Present;
-    if (edited.History.isEmpty())
-        AddHistoryEntry(edited, edited.StatusID, QString(), lookups_, loggedInId_,
-                        FromAutomationDate(edited.Modified).date());
-    return UpdateCurrentRow(edited, ask);
+    return StoreEdits(edited, ask);
 }
 
-bool CDefectDoc::UpdateCurrentRow(const DefectRecord& edited, bool ask) {
-    const HRESULT result = recordRows_.SetData(DefectRowToWrite(edited));
-    if (Succeeded(result)) {
-        record_ = edited;
-        unread_.RememberOwnChange(record_.Defect_ID, record_.Modified);
-        ShowRecordInForm();
-        if (notifier_) {
-            WaitCursor waitCursor;
-            notifier_->SendNotification(record_, localSettings_.includeAttachments);
-        }
-        UpdateListRow(record_);
-        emit editStateChanged();
-        return true;
+bool CDefectDoc::SaveWithoutLoadedRecord(bool ask) {
+    // Edits with no defect behind them cannot be stored anywhere. In the background they wait;
+    // the user is told and may take the stored defect instead.
+    if (!ask || Prompt().MessageBox(QString::fromLatin1(kNotLoadedQuestion),
+                                    mb::YesNo | mb::IconWarning) != answer::Yes)
+        return false;
+    LoadRecordById(currentDefectId_);
+    return true;
+}
+
+void CDefectDoc::ApplySaveRules(DefectRecord& record) const {
+    record.State(DefectField::Defect_ID) = FieldState::Ignore;
+    if (record.ToID != loggedInId_)
+        record.lastread = DefectRecord::EmptyDate;
+    record.Modified = clock_.NowDate();
+    record.State(DefectField::Modified) = FieldState::Present;
+    if (record.History.isEmpty())
+        AddHistoryEntry(record, record.StatusID, QString(), lookups_, loggedInId_,
+                        FromAutomationDate(record.Modified).date());
+}
+
+bool CDefectDoc::StoreEdits(const DefectRecord& edited, bool ask) {
+    DefectRecord written = edited;
+    ApplySaveRules(written);
+    HRESULT result = recordRows_.SetData(DefectRowToWrite(written));
+    const bool othersSavedMeanwhile = result == hr::RowChangedByOtherUser;
+    if (othersSavedMeanwhile) {
+        ClearLastErrorRecord();
+        result = WriteOntoStoredVersion(edited, written);
     }
+    if (Failed(result))
+        return ResolveFailedSave(result, ask);
+
+    record_ = readRecord_ = written;
+    unread_.RememberOwnChange(record_.Defect_ID, record_.Modified);
+    ShowRecordInForm();
+    if (notifier_) {
+        WaitCursor waitCursor;
+        notifier_->SendNotification(record_, localSettings_.includeAttachments);
+    }
+    UpdateListRow(record_);
+    if (othersSavedMeanwhile)
+        frame_.SetStatusText(QString::fromLatin1(kOtherChangesKept));
+    emit editStateChanged();
+    return true;
+}
+
+HRESULT CDefectDoc::WriteOntoStoredVersion(const DefectRecord& edited, DefectRecord& written) {
+    for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
+        db::TableRowset rows;
+        DefectRecord stored;
+        if (!ReadStoredDefect(edited.Defect_ID, rows, stored))
+            break; // deleted meanwhile: nothing to put the changes onto
+        std::optional<DefectRecord> merged = MergeConcurrentEdits(readRecord_, edited, stored);
+        if (!merged)
+            break;
+        ApplySaveRules(*merged);
+        // Written with the same check, now against the version just read.
+        const HRESULT result = rows.SetData(DefectRowToWrite(*merged));
+        if (result == hr::RowChangedByOtherUser) {
+            ClearLastErrorRecord();
+            continue;
+        }
+        if (Succeeded(result)) {
+            recordRows_ = std::move(rows);
+            written = *merged;
+        }
+        return result;
+    }
+    return hr::RowChangedByOtherUser;
+}
+
+bool CDefectDoc::ResolveFailedSave(HRESULT result, bool ask) {
     // In the background nothing is discarded: the edits stay for the next attempt.
     if (!ask) {
         ClearLastErrorRecord();
@@ -124,7 +195,11 @@ bool CDefectDoc::UpdateCurrentRow(const DefectRecord& edited, bool ask) {
             : ReportDbFailure(result, QString::fromLatin1(kDiscardQuestion)) == answer::Yes;
     if (!discard)
         return false;
-    LoadRecordById(record_.Defect_ID);
+    const qint32 id = record_.Defect_ID;
+    LoadRecordById(id);
+    // The list row shows what was just read, as the form does.
+    if (recordLoaded_ && model_.RowOf(id) >= 0)
+        UpdateListRow(record_);
     return true;
 }
 

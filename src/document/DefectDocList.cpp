@@ -54,20 +54,25 @@ bool CDefectDoc::RefreshList(bool ask) {
 
     const ListConditions conditions = CurrentConditions();
     ListWhere query = BuildListQuery(conditions, true);
-    HRESULT loaded = LoadListRows(query.text, query.valid);
-    if (loaded == hr::CommandTextError && query.filtered) {
+    ListLoad loaded = LoadListRows(query.text, query.valid);
+    if (loaded.opened == hr::CommandTextError && query.filtered) {
         // The filter is not valid: list with the base condition alone and say so.
         query = BuildListQuery(conditions, false);
         loaded = LoadListRows(query.text, true);
-        if (loaded != hr::CommandTextError) {
+        if (loaded.opened != hr::CommandTextError) {
             waitCursor.Suspend();
             ShowMessage(112, mb::Ok);
             waitCursor.Restore();
         }
     }
-    ClearLastErrorRecord();
-    if (Failed(loaded))
+    if (Failed(loaded.opened)) {
+        ClearLastErrorRecord();
         return true;
+    }
+    // A read that failed in the middle still leaves the rows it read, described as they are;
+    // the failure is reported once they are.
+    std::optional<ErrorRecord> readError = TakeLastErrorRecord();
+    listFiltered_ = query.filtered;
 
     const int current = model_.RowOf(currentDefectId_);
     if (current >= 0) {
@@ -78,20 +83,26 @@ bool CDefectDoc::RefreshList(bool ask) {
         if (model_.rowCount() > 0 && currentDefectId_ == model_.DefectIdAt(0))
             SelectRow(0);
     }
-    ShowCountText(model_.rowCount(), query.filtered);
+    ShowCountText(model_.rowCount(), listFiltered_);
+    if (Failed(loaded.read)) {
+        if (readError)
+            SetLastErrorRecord(*readError);
+        CHResult read = loaded.read;
+        read.Check();
+    }
     TestForNewUnreadEntries();
     return true;
 }
 
-HRESULT CDefectDoc::LoadListRows(const QString& queryText, bool valid) {
+CDefectDoc::ListLoad CDefectDoc::LoadListRows(const QString& queryText, bool valid) {
     if (!valid)
-        return db::FailWithText(hr::CommandTextError,
-                                QStringLiteral("the parentheses of the filter do not balance"));
+        return {db::FailWithText(hr::CommandTextError,
+                                 QStringLiteral("the parentheses of the filter do not balance"))};
     db::Query query;
     // Filters are the users' own conditions: they may read, never change anything.
     const HRESULT opened = query.Open(GetConnection(), queryText, {}, {true});
     if (Failed(opened))
-        return opened;
+        return {opened};
     CHResult moved = query.MoveNext();
     moved.Check();
 
@@ -100,7 +111,8 @@ HRESULT CDefectDoc::LoadListRows(const QString& queryText, bool valid) {
     std::vector<DefectListModel::Row> batch;
     batch.reserve(kRowsPerRepaint);
     int loaded = 0;
-    while (moved.Value() == hr::Ok) {
+    HRESULT next = moved.Value();
+    while (next == hr::Ok) {
         batch.push_back(DefectListModel::ReadRow(query));
         if (++loaded % kRowsPerRepaint == 0) {
             model_.AppendRows(std::move(batch));
@@ -108,12 +120,11 @@ HRESULT CDefectDoc::LoadListRows(const QString& queryText, bool valid) {
             batch.reserve(kRowsPerRepaint);
             emit listProgress(loaded);
         }
-        // A move that fails in the middle of the rows is a failure, not a shorter list.
-        moved = query.MoveNext();
-        moved.Check();
+        next = query.MoveNext();
     }
     model_.AppendRows(std::move(batch));
-    return hr::Ok;
+    // A move that fails in the middle of the rows is a failure, not the end of the list.
+    return {hr::Ok, next == hr::EndOfRowset ? hr::Ok : next};
 }
 
 void CDefectDoc::ShowCountText(int rows, bool filtered) {
@@ -129,6 +140,11 @@ void CDefectDoc::ShowCountText(int rows, bool filtered) {
     frame_.SetStatusText(FormatMessage(168, rows, int(total)));
 }
 
+void CDefectDoc::UpdateCountText() {
+    if (header_)
+        ShowCountText(model_.rowCount(), listFiltered_);
+}
+
 void CDefectDoc::SelectRow(int row) {
     const QModelIndex index = model_.index(row, 0);
     selection_.setCurrentIndex(index,
@@ -137,10 +153,16 @@ void CDefectDoc::SelectRow(int row) {
 }
 
 void CDefectDoc::UpdateListRow(const DefectRecord& record) {
+    const int rows = model_.rowCount();
     model_.UpdateRow(record);
+    if (model_.rowCount() != rows)
+        UpdateCountText();
 }
 
 void CDefectDoc::OnRefreshCommand() {
+    // A save that is refused keeps the edits: nothing may be read over them.
+    if (!SaveRecord(true))
+        return;
     FillFilterCombo();
     FillViewCombo();
     RefreshList();

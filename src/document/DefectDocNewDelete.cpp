@@ -104,6 +104,7 @@ bool CDefectDoc::InsertNewDefect(const DefectRecord* templateRecord) {
     }
     fresh.Defect_ID = newId;
     const int row = model_.AddRow(fresh);
+    UpdateCountText();
     selection_.clearSelection();
     GoToDefect(newId);
     SelectRow(row);
@@ -196,8 +197,10 @@ void CDefectDoc::DeleteSelectedDefects() {
         const int row = model_.RowOf(next);
         if (row >= 0)
             SelectRow(row);
-        if (allDeleted)
+        if (allDeleted) {
             model_.RemoveRow(selected.front());
+            UpdateCountText();
+        }
     } else {
         RefreshList();
     }

@@ -27,25 +27,7 @@ constexpr FieldInfo kFields[kDefectFieldCount] = {
 
 // Visits every field of the record with its index, in field order.
 template <typename Record, typename Visit> void ForEachField(Record& r, Visit visit) {
-    visit(0, r.Closed);
-    visit(1, r.Comments);
-    visit(2, r.ComponentID);
-    visit(3, r.Defect_ID);
-    visit(4, r.Description);
-    visit(5, r.FixedBuild);
-    visit(6, r.FoundBuild);
-    visit(7, r.FromID);
-    visit(8, r.History);
-    visit(9, r.Modified);
-    visit(10, r.Opened);
-    visit(11, r.PriorityID);
-    visit(12, r.SeverityID);
-    visit(13, r.StatusID);
-    visit(14, r.Subject);
-    visit(15, r.ToID);
-    visit(16, r.lastread);
-    visit(17, r.foundversion);
-    visit(18, r.fixedversion);
+    VisitDefectFields(visit, r);
 }
 
 void Assign(double& field, const db::Record& row, int i) {

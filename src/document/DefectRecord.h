@@ -76,6 +76,29 @@ struct DefectRecord {
     bool operator==(const DefectRecord&) const = default;
 };
 
+// Visits the same field of each record in turn, in field order: visit(index, field...).
+template <typename Visit, typename... Records> void VisitDefectFields(Visit visit, Records&... r) {
+    visit(0, r.Closed...);
+    visit(1, r.Comments...);
+    visit(2, r.ComponentID...);
+    visit(3, r.Defect_ID...);
+    visit(4, r.Description...);
+    visit(5, r.FixedBuild...);
+    visit(6, r.FoundBuild...);
+    visit(7, r.FromID...);
+    visit(8, r.History...);
+    visit(9, r.Modified...);
+    visit(10, r.Opened...);
+    visit(11, r.PriorityID...);
+    visit(12, r.SeverityID...);
+    visit(13, r.StatusID...);
+    visit(14, r.Subject...);
+    visit(15, r.ToID...);
+    visit(16, r.lastread...);
+    visit(17, r.foundversion...);
+    visit(18, r.fixedversion...);
+}
+
 // Sets every field to zero, empty or EmptyDate, and every state to present.
 void ClearRecord(DefectRecord& record);
 

@@ -127,8 +127,10 @@ void CDefectView::SetModified(bool modified) {
 }
 
 void CDefectView::OnUserChange() {
-    if (!loading_)
-        SetModified(true);
+    if (loading_)
+        return;
+    SetModified(true);
+    doc_.OnFormChanged();
 }
 
 void CDefectView::ShowStatus(qint32 statusId) {
@@ -248,11 +250,17 @@ void CDefectView::ChangeStatus() {
             if (dialog.exec() != QDialog::Accepted)
                 return;
         }
-        // The background refresh may have moved on to another defect meanwhile.
-        if (!doc_.IsRecordLoaded() || doc_.Record().Defect_ID != defectId)
+        // The status belongs to the defect the dialog was opened for; should another one have
+        // become current meanwhile, nothing changes behind the user's back.
+        if (!doc_.IsRecordLoaded() || doc_.Record().Defect_ID != defectId) {
+            Prompt().MessageBox(QStringLiteral("Defect %1 is no longer the current defect, so "
+                                               "its status was not changed.")
+                                    .arg(defectId),
+                                mb::Ok | mb::IconWarning);
             return;
+        }
         doc_.ApplyStatusChange(dialog.CurrentStatus(), dialog.Comment());
-        SetModified(true);
+        OnUserChange();
         // Only what the status change touched: typed text not yet in the record stays.
         ShowStatus(doc_.Record().StatusID);
         if (shownPage_ == History)

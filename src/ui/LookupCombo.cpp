@@ -36,7 +36,10 @@ void FillLookupCombo(QComboBox& combo, const std::vector<LookupItem>& items, qin
             selected = combo.count();
         combo.addItem(item.text, item.id);
     }
-    if (selected < 0) {
+    if (selected < 0 && selectedId == 0) {
+        // 0 is "not set" (a blank new defect): the list's first entry stands for it.
+        selected = combo.count() > 0 ? 0 : -1;
+    } else if (selected < 0) {
         selected = combo.count();
         combo.addItem(MissingLookupText(selectedId), selectedId);
     }

@@ -57,11 +57,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     tray_->SetTrayState(1);
 
     // The hotkey starts a new defect as Ctrl+N does, once the event loop gets to it.
-    connect(hotkey_, &GlobalHotkey::pressed, this, [this] {
-        if (doc_)
-            QMetaObject::invokeMethod(Command(cmd::NewDefect), &QAction::trigger,
-                                      Qt::QueuedConnection);
-    });
+    connect(hotkey_, &GlobalHotkey::pressed, this, &CMainFrame::OnHotkey, Qt::QueuedConnection);
 }
 
 CMainFrame::~CMainFrame() {
@@ -235,6 +231,10 @@ void CMainFrame::StartTimer(int id, int milliseconds) {
     if (!timer) {
         timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this, id] {
+            // A refresh under an open dialog could change the defect the dialog is about; it
+            // waits for the next tick, as the closing waits for the keep-open count.
+            if (id == Countdowns::kRefreshList && QApplication::activeModalWidget())
+                return;
             if (doc_)
                 QuilApplication::RunCommand([this, id] { doc_->OnCountdown(id); });
         });
@@ -309,6 +309,19 @@ void CMainFrame::RegisterDefectHotkey(int hotkey) {
     if (doc_)
         doc_->Settings().Hotkey = hotkey;
     hotkey_->Register(hotkey); // a failed registration is not reported
+}
+
+void CMainFrame::OnHotkey() {
+    if (!doc_)
+        return;
+    // While a dialog waits for an answer, the hotkey only shows that dialog: a new defect
+    // started inside it would run a second one, or replace the defect it is about.
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialog->raise();
+        dialog->activateWindow();
+        return;
+    }
+    Command(cmd::NewDefect)->trigger();
 }
 
 void CMainFrame::ShowWindowCommand() {

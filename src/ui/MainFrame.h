@@ -48,6 +48,8 @@ public:
     void SetTrayState(int state, const QString& tooltip = {});
     void ShowTrayIcon(bool on);
     void RegisterDefectHotkey(int hotkey);
+    // The global hotkey was pressed: a new defect, unless a dialog is waiting for an answer.
+    void OnHotkey();
     // Command 224: shows the window in its normal state.
     void ShowWindowCommand();
 

@@ -1,5 +1,6 @@
 #include "DocumentFixture.h"
 
+#include "base/ContextTrace.h"
 #include "base/Messages.h"
 #include "document/AttachmentFolder.h"
 
@@ -45,6 +46,8 @@ TEST_F(DefectDocEditingTest, TheFirstSaveWritesTheFirstHistoryEntryAndTheReadMar
     form_.Edit([](DefectRecord& r) { r.Subject = "toms, edited"; });
     ASSERT_TRUE(document->SaveRecord(true));
     EXPECT_EQ(Stored(toms, "lastread").toDouble(), 0) << "unread again for its addressee";
+    EXPECT_EQ(Stored(toms, "history"), today + "\tnew (Anna Berg)\t\n")
+        << "the entry names who saved it, not the addressee";
     QLocale::setDefault(QLocale::c());
 }
 
@@ -71,22 +74,174 @@ TEST_F(DefectDocEditingTest, TwoWorkstationsEditingOneDefect) {
     EXPECT_TRUE(otherForm.modified);
     EXPECT_EQ(otherForm.shown.Subject, "Tom's");
 
-    // OK shows the first user's version.
+    // OK shows the first user's version, in the form and in the list.
     prompt_.AnswerMessage(answer::Ok);
     EXPECT_TRUE(tom->SaveRecord(true));
     EXPECT_EQ(otherForm.shown.Subject, "Anna's");
     EXPECT_EQ(Stored(defect, "subject"), "Anna's");
+    const int row = tom->ListModel().RowOf(defect);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(tom->ListModel().Text(row, 2), "Anna's");
 }
 
+// Two workstations save the same defect one after the other. When they changed different
+// fields, the second save puts its changes onto the first one's version and both stay; only
+// a field changed on both sides (the history included) asks message 126.
+TEST_F(DefectDocEditingTest, ConcurrentSavesKeepBothChangesUnlessTheyTouchTheSameField) {
+    using Change = std::function<void(CDefectDoc&, FakeForm&)>;
+    const auto subject = [](const char* text) -> Change {
+        return [text](CDefectDoc&, FakeForm& form) {
+            form.Edit([text](DefectRecord& r) { r.Subject = text; });
+        };
+    };
+    const auto description = [](const char* text) -> Change {
+        return [text](CDefectDoc&, FakeForm& form) {
+            form.Edit([text](DefectRecord& r) { r.Description = text; });
+        };
+    };
+    // A status change appends to the history; the fake form passes the status on.
+    const auto status = [](qint32 to) -> Change {
+        return [to](CDefectDoc& document, FakeForm& form) {
+            document.ApplyStatusChange(to, QString());
+            form.Edit([to](DefectRecord& r) { r.StatusID = to; });
+        };
+    };
+    struct Case {
+        const char* name;
+        Change anna;
+        Change tom;
+        bool merged;
+        const char* storedSubject;
+        const char* storedDescription;
+    };
+    const Case cases[] = {
+        {"different fields", subject("Anna's subject"), description("Tom's description"), true,
+         "Anna's subject", "Tom's description"},
+        {"the same field, the same value", subject("same"), subject("same"), true, "same", "text"},
+        {"the same field", subject("Anna's subject"), subject("Tom's subject"), false,
+         "Anna's subject", "text"},
+        {"both appended to the history", status(2), status(2), false, "shared", "text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint32 defect = AddDefect("shared");
+        FakeFrame annaFrame, tomFrame;
+        FakeForm annaForm, tomForm;
+        FakeListHeader annaHeader, tomHeader;
+        const qsizetype askedBefore = prompt_.MessageTexts().size();
+        auto anna = OpenAs("anna", annaFrame, annaForm, annaHeader);
+        auto tom = OpenAs("tom", tomFrame, tomForm, tomHeader);
+        anna->GoToDefect(defect);
+        tom->GoToDefect(defect);
+
+        c.anna(*anna, annaForm);
+        ASSERT_TRUE(anna->SaveRecord(true));
+        c.tom(*tom, tomForm);
+        if (!c.merged)
+            prompt_.AnswerMessage(answer::Cancel);
+        EXPECT_EQ(tom->SaveRecord(true), c.merged);
+        const QStringList asked = prompt_.MessageTexts().mid(askedBefore);
+
+        EXPECT_EQ(Stored(defect, "subject"), c.storedSubject);
+        EXPECT_EQ(Stored(defect, "description"), c.storedDescription);
+        if (c.merged) {
+            EXPECT_TRUE(asked.isEmpty());
+            EXPECT_FALSE(tomForm.modified);
+            EXPECT_EQ(tomForm.shown.Subject, c.storedSubject) << "the form shows what is stored";
+            EXPECT_TRUE(tomFrame.statusText.contains("changes were kept too"))
+                << tomFrame.statusText.toStdString();
+            // Tom's workstation now stands on the version it wrote: his next save meets no
+            // other change.
+            tomFrame.statusText.clear();
+            tomForm.Edit([](DefectRecord& r) { r.Subject = "Tom again"; });
+            EXPECT_TRUE(tom->SaveRecord(true));
+            EXPECT_FALSE(tomFrame.statusText.contains("kept too"));
+            EXPECT_EQ(Stored(defect, "subject"), "Tom again");
+        } else {
+            EXPECT_EQ(asked, QStringList{MessageText(126)});
+            EXPECT_TRUE(tomForm.modified) << "Cancel keeps Tom's edits";
+        }
+    }
+}
+
+// Edits with no record behind them are never reported as saved: the background keeps them
+// quietly, the user is told and may take the stored defect instead.
 TEST_F(DefectDocEditingTest, EditsWithoutALoadedRecordAreNeverReportedAsSaved) {
     const qint32 defect = AddDefect("one");
     auto document = OpenAs("anna", frame_, form_, header_);
     document->GoToDefect(defect);
     form_.Edit([](DefectRecord& r) { r.Subject = "lost?"; });
     document->CloseDatabase(); // the automatic close released the record
+    const std::size_t askedBefore = prompt_.Log().size();
+    EXPECT_FALSE(document->SaveRecord(false));
+    EXPECT_EQ(prompt_.Log().size(), askedBefore) << "the background asks nothing";
+
+    prompt_.AnswerMessage(answer::No);
     EXPECT_FALSE(document->SaveRecord(true));
+    ASSERT_EQ(prompt_.Log().size(), askedBefore + 1);
+    EXPECT_TRUE(prompt_.Log().back().text.contains("cannot be saved"));
     EXPECT_EQ(Stored(defect, "subject"), "one");
     EXPECT_TRUE(form_.modified);
+    EXPECT_EQ(form_.shown.Subject, "lost?");
+
+    prompt_.AnswerMessage(answer::Yes);
+    EXPECT_TRUE(document->SaveRecord(true));
+    EXPECT_FALSE(form_.modified);
+    EXPECT_EQ(form_.shown.Subject, "one");
+    EXPECT_TRUE(document->IsRecordLoaded());
+}
+
+// A defect that cannot be read (here its table is gone for a moment) is reported with the
+// operation it failed in; the defect shown stays current and its edits can still be saved.
+TEST_F(DefectDocEditingTest, ADefectThatCannotBeReadLeavesThePreviousOneCurrent) {
+    const qint32 first = AddDefect("first");
+    const qint32 second = AddDefect("second");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->GoToDefect(first);
+    Execute("ALTER TABLE defectlist RENAME TO defectlist_away");
+    EXPECT_THROW(document->GoToDefect(second), CHResult);
+    EXPECT_TRUE(TakeContextTrace(true).contains("loading a defect"));
+    Execute("ALTER TABLE defectlist_away RENAME TO defectlist");
+
+    EXPECT_EQ(document->CurrentDefectId(), first);
+    EXPECT_EQ(document->Record().Defect_ID, first);
+    EXPECT_EQ(form_.shown.Subject, "first");
+    EXPECT_TRUE(document->IsRecordLoaded());
+    form_.Edit([](DefectRecord& r) { r.Subject = "first, edited"; });
+    EXPECT_TRUE(document->SaveRecord(true));
+    EXPECT_EQ(Stored(first, "subject"), "first, edited");
+}
+
+// Refresh (F5, and the end of the setup lists) re-reads the current defect only after its
+// edits were saved: a refused save keeps them in the form.
+TEST_F(DefectDocEditingTest, ARefreshAfterARefusedSaveKeepsTheEdits) {
+    struct Case {
+        const char* name;
+        std::function<void(qint32)> refuse;
+    };
+    const Case cases[] = {
+        {"the form refuses its values", [this](qint32) { form_.refuse = true; }},
+        {"a conflict answered Cancel",
+         [this](qint32 defect) {
+             Execute(QStringLiteral("UPDATE defectlist SET subject='theirs' WHERE defect_id=%1")
+                         .arg(defect));
+             prompt_.AnswerMessage(answer::Cancel);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint32 defect = AddDefect("one");
+        form_.refuse = false;
+        auto document = OpenAs("anna", frame_, form_, header_);
+        document->GoToDefect(defect);
+        form_.Edit([](DefectRecord& r) { r.Subject = "mine"; });
+        c.refuse(defect);
+        const int shownBefore = form_.showCount;
+        document->OnRefreshCommand();
+        EXPECT_TRUE(form_.modified);
+        EXPECT_EQ(form_.shown.Subject, "mine");
+        EXPECT_EQ(form_.showCount, shownBefore) << "nothing was read over the edits";
+    }
 }
 
 TEST_F(DefectDocEditingTest, AFormThatRefusesItsValuesStopsTheSave) {
@@ -252,6 +407,19 @@ TEST_F(DefectDocEditingTest, DeletingChoosesTheNextDefectAndRemovesAttachments) 
     prompt_.AnswerMessage(answer::No);
     document->DeleteSelectedDefects();
     EXPECT_EQ(document->ListModel().rowCount(), 6) << "No deletes nothing";
+
+    // A DELETE the database refuses keeps the defect and its attachments alike.
+    ASSERT_FALSE(DefectAttachmentFolder(path_, ids[0], true).isEmpty());
+    Execute("CREATE TRIGGER keep_defects BEFORE DELETE ON defectlist "
+            "BEGIN SELECT RAISE(ABORT, 'defects are kept'); END");
+    select({0});
+    prompt_.AnswerMessage(answer::Yes);
+    prompt_.AnswerMessage(answer::Ok);
+    document->DeleteSelectedDefects();
+    EXPECT_EQ(prompt_.MessageTexts().last(), "Delete command failed");
+    EXPECT_EQ(Stored(ids[0], "subject"), "d0");
+    EXPECT_FALSE(DefectAttachmentFolder(path_, ids[0], false).isEmpty())
+        << "the attachments stay with the defect";
 }
 
 TEST_F(DefectDocEditingTest, DeletingManyDefectsRunsSeveralStatementsAndDeletesThemAll) {

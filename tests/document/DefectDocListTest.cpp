@@ -1,5 +1,6 @@
 #include "DocumentFixture.h"
 
+#include "base/ContextTrace.h"
 #include "base/Messages.h"
 #include "filters_views/DefectColumnTable.h"
 
@@ -112,7 +113,10 @@ INSTANTIATE_TEST_SUITE_P(Filters, InvalidFilterTest,
                                            "1=1; DELETE FROM defectlist", // a second statement
                                            "1=1) OR (1=1", // parentheses that do not balance
                                            // a comment that would swallow the closing parenthesis
-                                           "1=1 OR statusid IN (SELECT 1) --"));
+                                           "1=1 OR statusid IN (SELECT 1) --",
+                                           // valid SQL that only the read-only guard refuses
+                                           "(SELECT count(*) FROM pragma_table_info("
+                                           "'defectlist')) > 0"));
 
 TEST_F(DefectDocListTest, SavedRowsAreUpdatedInPlaceAndFoundById) {
     const qint32 first = AddDefect("first");
@@ -160,6 +164,48 @@ TEST_F(DefectDocListTest, ALongListShowsProgressEveryHundredRows) {
     EXPECT_EQ(progress[0][0].toInt(), 100);
     EXPECT_EQ(progress[1][0].toInt(), 200);
     EXPECT_EQ(document->ListModel().rowCount(), 250);
+}
+
+// A read that fails in the middle of the rows is reported, and what the list then shows is
+// described truly: the count text counts the rows shown and the current defect is selected.
+TEST_F(DefectDocListTest, AReadFailingInTheMiddleLeavesAListThatDescribesItself) {
+    Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
+            "INSERT INTO defectlist (statusid, subject, toid, fromid, opened, modified, closed, "
+            "lastread) SELECT 1, 'defect ' || i, 1001, 1002, 46000, 46000, 0, 1 FROM n");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    ASSERT_EQ(document->ListModel().rowCount(), 250);
+    // The engine fails on the 151st row it reads (an integer overflow).
+    EXPECT_THROW(UseFilter(*document, "1 = CASE WHEN defect_id <= 150 THEN 1 "
+                                      "ELSE abs(-9223372036854775807 - 1) END"),
+                 CHResult);
+    TakeContextTrace(true);
+    const int shown = document->ListModel().rowCount();
+    EXPECT_GE(shown, 100);
+    EXPECT_LT(shown, 250);
+    EXPECT_EQ(frame_.statusText, FormatMessage(168, shown, 250));
+    const QModelIndex current = document->Selection().currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(document->ListModel().DefectIdAt(current.row()), document->CurrentDefectId());
+}
+
+// The count text follows the rows shown when a defect is added or deleted between refreshes.
+TEST_F(DefectDocListTest, TheCountTextFollowsInsertsAndDeletes) {
+    AddDefect("one");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    ASSERT_EQ(frame_.statusText, FormatMessage(169, 1));
+    document->OnNewDefect();
+    ASSERT_EQ(document->ListModel().rowCount(), 2);
+    EXPECT_EQ(frame_.statusText, FormatMessage(169, 2));
+
+    prompt_.AnswerMessage(answer::Yes); // 107
+    document->DeleteSelectedDefects();
+    ASSERT_EQ(document->ListModel().rowCount(), 1);
+    EXPECT_EQ(frame_.statusText, FormatMessage(169, 1));
+
+    // Filtered, the total of the table moves with them.
+    document->OnMyDefectsSwitch(true);
+    document->OnNewDefect();
+    EXPECT_EQ(frame_.statusText, FormatMessage(168, 2, 2));
 }
 
 TEST_F(DefectDocListTest, TheListShowsTheColumnsOfTheViewAndSortsOnHeaderClicks) {

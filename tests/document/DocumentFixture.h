@@ -24,12 +24,35 @@ public:
     qint64 seconds = QDateTime(QDate(2026, 12, 14), QTime(10, 0)).toSecsSinceEpoch();
 };
 
-// The frame's side of the document, recording what it was asked to do.
+// The frame's side of the document, recording what it was asked to do. Its timers run on a
+// fake clock, when a test lets time pass.
 class FakeFrame : public DocumentFrame {
 public:
     bool HasMainWindow() const override { return true; }
-    void StartTimer(int id, int milliseconds) override { timers[id] = milliseconds; }
-    void StopTimer(int id) override { timers.erase(id); }
+    void StartTimer(int id, int milliseconds) override {
+        timers[id] = milliseconds;
+        if (clock)
+            dueAt[id] = clock->seconds + milliseconds / 1000;
+    }
+    void StopTimer(int id) override {
+        timers.erase(id);
+        dueAt.erase(id);
+    }
+
+    // Lets the seconds pass on the clock, firing every timer that comes due on the way as the
+    // real frame does; a timer that fired and was not restarted runs again after its interval.
+    void PassTime(CDefectDoc& document, int seconds) {
+        for (int second = 0; second < seconds; ++second) {
+            ++clock->seconds;
+            for (int id : {1, 2}) {
+                const auto due = dueAt.find(id);
+                if (due == dueAt.end() || due->second > clock->seconds)
+                    continue;
+                due->second = clock->seconds + timers.at(id) / 1000;
+                document.OnCountdown(id);
+            }
+        }
+    }
     void SetStatusText(const QString& text) override { statusText = text; }
     void NewEntries(bool notify) override { newEntries.push_back(notify); }
     void DatabaseOpened() override { ++opened; }
@@ -52,6 +75,8 @@ public:
     std::function<void()> onSetupLists;
     int hotkey = 0;
     bool shift = false;
+    FakeClock* clock = nullptr;
+    std::map<int, qint64> dueAt;
 };
 
 // The form: its "controls" are a record the test edits; the subject, description, addressee
@@ -137,6 +162,7 @@ protected:
     }
 
     std::unique_ptr<CDefectDoc> MakeDocument(FakeFrame& frame) {
+        frame.clock = &clock_;
         return std::make_unique<CDefectDoc>(frame, clock_, TheLocalSettings());
     }
 

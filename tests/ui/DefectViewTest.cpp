@@ -1,6 +1,7 @@
 #include "ui/DefectView.h"
 #include "base/Messages.h"
 #include "document/DocumentFixture.h"
+#include "ui/LookupCombo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -130,11 +131,35 @@ TEST_F(DefectViewTest, LoadingAndPageChangesDoNotMarkModifiedButEveryUserChangeD
         Pages()->setCurrentIndex(c.page);
         modified.clear();
         ASSERT_FALSE(view_->IsModified()) << c.field;
+        clock_.seconds += 60; // the last database access lies a minute back
         c.change(Control(c.page, c.field));
         EXPECT_TRUE(view_->IsModified()) << c.field;
         ASSERT_FALSE(modified.isEmpty()) << c.field;
         EXPECT_TRUE(modified.last().first().toBool()) << c.field;
+        EXPECT_EQ(frame_.dueAt.at(1), clock_.seconds + 5 * 60)
+            << c.field << ": a change starts the closing countdown over";
     }
+}
+
+// The closing countdown saves in the background and greys the form out; it must wait for a
+// user who is typing, however long he types, and only count from his last change.
+TEST_F(DefectViewTest, TypingNowAndThenKeepsTheConnectionOpenAndStoresNothing) {
+    const qint32 defect = AddDefect(QStringLiteral("Crash on start"));
+    OpenOn(defect);
+    auto* description = PageField<QTextEdit>(Summary, "description");
+    for (int minute = 0; minute < 12; minute += 4) {
+        QTest::keyClicks(description, QStringLiteral("more "));
+        frame_.PassTime(*doc_, 4 * 60);
+        ASSERT_TRUE(doc_->Connection().IsConnected()) << "after " << minute + 4 << " minutes";
+        ASSERT_TRUE(view_->isEnabled());
+    }
+    EXPECT_EQ(Stored(defect, "description"), QStringLiteral("text")) << "nothing stored yet";
+    EXPECT_TRUE(view_->IsModified());
+
+    // Five quiet minutes after the last change: stored in the background, then closed.
+    frame_.PassTime(*doc_, 60);
+    EXPECT_FALSE(doc_->Connection().IsConnected());
+    EXPECT_EQ(Stored(defect, "description"), QStringLiteral("more more more text"));
 }
 
 TEST_F(DefectViewTest, SwitchingPagesKeepsUnsavedEditsUntilTheSave) {
@@ -184,6 +209,37 @@ TEST_F(DefectViewTest, AnIdMissingFromItsListShowsAsSuchAndASaveKeepsIt) {
                                    "FROM defectlist WHERE defect_id=%1")
                         .arg(defect)),
               QStringList{QStringLiteral("77|78|79|1077|1078")});
+}
+
+// Id 0 means "not set": where the list has no entry 0, its first entry stands for it. Any
+// other id without an entry names a deleted one and is kept, so that a save stores it again.
+TEST(LookupComboTest, AnUnsetIdTakesTheFirstEntryAndAnyOtherMissingIdIsKept) {
+    const std::vector<LookupItem> components = {{QStringLiteral("<none>"), 1},
+                                                {QStringLiteral("network"), 2}};
+    const std::vector<LookupItem> stakeholders = {{QStringLiteral("Anna Berg"), kAnna},
+                                                  {QStringLiteral("- ? -"), 0}};
+    struct Case {
+        const char* name;
+        const std::vector<LookupItem>& items;
+        qint32 id;
+        const char* shown;
+        qint32 saved;
+        int entries;
+    };
+    const std::vector<LookupItem> none;
+    const Case cases[] = {
+        {"0 absent", components, 0, "<none>", 1, 2}, {"7 absent", components, 7, "-- 7 --", 7, 3},
+        {"present", components, 2, "network", 2, 2}, {"0 present", stakeholders, 0, "- ? -", 0, 2},
+        {"0 in an empty list", none, 0, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QComboBox combo;
+        FillLookupCombo(combo, c.items, c.id);
+        EXPECT_EQ(combo.currentText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(combo.count(), c.entries);
+        EXPECT_EQ(SelectedLookupId(combo, c.id), c.saved);
+    }
 }
 
 TEST_F(DefectViewTest, TheFixedBuildMustBeAWholeNumber) {
@@ -306,6 +362,28 @@ TEST_F(DefectViewTest, AStatusChangeShowsOnlyTheStatusAndHistoryAndKeepsTypedTex
     EXPECT_EQ(Query(QStringLiteral("SELECT statusid, subject FROM defectlist WHERE defect_id=%1")
                         .arg(defect)),
               QStringList{QStringLiteral("2|Status typed")});
+}
+
+// Whatever made another defect current while the dialog was open, the chosen status is never
+// put on it, and the user hears that his choice was not applied.
+TEST_F(DefectViewTest, AStatusChosenForADefectNoLongerCurrentChangesNothingAndSaysSo) {
+    const qint32 first = AddDefect(QStringLiteral("First"), kAnna, kTom, kNew);
+    const qint32 second = AddDefect(QStringLiteral("Second"), kAnna, kTom, kNew);
+    OpenOn(first);
+    prompt_.AnswerMessage(answer::Ok);
+    WhenStatusDialogOpens([this, second](QDialog* dialog) {
+        doc_->GoToDefect(second);
+        dialog->findChild<QListWidget*>()->setCurrentRow(0);
+        dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+    });
+    Field<QPushButton>("status")->click();
+
+    ASSERT_EQ(prompt_.MessageTexts().size(), 1);
+    EXPECT_TRUE(prompt_.MessageTexts()[0].contains(QString::number(first)));
+    EXPECT_EQ(doc_->CurrentDefectId(), second);
+    EXPECT_EQ(doc_->Record().StatusID, kNew);
+    EXPECT_FALSE(view_->IsModified());
+    EXPECT_EQ(Field<QPushButton>("status")->text(), QStringLiteral("new"));
 }
 
 TEST_F(DefectViewTest, TheHistoryPageShowsTheDatesAndGreysTheUserOfEachEntry) {

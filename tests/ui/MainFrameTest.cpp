@@ -2,14 +2,18 @@
 #include "base/Messages.h"
 #include "document/DocumentFixture.h"
 #include "ui/DefectListView.h"
+#include "ui/DefectView.h"
 #include "ui/FrameShell.h"
+#include "ui/GlobalHotkey.h"
 #include "ui/ModalDriver.h"
 #include "ui/QtUserPrompt.h"
 #include "ui/QuilApplication.h"
 #include "ui/SetupListsDialog.h"
+#include "ui/StatusTransitionDialog.h"
 #include "ui/TrayIconController.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -59,6 +63,10 @@ protected:
 TEST_F(MainFrameTest, NewDefectTypedAndSavedWithTheKeyboardReachesListAndDatabase) {
     OpenFrame();
     Press(Qt::CTRL | Qt::Key_N);
+    // The blank record leaves the component unset: the list's first entry stands for it.
+    auto* component = frame_->findChild<QComboBox*>(QStringLiteral("component"));
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->currentText(), QStringLiteral("<none>"));
     auto* subject = frame_->findChild<QLineEdit*>(QStringLiteral("subject"));
     ASSERT_NE(subject, nullptr);
     subject->setFocus();
@@ -69,6 +77,9 @@ TEST_F(MainFrameTest, NewDefectTypedAndSavedWithTheKeyboardReachesListAndDatabas
 
     EXPECT_EQ(Query("SELECT subject, fromid FROM defectlist"),
               QStringList{QStringLiteral("Crash on save|1001")});
+    EXPECT_EQ(Query("SELECT component FROM component JOIN defectlist ON componentid = "
+                    "component_id"),
+              QStringList{QStringLiteral("<none>")});
     EXPECT_TRUE(ListColumn(2).contains(QStringLiteral("Crash on save")));
     EXPECT_FALSE(frame_->Command(32776)->isEnabled()) << "nothing left to save";
 }
@@ -203,6 +214,69 @@ TEST_F(MainFrameTest, DatabaseAdministrationReopensOrEndsTheProgram) {
     EXPECT_TRUE(TheLocalSettings().skipSettingsSaveOnExit);
     QTest::qWait(50); // the close request is posted
     EXPECT_FALSE(frame_->isVisible());
+}
+
+// While a dialog waits for an answer, the hotkey only brings it forward and the list is not
+// refreshed under it; the refresh runs once the dialog is closed.
+TEST_F(MainFrameTest, WhileADialogIsOpenTheHotkeyAndTheRefreshWait) {
+    AddDefect(QStringLiteral("one"));
+    OpenFrame();
+    ASSERT_EQ(doc_->ListModel().rowCount(), 1);
+    AddDefect(QStringLiteral("two"), test::kTom); // shown by the next refresh
+    auto* hotkey = frame_->findChild<GlobalHotkey*>();
+    ASSERT_NE(hotkey, nullptr);
+    frame_->StartTimer(2, 10);
+    int rowsUnderDialog = -1;
+    bool dialogStayedInFront = false;
+    const auto watch =
+        test::WhenModal<CStatusTransitionDialog>([&](CStatusTransitionDialog* dialog) {
+            emit hotkey->pressed();
+            QTest::qWait(150);
+            rowsUnderDialog = doc_->ListModel().rowCount();
+            dialogStayedInFront = QApplication::activeModalWidget() == dialog;
+            dialog->reject();
+        });
+    frame_->FormView()->findChild<QPushButton*>(QStringLiteral("status"))->click();
+
+    EXPECT_EQ(rowsUnderDialog, 1);
+    EXPECT_TRUE(dialogStayedInFront);
+    QTest::qWait(150);
+    EXPECT_EQ(Query("SELECT count(*) FROM defectlist"), QStringList{"2"}) << "no new defect";
+    EXPECT_EQ(doc_->ListModel().rowCount(), 2) << "the refresh ran after the dialog";
+}
+
+// Another workstation holds the file's write lock for longer than the busy timeout: moving to
+// a row whose defect cannot be read is reported there, the defect shown stays current in the
+// list as in the form, and the window goes on working.
+TEST_F(MainFrameTest, ARowThatCannotBeReadIsReportedAndTheWindowStaysUsable) {
+    AddDefect(QStringLiteral("first"));
+    AddDefect(QStringLiteral("second"));
+    OpenFrame();
+    const qint32 top = doc_->ListModel().DefectIdAt(0);
+    const qint32 below = doc_->ListModel().DefectIdAt(1);
+    ASSERT_EQ(doc_->CurrentDefectId(), top);
+    auto* subject = frame_->findChild<QLineEdit*>(QStringLiteral("subject"));
+    const QString shown = subject->text();
+    QWidget* list = frame_->ListView();
+    list->setFocus();
+
+    Execute("BEGIN EXCLUSIVE");
+    prompt_.AnswerMessage(answer::Ok);
+    QTest::keyClick(list, Qt::Key_Down);
+    Execute("ROLLBACK");
+    QTest::qWait(20); // the list returns to the current row once the key is handled
+
+    ASSERT_EQ(prompt_.MessageTexts().size(), 1);
+    EXPECT_TRUE(prompt_.MessageTexts()[0].contains(QStringLiteral("loading a defect")))
+        << prompt_.MessageTexts()[0].toStdString();
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_EQ(doc_->CurrentDefectId(), top);
+    EXPECT_EQ(doc_->Selection().currentIndex().row(), 0);
+    EXPECT_EQ(subject->text(), shown);
+
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(doc_->CurrentDefectId(), below);
+    EXPECT_NE(subject->text(), shown);
 }
 
 // A prompt that lets another report of new entries arrive while its question is open.
