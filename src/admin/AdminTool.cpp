@@ -16,6 +16,7 @@
 #include "storage/SystemSettings.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <exception>
 
@@ -81,6 +82,33 @@ bool RefuseWhenLocked(const QString& path, QTextStream& err) {
     return true;
 }
 
+// Tells why the file at the path cannot be a database, before anything opens it: opening would
+// leave the database's lock file beside whatever lies there. Empty for a database file.
+QString WhyNoDatabase(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("The database file does not exist: ") + path;
+    if (!info.isFile())
+        return QStringLiteral("The path is not a file: ") + path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("The database file cannot be read: %1 (%2)")
+            .arg(path, file.errorString());
+    // Every database the engine writes begins with this; an empty file holds no database either.
+    static const QByteArray kHeader("SQLite format 3", 16);
+    if (file.read(kHeader.size()) != kHeader)
+        return QStringLiteral("The file is not a database: ") + path;
+    return QString();
+}
+
+bool RefuseWhatIsNoDatabase(const QString& path, QTextStream& err) {
+    const QString reason = WhyNoDatabase(path);
+    if (reason.isEmpty())
+        return false;
+    err << reason << '\n';
+    return true;
+}
+
 int Create(const QString& path, const QString& workflow, QTextStream& out, QTextStream& err) {
     ScopedPrompt prompt(err);
     if (workflow != QLatin1String("standard") && workflow != QLatin1String("simple")) {
@@ -110,6 +138,8 @@ int Info(const QString& path, QTextStream& out, QTextStream& err) {
         DescribeMaintenanceLock(absolute, lockMessage, out);
         return kSuccess;
     }
+    if (RefuseWhatIsNoDatabase(absolute, err))
+        return kFailure;
     DataConnection connection(absolute);
     db::Session& session = connection.GetDataConnection(RetryMode::NoRetry);
     int version = 0;
@@ -162,20 +192,34 @@ int Info(const QString& path, QTextStream& out, QTextStream& err) {
     return kSuccess;
 }
 
-int Compact(const QString& path, QTextStream& err) {
+int Compact(const QString& path, QTextStream& out, QTextStream& err) {
     ScopedPrompt prompt(err);
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (RefuseWhenLocked(absolute, err))
+    if (RefuseWhenLocked(absolute, err) || RefuseWhatIsNoDatabase(absolute, err))
         return kFailure;
+    const qint64 before = QFileInfo(absolute).size();
     DataConnection connection(absolute);
-    return CompactAndRepair(connection) ? kSuccess : kFailure;
+    // A file that cannot be opened fails here with its reason, not through the retry question
+    // the compaction asks a user at the screen.
+    connection.GetDataConnection(RetryMode::NoRetry);
+    connection.CloseConnection();
+    if (!CompactAndRepair(connection))
+        return kFailure;
+    // The compaction read the number of backups to keep; the newest one is the file as it was.
+    const int backups = connection.Settings().BackupsToKeep;
+    out << "Compacted " << absolute << " from " << before << " to " << QFileInfo(absolute).size()
+        << " bytes; "
+        << (backups > 0 ? QStringLiteral("the backup is %1.1").arg(absolute)
+                        : QStringLiteral("no backup was taken (backups to keep: %1)").arg(backups))
+        << ".\n";
+    return kSuccess;
 }
 
 int Convert(const QString& path, bool overwriteBackup, const QString& workflow, QTextStream& out,
             QTextStream& err) {
     ScopedPrompt prompt(err);
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (RefuseWhenLocked(absolute, err))
+    if (RefuseWhenLocked(absolute, err) || RefuseWhatIsNoDatabase(absolute, err))
         return kFailure;
     prompt.Get().SetAnswer(mb::YesNo, overwriteBackup ? answer::Yes : answer::No);
     prompt.Get().SetWorkflowChoice(workflow == QLatin1String("simple") ? 1 : 0);
@@ -217,7 +261,8 @@ int Export(const QCommandLineParser& parser, const QString& path, const QString&
         return kUsage;
     }
     ScopedPrompt prompt(err);
-    if (RefuseWhenLocked(request.databasePath, err))
+    if (RefuseWhenLocked(request.databasePath, err) ||
+        RefuseWhatIsNoDatabase(request.databasePath, err))
         return kFailure;
     return ExportDefectList(request, out, err) ? kSuccess : kFailure;
 }
@@ -236,7 +281,7 @@ int Run(const QCommandLineParser& parser, QTextStream& out, QTextStream& err) {
     if (command == QLatin1String("info"))
         return Info(file, out, err);
     if (command == QLatin1String("compact"))
-        return Compact(file, err);
+        return Compact(file, out, err);
     if (command == QLatin1String("recover"))
         return RecoverDatabase(file, out, err);
     if (command == QLatin1String("convert"))
@@ -274,9 +319,12 @@ int RunAdminTool(const QStringList& arguments, QTextStream& out, QTextStream& er
     try {
         return Run(parser, out, err);
     } catch (const database_unavailable&) {
-        err << MessageText(152) << '\n';
-        if (const std::optional<ErrorRecord> record = TakeLastErrorRecord())
-            err << record->description << '\n';
+        // The program's own text guesses at the network; here the engine's reason is known.
+        const std::optional<ErrorRecord> record = TakeLastErrorRecord();
+        if (record && !record->description.isEmpty())
+            err << "The database cannot be opened: " << record->description << '\n';
+        else
+            err << MessageText(152) << '\n';
     } catch (CHResult& result) {
         result.MarkHandled();
         err << FormatText("A database error has occurred (0x%08lx).\n",

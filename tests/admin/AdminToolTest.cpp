@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace quil {
@@ -100,6 +101,117 @@ TEST_F(AdminToolTest, RefusesWhatItCannotDoWithTheProgramsMessages) {
     EXPECT_EQ(RunTool({"info"}).status, 2);
     EXPECT_EQ(RunTool({"--help"}).status, 0);
 }
+
+struct NoDatabaseCase {
+    std::string name;
+    // Puts whatever lies at the path; nothing for a missing file.
+    std::function<void(const QString& path)> make;
+    const char* reason; // %1 is the path
+};
+
+class AdminNoDatabaseTest : public AdminToolTest,
+                            public ::testing::WithParamInterface<NoDatabaseCase> {};
+
+TEST_P(AdminNoDatabaseTest, SaysOnlyWhyAndLeavesNothingBesideTheFile) {
+    const QString path = folder_.Path("notes.quil");
+    GetParam().make(path);
+    const auto entries = [this] {
+        return QDir(folder_.Path("."))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    const QStringList present = entries();
+    const QString reason = QString::fromLatin1(GetParam().reason).arg(path) + '\n';
+    for (const char* command : {"info", "compact", "convert"}) {
+        const ToolRun run = RunTool({command, path});
+        EXPECT_EQ(run.status, 1) << command;
+        EXPECT_EQ(run.err, reason) << command;
+        EXPECT_EQ(run.out, QString()) << command;
+        EXPECT_EQ(entries(), present) << command << ": no lock file, no backup";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AdminNoDatabaseTest,
+    ::testing::Values(NoDatabaseCase{"missing", [](const QString&) {},
+                                     "The database file does not exist: %1"},
+                      NoDatabaseCase{"folder", [](const QString& path) { QDir().mkdir(path); },
+                                     "The path is not a file: %1"},
+                      NoDatabaseCase{"text",
+                                     [](const QString& path) {
+                                         QFile file(path);
+                                         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                                         file.write("meeting notes, not a database");
+                                     },
+                                     "The file is not a database: %1"},
+                      NoDatabaseCase{"empty",
+                                     [](const QString& path) {
+                                         QFile file(path);
+                                         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                                     },
+                                     "The file is not a database: %1"}),
+    test::CaseName());
+
+TEST_F(AdminToolTest, ADatabaseItCannotUseIsRefusedWithOnlyTheReason) {
+    const QString path = folder_.CreateDatabase("wal.quil", "PRAGMA journal_mode=WAL; "
+                                                            "CREATE TABLE t (x)");
+    for (const char* command : {"info", "compact", "convert"}) {
+        const ToolRun run = RunTool({command, path});
+        EXPECT_EQ(run.status, 1) << command;
+        EXPECT_EQ(run.err, "The database cannot be opened: The database uses write-ahead "
+                           "logging, which does not work on a shared folder.\n")
+            << command;
+    }
+}
+
+struct CompactCase {
+    std::string name;
+    int backupsToKeep;
+    const char* backup; // %1 is the database's path
+};
+
+class AdminCompactTest : public AdminToolTest, public ::testing::WithParamInterface<CompactCase> {};
+
+TEST_P(AdminCompactTest, EndsWithTheSizesAndTheBackupItTook) {
+    ASSERT_EQ(RunTool({"create", path_}).status, 0);
+    {
+        // A large defect, deleted again, leaves free pages for the compaction to drop.
+        db::Session session;
+        ASSERT_EQ(session.Open(path_), hr::Ok);
+        ASSERT_EQ(session.Execute(QStringLiteral("INSERT INTO SystemSettings (BackupsToKeep, "
+                                                 "SizeAfterLastCompress, DateOfLastCompress, "
+                                                 "CompressEveryNDays, CompressGrowthFactor) "
+                                                 "VALUES (%1, 0, 0, 7, 2)")
+                                      .arg(GetParam().backupsToKeep)),
+                  hr::Ok);
+        ASSERT_EQ(session.Execute("INSERT INTO defectlist (defect_id, statusid, subject, "
+                                  "description) VALUES (1, 1, 'big', ?)",
+                                  {QString(200000, 'x')}),
+                  hr::Ok);
+        ASSERT_EQ(session.Execute("DELETE FROM defectlist"), hr::Ok);
+    }
+    const QByteArray before = test::FileBytes(path_);
+
+    const ToolRun run = RunTool({"compact", path_});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+
+    const qint64 after = QFileInfo(path_).size();
+    ASSERT_LT(after, before.size());
+    EXPECT_EQ(run.out, QStringLiteral("Compacted %1 from %2 to %3 bytes; %4.\n")
+                           .arg(path_)
+                           .arg(before.size())
+                           .arg(after)
+                           .arg(QString::fromLatin1(GetParam().backup).replace("%1", path_)));
+    EXPECT_EQ(QFile::exists(path_ + ".1"), GetParam().backupsToKeep > 0);
+    if (GetParam().backupsToKeep > 0) {
+        EXPECT_EQ(test::FileBytes(path_ + ".1"), before) << "the backup is the file as it was";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backups, AdminCompactTest,
+                         ::testing::Values(CompactCase{"kept", 5, "the backup is %1.1"},
+                                           CompactCase{"none", 0,
+                                                       "no backup was taken (backups to keep: 0)"}),
+                         test::CaseName());
 
 TEST_F(AdminToolTest, InfoNamesWhoLockedTheFileAndWhetherTheLockIsStillHeld) {
     ASSERT_EQ(RunTool({"create", path_}).status, 0);
