@@ -15,6 +15,7 @@ public:
     void DefineColumn(int column, const QString& caption, int width) override;
     void TruncateColumns(int count) override;
     void SetOrder(const std::vector<int>& order) override { order_ = order; }
+    void SetSortIndicator(int, bool) override {}
 
 private:
     std::vector<int> widths_;

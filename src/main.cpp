@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         quil::FrameShell shell(application, prompt);
+        shell.SetSettingsStore(&quil::CQuilApp::OpenDefaultStore);
         quil::CQuilApp quillon(&quil::CQuilApp::OpenDefaultStore);
         if (quillon.InitInstance(QCoreApplication::arguments().mid(1), shell, true))
             exitCode = application.RunGuardedLoop();

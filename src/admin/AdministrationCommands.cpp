@@ -1,6 +1,7 @@
 #include "admin/AdministrationCommands.h"
 #include "workflow_mail/SelectWorkflow.h"
 
+#include "app/LocalSettings.h"
 #include "base/ContextTrace.h"
 #include "base/UserPrompt.h"
 #include "storage/DataConnection.h"
@@ -8,6 +9,7 @@
 #include "storage/MaintenanceRecovery.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 namespace quil {
@@ -56,6 +58,8 @@ void AdministrationCommands::CreateNew() {
     if (!path)
         return;
     chosenPath_ = *path;
+    // "Open" next finds the new file at once.
+    TheLocalSettings().lastDatabaseFolder = QFileInfo(*path).absolutePath();
     DataConnection connection(*path);
     CreateNewDatabase(connection, SelectWorkflow);
 }
@@ -79,8 +83,12 @@ void AdministrationCommands::Repair() {
 }
 
 bool AdministrationCommands::Open() {
+    // In the folder of the database created or opened last; the working folder before any.
+    const QString& folder = TheLocalSettings().lastDatabaseFolder;
+    const QString initialName =
+        folder.isEmpty() ? QStringLiteral("./*.quil") : folder + QStringLiteral("/*.quil");
     const std::optional<QString> path =
-        Prompt().ChooseFile(DatabaseFileChoice(FileChoice::Mode::Open, "./*.quil"));
+        Prompt().ChooseFile(DatabaseFileChoice(FileChoice::Mode::Open, initialName));
     if (!path)
         return false;
     chosenPath_ = *path;

@@ -15,7 +15,8 @@ public:
     // Compacts the chosen file; when a maintenance that died left it locked, offers to
     // restore it instead.
     void Repair();
-    // True when a file was chosen: the dialog then ends with kOpenResult.
+    // True when a file was chosen: the dialog then ends with kOpenResult. The choice starts in
+    // the folder of the database created or opened last.
     bool Open();
 
     const QString& ChosenPath() const { return chosenPath_; }

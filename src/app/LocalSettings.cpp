@@ -8,6 +8,7 @@
 #include "base/UserPrompt.h"
 #include "storage/EngineVersion.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QtEndian>
 
@@ -39,6 +40,39 @@ QByteArray MailBytes(const MailRecord& mail) {
     return bytes;
 }
 
+// Enough for everyone's databases; a workstation that opened more forgets the oldest users.
+constexpr int kLastLoginsKept = 20;
+
+// The values of the database opened last, inside the "Settings" group.
+void WriteOpenedDatabase(const LocalSettings& settings, QSettings& store) {
+    store.setValue(QStringLiteral("lastDatabase"), settings.lastDatabase);
+    store.setValue(QStringLiteral("lastDatabaseFolder"), settings.lastDatabaseFolder);
+    // A shorter list must not leave the entries of a longer one behind.
+    store.remove(QStringLiteral("lastLogins"));
+    store.beginWriteArray(QStringLiteral("lastLogins"), int(settings.lastLogins.size()));
+    for (int i = 0; i < settings.lastLogins.size(); ++i) {
+        store.setArrayIndex(i);
+        store.setValue(QStringLiteral("database"), settings.lastLogins[i].database);
+        store.setValue(QStringLiteral("loginName"), settings.lastLogins[i].loginName);
+    }
+    store.endArray();
+}
+
+void ReadOpenedDatabase(LocalSettings& settings, QSettings& store) {
+    settings.lastDatabase = store.value(QStringLiteral("lastDatabase")).toString();
+    settings.lastDatabaseFolder = store.value(QStringLiteral("lastDatabaseFolder")).toString();
+    settings.lastLogins.clear();
+    const int count = store.beginReadArray(QStringLiteral("lastLogins"));
+    for (int i = 0; i < count; ++i) {
+        store.setArrayIndex(i);
+        LastLogin login{store.value(QStringLiteral("database")).toString(),
+                        store.value(QStringLiteral("loginName")).toString()};
+        if (!login.database.isEmpty() && !login.loginName.isEmpty())
+            settings.lastLogins.append(login);
+    }
+    store.endArray();
+}
+
 void CheckWritten(QSettings& store) {
     store.sync();
     CBResult written = store.status() == QSettings::NoError;
@@ -67,6 +101,8 @@ bool LoadMainSettings(LocalSettings& settings, QSettings& store) {
         settings.hints = HintsFromBytes(store.value(QStringLiteral("hints")).toByteArray());
 
     settings.engineSortsLongTexts = CheckEngineVersion();
+    // Written at once after each open, so they may be all a first start finds.
+    ReadOpenedDatabase(settings, store);
 
     if (!store.contains(QStringLiteral("mainWindowPosition")))
         return false;
@@ -138,6 +174,7 @@ bool SaveLocalSettings(LocalSettings& settings, QSettings& store) {
     store.setValue(QStringLiteral("hints"), HintsToBytes(settings.hints));
     store.setValue(QStringLiteral("systray"), settings.systray ? 1 : 0);
     store.setValue(QStringLiteral("includeAttachments"), settings.includeAttachments ? 1 : 0);
+    WriteOpenedDatabase(settings, store);
     store.endGroup();
     CheckWritten(store);
 
@@ -154,6 +191,36 @@ bool SaveLocalSettings(LocalSettings& settings, QSettings& store) {
     store.endGroup();
     CheckWritten(store);
     return true;
+}
+
+QString LastLoginFor(const LocalSettings& settings, const QString& database) {
+    for (const LastLogin& login : settings.lastLogins)
+        if (login.database == database)
+            return login.loginName;
+    return {};
+}
+
+void RememberOpenedDatabase(LocalSettings& settings, const QString& database,
+                            const QString& loginName) {
+    settings.lastDatabase = database;
+    settings.lastDatabaseFolder = QFileInfo(database).absolutePath();
+    settings.lastLogins.removeIf(
+        [&database](const LastLogin& login) { return login.database == database; });
+    // A user without a login name cannot be offered; the one before him must not be either.
+    if (!loginName.isEmpty())
+        settings.lastLogins.prepend({database, loginName});
+    if (settings.lastLogins.size() > kLastLoginsKept)
+        settings.lastLogins.resize(kLastLoginsKept);
+}
+
+void SaveOpenedDatabase(const LocalSettings& settings, QSettings& store) {
+    if (settings.skipSettingsSaveOnExit)
+        return;
+    store.beginGroup(QStringLiteral("Settings"));
+    WriteOpenedDatabase(settings, store);
+    store.endGroup();
+    // A convenience only: the write at exit reports a store that cannot be written.
+    store.sync();
 }
 
 bool RemoveLocalSettings(LocalSettings& settings, QSettings& store) {

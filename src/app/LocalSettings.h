@@ -28,6 +28,12 @@ struct MailRecord {
     std::int32_t method = 0;
 };
 
+// The login name that logged in last to one database from this workstation.
+struct LastLogin {
+    QString database; // full path
+    QString loginName;
+};
+
 // Everything that belongs to this workstation rather than to the shared database.
 struct LocalSettings {
     WindowPlacement placement;
@@ -38,6 +44,12 @@ struct LocalSettings {
     QList<int> hints; // messages the user chose not to see again
     bool systray = false;
     SendDialogHistory sendHistory;
+    // The database opened last (full path): a start without a file name tries it first.
+    QString lastDatabase;
+    // The folder of the database created or opened last: choosing a file to open starts there.
+    QString lastDatabaseFolder;
+    // Who logged in last to each database, the latest first: the login offers that user.
+    QList<LastLogin> lastLogins;
     bool skipSettingsSaveOnExit = false;
     bool engineSortsLongTexts = false;
     bool loaded = false;
@@ -53,6 +65,16 @@ QString CompanyKey();
 bool LoadLocalSettings(LocalSettings& settings, QSettings& store);
 // Returns true when everything was written; a failed write throws CBResult.
 bool SaveLocalSettings(LocalSettings& settings, QSettings& store);
+
+// The login name that logged in last to the database here; empty when none is known.
+QString LastLoginFor(const LocalSettings& settings, const QString& database);
+// After a successful open: the database, its folder and who logged in to it.
+void RememberOpenedDatabase(LocalSettings& settings, const QString& database,
+                            const QString& loginName);
+// Writes what RememberOpenedDatabase keeps at once, so that a run that never ends properly (a
+// desktop session that ends under the program) still remembers it; after "Remove local
+// settings" nothing is written.
+void SaveOpenedDatabase(const LocalSettings& settings, QSettings& store);
 
 // "Remove local settings": asks message 132; on Yes removes every stored value and keeps the
 // program from writing them back at exit. Returns whether they were removed.

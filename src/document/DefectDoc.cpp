@@ -26,6 +26,7 @@ CDefectDoc::CDefectDoc(DocumentFrame& frame, const Clock& clock, LocalSettings& 
 CDefectDoc::~CDefectDoc() = default;
 
 void CDefectDoc::ResetDocument() {
+    closedForIdleness_ = false;
     if (databaseOpen_)
         CloseDatabase();
     countdowns_.Reset();
@@ -102,6 +103,11 @@ void CDefectDoc::CloseDatabase() {
     connection_.CloseConnection();
     lookupsLoadedAt_ = 0;
     recordRows_ = db::TableRowset();
+    if (closedForIdleness_) {
+        // Said before the form greys, so that the form can keep the focus for its notice.
+        frame_.SetStatusText(IdleCloseText(settings_.AutoCloseDB));
+        emit closedForIdleness(settings_.AutoCloseDB);
+    }
     if (form_)
         form_->SetEnabled(false);
     recordLoaded_ = false;

@@ -19,7 +19,10 @@
 #include <QItemSelectionModel>
 #include <QObject>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QSettings;
 
 namespace quil {
 
@@ -41,7 +44,8 @@ public:
     CDefectDoc& operator=(const CDefectDoc&) = delete;
 
     // ---- opening and login ----
-    // The whole open-and-login sequence; an empty path means no name was given.
+    // The whole open-and-login sequence; an empty path means no name was given: then the
+    // database opened last and "default.quil" are tried quietly before the dialog.
     bool OpenDatabase(const QString& path);
     void SetAutoLoginName(const QString& name) { autoLoginName_ = name; }
     const QString& AutoLoginName() const { return autoLoginName_; }
@@ -62,6 +66,11 @@ public:
     void SetNotifier(DefectNotifier* notifier) { notifier_ = notifier; }
     // Runs after login when this workstation has no mail method; the mail options set it.
     void SetMailReminder(std::function<void()> reminder) { mailReminder_ = std::move(reminder); }
+    // The workstation's settings store: a successful open writes the database and its user
+    // there at once. Without one they are kept in memory only, until the settings are saved.
+    void SetSettingsStore(std::function<std::unique_ptr<QSettings>()> open) {
+        openSettingsStore_ = std::move(open);
+    }
 
     // ---- lookup lists ----
     void LoadLookupLists(bool force);
@@ -146,6 +155,13 @@ public:
     void TouchCountdown(int countdown);
     void OnCountdown(int countdown);
     bool TestForNewUnreadEntries();
+    // After the automatic close: opens the connection again and reads the current defect
+    // anew, as a click or a key in the greyed form asks.
+    void ReopenAfterIdleClose();
+    // The current defect was put away by the automatic close; the greyed form says so.
+    bool IsClosedForIdleness() const { return closedForIdleness_; }
+    // Why the form is greyed after the automatic close of an idle connection.
+    static QString IdleCloseText(int minutes);
 
     // ---- export ----
     // Writes the current list to the file; the format follows the extension.
@@ -155,16 +171,21 @@ signals:
     void currentDefectChanged(qint32 id);
     // The list wants this row shown.
     void scrollToRow(int row);
+    // The list loads anew: its view starts again at the left edge.
+    void listReloading();
     // The list has loaded so many rows: the view may repaint now.
     void listProgress(int rows);
     void filterComboChanged();
     void viewComboChanged();
     void editStateChanged();
+    // The idle connection was closed after so many minutes: the form says why it greys.
+    void closedForIdleness(int minutes);
 
 private:
     // opening (DefectDocOpen.cpp)
-    enum class Pass { Connected, ShowDialog, OpenAgain };
-    Pass RunOpenPass(bool& named, bool firstPass, bool fromDialog);
+    // QuietlyFailed: a file tried without a name did not connect; the next one or the dialog.
+    enum class Pass { Connected, ShowDialog, OpenAgain, QuietlyFailed };
+    Pass RunOpenPass(bool quiet, bool fromDialog);
     bool AutoLogin();
     bool RunLoginLoop();
     LoginRequest BuildLoginRequest() const;
@@ -204,6 +225,7 @@ private:
     LocalSettings& localSettings_;
     DefectNotifier* notifier_ = nullptr;
     std::function<void()> mailReminder_;
+    std::function<std::unique_ptr<QSettings>()> openSettingsStore_;
 
     DataConnection connection_;
     db::TableRowset recordRows_;
@@ -241,6 +263,7 @@ private:
     // A list refresh or an export is running: the countdowns wait for the next tick.
     int busy_ = 0;
     UnreadTracker unread_;
+    bool closedForIdleness_ = false;
 };
 
 } // namespace quil

@@ -22,6 +22,7 @@ void CDefectDoc::OnCountdown(int countdown) {
     if (countdown == 2) {
         countdowns_.Start(2, false, std::nullopt);
         const bool wasConnected = connection_.IsConnected();
+        const bool closedForIdleness = closedForIdleness_;
         {
             // The refresh is not the user's activity: it must not postpone the closing.
             CounterGuard background(useCount);
@@ -30,14 +31,40 @@ void CDefectDoc::OnCountdown(int countdown) {
                 FillViewCombo();
                 RefreshList(false);
             }
-            if (!wasConnected)
+            if (!wasConnected) {
+                // The form keeps saying why it is greyed while it shows a defect, also one
+                // the refresh made current.
+                closedForIdleness_ = closedForIdleness && model_.RowOf(currentDefectId_) >= 0;
                 CloseDatabase();
+            }
         }
         StartCountdown(2, true);
     } else if (countdown == 1 && keepOpenCount == 0 && SaveRecord(false)) {
+        // A form greyed without a word looks like a program that hangs.
+        closedForIdleness_ = connection_.IsConnected() && recordLoaded_;
         CloseDatabase();
         countdowns_.Start(1, false, std::nullopt);
     }
+}
+
+void CDefectDoc::ReopenAfterIdleClose() {
+    if (!loggedIn_)
+        return;
+    ContextGuard context("reopening the database");
+    closedForIdleness_ = false;
+    GetConnection();
+    ReloadCurrentRecord();
+    // The status bar said why the form was greyed; now it counts the list again.
+    UpdateCountText();
+}
+
+QString CDefectDoc::IdleCloseText(int minutes) {
+    return minutes == 1
+               ? QStringLiteral("The connection to the database was closed after 1 minute "
+                                "without use.")
+               : QStringLiteral("The connection to the database was closed after %1 minutes "
+                                "without use.")
+                     .arg(minutes);
 }
 
 bool CDefectDoc::TestForNewUnreadEntries() {

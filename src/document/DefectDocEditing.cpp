@@ -79,6 +79,11 @@ void CDefectDoc::ShowRecordInForm() {
 
 void CDefectDoc::SetRecordLoaded(bool loaded) {
     recordLoaded_ = loaded;
+    if (loaded && closedForIdleness_) {
+        // A defect shows again: the status bar counts the list instead of saying why not.
+        closedForIdleness_ = false;
+        UpdateCountText();
+    }
     if (form_)
         form_->SetEnabled(loaded);
     emit editStateChanged();

@@ -73,6 +73,7 @@ bool CDefectDoc::RefreshList(bool ask) {
     // the failure is reported once they are.
     std::optional<ErrorRecord> readError = TakeLastErrorRecord();
     listFiltered_ = query.filtered;
+    ShowSortIndicator(view_, *header_, localSettings_.engineSortsLongTexts);
 
     const int current = model_.RowOf(currentDefectId_);
     if (current >= 0) {
@@ -106,6 +107,7 @@ CDefectDoc::ListLoad CDefectDoc::LoadListRows(const QString& queryText, bool val
     CHResult moved = query.MoveNext();
     moved.Check();
 
+    emit listReloading();
     selection_.clear();
     model_.Clear();
     std::vector<DefectListModel::Row> batch;

@@ -12,6 +12,7 @@
 #include "workflow_mail/SelectWorkflow.h"
 
 #include <QFileInfo>
+#include <QSettings>
 #include <algorithm>
 
 namespace quil {
@@ -41,17 +42,29 @@ private:
     int& count_;
 };
 
+// Without a file name: the database this workstation opened last, then "default.quil" in the
+// working folder. Each is tried once without a word; the dialog follows when neither opens.
+QStringList QuietCandidates(const LocalSettings& settings) {
+    const QString byDefault = QStringLiteral("default.quil");
+    if (settings.lastDatabase.isEmpty())
+        return {byDefault};
+    if (QFileInfo(settings.lastDatabase) == QFileInfo(byDefault))
+        return {settings.lastDatabase};
+    return {settings.lastDatabase, byDefault};
+}
+
 } // namespace
 
 bool CDefectDoc::OpenDatabase(const QString& path) {
     databaseOpen_ = false;
     OpenInProgress opening(keepOpenCount);
-    bool named = !path.isEmpty();
-    databasePath_ = named ? path : QStringLiteral("default.quil");
-    bool showDialog = !named || frame_.ShiftKeyDown() || openedBefore_;
+    QStringList candidates = path.isEmpty() ? QuietCandidates(localSettings_) : QStringList();
+    databasePath_ = path.isEmpty() ? candidates.takeFirst() : path;
+    bool showDialog = frame_.ShiftKeyDown() || openedBefore_;
     openedBefore_ = true;
+    bool quiet = path.isEmpty();
 
-    for (bool firstPass = true; !connection_.IsConnected(); firstPass = false) {
+    while (!connection_.IsConnected()) {
         bool fromDialog = false;
         if (showDialog) {
             autoLoginName_.clear();
@@ -59,10 +72,17 @@ bool CDefectDoc::OpenDatabase(const QString& path) {
             if (!chosen)
                 return false;
             databasePath_ = *chosen;
-            named = true;
             fromDialog = true;
+            quiet = false;
         }
-        showDialog = RunOpenPass(named, firstPass, fromDialog) == Pass::ShowDialog;
+        const Pass pass = RunOpenPass(quiet, fromDialog);
+        if (pass == Pass::QuietlyFailed && !candidates.isEmpty()) {
+            databasePath_ = candidates.takeFirst();
+            showDialog = false;
+            continue;
+        }
+        showDialog = pass == Pass::ShowDialog || pass == Pass::QuietlyFailed;
+        quiet = false;
     }
 
     databasePath_ = QFileInfo(databasePath_).absoluteFilePath();
@@ -71,7 +91,11 @@ bool CDefectDoc::OpenDatabase(const QString& path) {
     if (!AutoLogin() && !RunLoginLoop())
         return false;
     LoadUserSettings();
-    check::abort_if(!FindStakeholder(lookups_, loggedInId_), "login error - no such stakeholder");
+    const StakeholderEntry* user = FindStakeholder(lookups_, loggedInId_);
+    check::abort_if(!user, "login error - no such stakeholder");
+    RememberOpenedDatabase(localSettings_, databasePath_, user->loginName);
+    if (openSettingsStore_)
+        SaveOpenedDatabase(localSettings_, *openSettingsStore_());
     if (localSettings_.mail.method == 0 && mailReminder_)
         mailReminder_();
 
@@ -80,15 +104,15 @@ bool CDefectDoc::OpenDatabase(const QString& path) {
     return true;
 }
 
-CDefectDoc::Pass CDefectDoc::RunOpenPass(bool& named, bool firstPass, bool fromDialog) {
-    bool firstConnection = false;
+CDefectDoc::Pass CDefectDoc::RunOpenPass(bool quiet, bool fromDialog) {
+    bool quietConnection = false;
     try {
         connection_.SetDatabaseFileName(databasePath_);
         const RetryMode mode =
-            (!named && firstPass) || fromDialog ? RetryMode::NoRetry : RetryMode::InteractiveRetry;
-        firstConnection = firstPass && !named;
+            quiet || fromDialog ? RetryMode::NoRetry : RetryMode::InteractiveRetry;
+        quietConnection = quiet;
         connection_.GetDataConnection(mode);
-        firstConnection = false;
+        quietConnection = false;
         int version = 0;
         const VersionClass found = ClassifyDatabaseVersion(GetConnection(), version);
         if (found == VersionClass::Current) {
@@ -131,8 +155,9 @@ CDefectDoc::Pass CDefectDoc::RunOpenPass(bool& named, bool firstPass, bool fromD
         failure.MarkHandled();
     }
     CloseDatabase();
-    if (!firstConnection)
-        Prompt().MessageBox(FormatMessage(129, databasePath_), mb::Ok);
+    if (quietConnection)
+        return Pass::QuietlyFailed;
+    Prompt().MessageBox(FormatMessage(129, databasePath_), mb::Ok);
     return Pass::ShowDialog;
 }
 
@@ -152,7 +177,16 @@ bool CDefectDoc::AutoLogin() {
 }
 
 LoginRequest CDefectDoc::BuildLoginRequest() const {
-    const StakeholderEntry* preselected = FindByLoginName(lookups_, CurrentUserName());
+    const QString workstationUser = CurrentUserName();
+    const StakeholderEntry* preselected =
+        workstationUser.isEmpty() ? nullptr : FindByLoginName(lookups_, workstationUser);
+    // The workstation's user name is rarely a login name of the database: then whoever logged
+    // in to this database last from this workstation.
+    if (!preselected) {
+        const QString last = LastLoginFor(localSettings_, databasePath_);
+        if (!last.isEmpty())
+            preselected = FindByLoginName(lookups_, last);
+    }
     LoginRequest request;
     for (const StakeholderEntry& entry : lookups_.stakeholders)
         request.entries.push_back({StakeholderDisplayName(entry), entry.id});

@@ -81,6 +81,11 @@ void SetupListColumns(const ViewSettings& view, ListHeader& header) {
     header.SetOrder(IsPermutation(order) ? order : IdentityOrder(int(order.size())));
 }
 
+void ShowSortIndicator(const ViewSettings& view, ListHeader& header, bool engineSortsLongTexts) {
+    const std::optional<SortKey> leading = LeadingSortKey(view, engineSortsLongTexts);
+    header.SetSortIndicator(leading ? leading->column : -1, leading && leading->descending);
+}
+
 bool ReadBackListColumns(ViewSettings& view, const ListHeader& header) {
     const int count = header.ColumnCount();
     bool changed = count != int(view.columns.size());

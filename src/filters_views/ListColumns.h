@@ -16,6 +16,10 @@ constexpr int kLastColumnCommand = 14798;
 // display order. A view without columns gets the built-in ten-column layout.
 void SetupListColumns(const ViewSettings& view, ListHeader& header);
 
+// Marks on the list's header the key the list is sorted by first (as BuildOrderBy emits it),
+// or none when the view sorts by nothing.
+void ShowSortIndicator(const ViewSettings& view, ListHeader& header, bool engineSortsLongTexts);
+
 // Copies widths, visibility and display order from the list into the view; a column dragged
 // to width 0 becomes hidden. Returns whether anything changed (and then marks the view
 // modified).

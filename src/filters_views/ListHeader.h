@@ -19,6 +19,8 @@ public:
     // Deletes the columns from index `count` on.
     virtual void TruncateColumns(int count) = 0;
     virtual void SetOrder(const std::vector<int>& order) = 0;
+    // Marks the column the list is sorted by, and which way; column -1 marks none.
+    virtual void SetSortIndicator(int column, bool descending) = 0;
 };
 
 } // namespace quil

@@ -42,6 +42,15 @@ QString BuildOrderBy(const ViewSettings& view, bool engineSortsLongTexts) {
     return orderBy;
 }
 
+std::optional<SortKey> LeadingSortKey(const ViewSettings& view, bool engineSortsLongTexts) {
+    // The keys BuildOrderBy skips sort nothing.
+    for (const SortKey& key : view.sortKeys)
+        if (ColumnName(key.column) &&
+            (engineSortsLongTexts || !ColumnSortExpression(key.column).longText))
+            return key;
+    return std::nullopt;
+}
+
 void HeaderClickSort(ViewSettings& view, int column) {
     view.modified = true;
     std::vector<SortKey>& keys = view.sortKeys;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace quil {
@@ -58,6 +59,10 @@ bool SaveView(db::Session& session, ViewSettings& view);
 // " ORDER BY " and at most three sort expressions; long-text keys are skipped (with hint 181)
 // when the engine cannot sort them. Empty when no key is emitted.
 QString BuildOrderBy(const ViewSettings& view, bool engineSortsLongTexts);
+
+// The key the list is sorted by first: the first one BuildOrderBy emits, none when it emits
+// none. Unlike BuildOrderBy it shows no hint.
+std::optional<SortKey> LeadingSortKey(const ViewSettings& view, bool engineSortsLongTexts);
 
 // A click on the header of list column `column`: that column becomes the first sort key,
 // ascending unless it already was the ascending first key. Marks the view modified; the

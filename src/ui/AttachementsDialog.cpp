@@ -4,10 +4,12 @@
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
 #include "document/AttachmentCopy.h"
+#include "document/AttachmentFiles.h"
 #include "document/AttachmentFolder.h"
 #include "document/DefectDoc.h"
 #include "storage/AutomationDate.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
@@ -16,15 +18,18 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QImage>
 #include <QImageWriter>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cerrno>
 
 namespace quil {
@@ -58,6 +63,31 @@ FileError SaveScreenshot(const QImage& image, const QString& folder, const QDate
     return error;
 }
 
+// The folder's files, named anew in place by the page, which keeps the new name inside the
+// defect's folder and never lets it replace another file.
+class AttachmentFolderModel : public QFileSystemModel {
+public:
+    using Rename = std::function<bool(const QModelIndex&, const QString&)>;
+    AttachmentFolderModel(Rename rename, QObject* parent)
+        : QFileSystemModel(parent), rename_(std::move(rename)) {
+        setReadOnly(true);
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        Qt::ItemFlags result = QFileSystemModel::flags(index);
+        if (index.isValid() && index.column() == 0)
+            result |= Qt::ItemIsEditable;
+        return result;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (role != Qt::EditRole || !index.isValid() || index.column() != 0)
+            return false;
+        return rename_(index, value.toString());
+    }
+
+private:
+    Rename rename_;
+};
+
 } // namespace
 
 CAttachementsDialog::CAttachementsDialog(CDefectDoc& doc, QWidget* parent)
@@ -73,8 +103,9 @@ CAttachementsDialog::CAttachementsDialog(CDefectDoc& doc, QWidget* parent)
     createHint_->setObjectName(QStringLiteral("createHint"));
     createHint_->hide();
 
-    folderModel_ = new QFileSystemModel(this);
-    folderModel_->setReadOnly(true);
+    folderModel_ = new AttachmentFolderModel(
+        [this](const QModelIndex& index, const QString& name) { return RenameItem(index, name); },
+        this);
     folderView_ = new QTreeView(this);
     folderView_->setObjectName(QStringLiteral("folderView"));
     folderView_->setModel(folderModel_);
@@ -83,6 +114,7 @@ CAttachementsDialog::CAttachementsDialog(CDefectDoc& doc, QWidget* parent)
     folderView_->setSortingEnabled(true);
     folderView_->sortByColumn(0, Qt::AscendingOrder);
     folderView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Names are edited only through the Rename command, never by a slow second click.
     folderView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     folderView_->header()->setStretchLastSection(false);
     folderView_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -106,11 +138,9 @@ CAttachementsDialog::CAttachementsDialog(CDefectDoc& doc, QWidget* parent)
     connect(add_, &QPushButton::clicked, this, [this] { RunAndReload([this] { OnAdd(); }); });
     connect(create_, &QPushButton::clicked, this, [this] { RunAndReload([this] { OnCreate(); }); });
     connect(pasteImage_, &QPushButton::clicked, this,
-            [this] { RunAndReload([this] { PasteImage(); }); });
-    auto* paste = new QShortcut(QKeySequence::Paste, this);
-    paste->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(paste, &QShortcut::activated, this, [this] { RunAndReload([this] { PasteImage(); }); });
+            &CAttachementsDialog::PasteImageFromClipboard);
     connect(folderView_, &QTreeView::activated, this, &CAttachementsDialog::OpenItem);
+    AddFileCommands();
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &CAttachementsDialog::UpdatePasteEnabled);
     setAcceptDrops(true);
@@ -131,6 +161,8 @@ void CAttachementsDialog::LoadPage() {
     if (!folder.isEmpty() && folder != shownPath_) {
         folderModel_->setRootPath(folder);
         folderView_->setRootIndex(folderModel_->index(folder));
+        // What was selected in another defect's folder must not be acted on in this one.
+        folderView_->selectionModel()->clear();
         shownPath_ = folder;
     }
     folderView_->setVisible(!folder.isEmpty());
@@ -138,6 +170,7 @@ void CAttachementsDialog::LoadPage() {
     createHint_->setVisible(hasDefect && folder.isEmpty());
     add_->setEnabled(hasDefect);
     UpdatePasteEnabled();
+    UpdateFileCommands();
 }
 
 void CAttachementsDialog::RunAndReload(const std::function<void()>& command) {
@@ -155,6 +188,26 @@ void CAttachementsDialog::OnAdd() {
     AddAttachment(doc_.DatabasePath(), doc_.Record().Defect_ID);
 }
 
+bool CAttachementsDialog::CanPasteImage() const {
+    const QMimeData* content = QGuiApplication::clipboard()->mimeData();
+    return HasDefect() && content && content->hasImage();
+}
+
+void CAttachementsDialog::PasteImageFromClipboard() {
+    RunAndReload([this] { PasteImage(); });
+}
+
+void CAttachementsDialog::keyPressEvent(QKeyEvent* event) {
+    // In the main window Ctrl+V is the window's Paste command, which brings it here: a
+    // shortcut of the page's own on that key would make two, and Qt fires neither. Where no
+    // command takes the key first, as for the page on its own, the page takes it itself.
+    if (event->matches(QKeySequence::Paste) && CanPasteImage()) {
+        PasteImageFromClipboard();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void CAttachementsDialog::PasteImage() {
     const QImage image = QGuiApplication::clipboard()->image();
     if (image.isNull())
@@ -170,9 +223,115 @@ void CAttachementsDialog::OpenItem(const QModelIndex& index) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(folderModel_->filePath(index)));
 }
 
+void CAttachementsDialog::AddFileCommands() {
+    const auto add = [this](const QString& text, const char* name, const char* icon,
+                            const QList<QKeySequence>& keys, std::function<void()> command) {
+        auto* action = new QAction(QIcon::fromTheme(QLatin1String(icon)), text, folderView_);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcuts(keys);
+        // Only while the file view has the focus: the fields and the window keep these keys.
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, this,
+                [command = std::move(command)] { QuilApplication::RunCommand(command); });
+        folderView_->addAction(action);
+        return action;
+    };
+    open_ = add(tr("&Open"), "openAttachment", "document-open",
+                {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
+                [this] { OpenSelected(); });
+    openFolder_ = add(tr("Open containing &folder"), "openAttachmentFolder", "folder-open", {},
+                      [this] { OpenFolder(); });
+    rename_ = add(tr("&Rename"), "renameAttachment", "edit-rename", {QKeySequence(Qt::Key_F2)},
+                  [this] { RenameCurrent(); });
+    trash_ = add(tr("Move to &trash"), "trashAttachment", "user-trash",
+                 {QKeySequence(Qt::Key_Delete)}, [this] { TrashSelected(); });
+    folderView_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(folderView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CAttachementsDialog::UpdateFileCommands);
+    UpdateFileCommands();
+}
+
+void CAttachementsDialog::UpdateFileCommands() {
+    const qsizetype selected = SelectedNames().size();
+    open_->setEnabled(selected > 0);
+    openFolder_->setEnabled(HasDefect() && !folderView_->isHidden());
+    rename_->setEnabled(selected == 1);
+    trash_->setEnabled(selected > 0);
+}
+
+QStringList CAttachementsDialog::SelectedNames() const {
+    if (!HasDefect() || folderView_->isHidden())
+        return {};
+    QModelIndexList rows = folderView_->selectionModel()->selectedRows(0);
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList names;
+    for (const QModelIndex& row : rows) {
+        if (row.parent() == folderView_->rootIndex())
+            names << folderModel_->fileName(row);
+    }
+    return names;
+}
+
+void CAttachementsDialog::OpenSelected() {
+    for (const QString& name : SelectedNames())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(shownPath_ + QLatin1Char('/') + name));
+}
+
+void CAttachementsDialog::OpenFolder() {
+    if (HasDefect() && !folderView_->isHidden())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(shownPath_));
+}
+
+void CAttachementsDialog::RenameCurrent() {
+    const QStringList names = SelectedNames();
+    if (names.size() != 1)
+        return;
+    const QModelIndex item = folderModel_->index(shownPath_ + QLatin1Char('/') + names.front());
+    folderView_->setCurrentIndex(item);
+    folderView_->edit(item);
+    // The name before its extension is selected, as file managers do, so that typing replaces
+    // the name and keeps the type.
+    if (auto* editor = qobject_cast<QLineEdit*>(folderView_->indexWidget(item))) {
+        const int dot = editor->text().lastIndexOf(QLatin1Char('.'));
+        editor->setSelection(0, dot > 0 ? dot : editor->text().size());
+    }
+}
+
+bool CAttachementsDialog::RenameItem(const QModelIndex& index, const QString& newName) {
+    if (!HasDefect() || index.parent() != folderView_->rootIndex())
+        return false;
+    const FileError error = RenameAttachment(shownPath_, folderModel_->fileName(index), newName);
+    if (!error.Failed()) {
+        // The file keeps the selection under its new name, once the editor has let go of it.
+        QMetaObject::invokeMethod(
+            this,
+            [this, path = shownPath_ + QLatin1Char('/') + newName] {
+                const QModelIndex renamed = folderModel_->index(path);
+                if (renamed.isValid() && renamed.parent() == folderView_->rootIndex())
+                    folderView_->setCurrentIndex(renamed);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    // Told once the editor has closed: a message box now would take the focus from the editor
+    // halfway through handing over the name.
+    QMetaObject::invokeMethod(
+        this,
+        [text = error.text] {
+            QuilApplication::RunCommand(
+                [&text] { Prompt().MessageBox(text, mb::Ok | mb::IconWarning); });
+        },
+        Qt::QueuedConnection);
+    return false;
+}
+
+void CAttachementsDialog::TrashSelected() {
+    TrashAttachments(shownPath_, SelectedNames());
+}
+
 void CAttachementsDialog::UpdatePasteEnabled() {
-    const QMimeData* content = QGuiApplication::clipboard()->mimeData();
-    pasteImage_->setEnabled(HasDefect() && content && content->hasImage());
+    pasteImage_->setEnabled(CanPasteImage());
 }
 
 void CAttachementsDialog::dragEnterEvent(QDragEnterEvent* event) {

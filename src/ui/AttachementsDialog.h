@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
+class QAction;
 class QFileSystemModel;
 class QLabel;
 class QModelIndex;
@@ -21,10 +23,15 @@ public:
     explicit CAttachementsDialog(CDefectDoc& doc, QWidget* parent = nullptr);
     // Shows the current defect's folder, or "Create" and the hint when it has none.
     void LoadPage();
+    // The picture on the clipboard as a new file in the folder: the frame's Paste command on
+    // this page, and the "Paste image" button.
+    bool CanPasteImage() const;
+    void PasteImageFromClipboard();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool HasDefect() const;
@@ -35,6 +42,16 @@ private:
     void PasteImage();
     void OpenItem(const QModelIndex& index);
     void UpdatePasteEnabled();
+    // The file view's own commands: its context menu and its keys.
+    void AddFileCommands();
+    void UpdateFileCommands();
+    // The names of the selected items of the folder shown.
+    QStringList SelectedNames() const;
+    void OpenSelected();
+    void OpenFolder();
+    void RenameCurrent();
+    bool RenameItem(const QModelIndex& index, const QString& newName);
+    void TrashSelected();
 
     CDefectDoc& doc_;
     QPushButton* add_ = nullptr;
@@ -43,6 +60,10 @@ private:
     QLabel* createHint_ = nullptr;
     QFileSystemModel* folderModel_ = nullptr;
     QTreeView* folderView_ = nullptr;
+    QAction* open_ = nullptr;
+    QAction* openFolder_ = nullptr;
+    QAction* rename_ = nullptr;
+    QAction* trash_ = nullptr;
     // The folder the view was last pointed at.
     QString shownPath_;
 };

@@ -41,10 +41,18 @@ CDefectListView::CDefectListView(CDefectDoc& doc, QWidget* parent) : QTableView(
     for (int column = 0; column < model()->columnCount(); ++column)
         header->hideSection(column);
 
+    // The mark shows the document's sort. The header flips it by its own rule on a click,
+    // so it is put back after the click, also when the list was not sorted anew.
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
         QuilApplication::RunCommand([this, column] { doc_.OnHeaderClick(column); });
+        SetSortIndicator(sortColumn_, sortDescending_);
     });
     connect(&doc_, &CDefectDoc::scrollToRow, this, &CDefectListView::ShowRow);
+    // Only a refresh returns to the left edge; moving to another defect keeps the place.
+    connect(&doc_, &CDefectDoc::listReloading, this,
+            [this] { horizontalScrollBar()->setValue(horizontalScrollBar()->minimum()); });
     // Long lists show their first rows while the rest load. Only a repaint: handling other
     // events here would let a command or a countdown run in the middle of the refresh.
     connect(&doc_, &CDefectDoc::listProgress, this, [this] { viewport()->repaint(); });
@@ -64,8 +72,10 @@ void CDefectListView::InitialUpdate() {
 void CDefectListView::ShowRow(int row) {
     if (row < 0 || row >= model()->rowCount())
         return;
-    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    // Scrolled into view only up or down: the columns the user scrolled to stay in sight.
+    const int across = horizontalScrollBar()->value();
     scrollTo(model()->index(row, 0));
+    horizontalScrollBar()->setValue(across);
 }
 
 int CDefectListView::Width(int column) const {
@@ -113,6 +123,22 @@ void CDefectListView::SetOrder(const std::vector<int>& order) {
         if (from >= 0 && from != visual)
             header->moveSection(from, visual);
     }
+}
+
+void CDefectListView::SetSortIndicator(int column, bool descending) {
+    sortColumn_ = column;
+    sortDescending_ = descending;
+    horizontalHeader()->setSortIndicator(column,
+                                         descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void CDefectListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // Another defect (F8, Shift+F8, insert, delete) keeps the columns the user scrolled to in
+    // sight; the view would scroll to the row's first column.
+    const int across = horizontalScrollBar()->value();
+    QTableView::currentChanged(current, previous);
+    if (current.row() != previous.row())
+        horizontalScrollBar()->setValue(across);
 }
 
 void CDefectListView::contextMenuEvent(QContextMenuEvent* event) {

@@ -35,9 +35,11 @@ public:
     void DefineColumn(int column, const QString& caption, int width) override;
     void TruncateColumns(int count) override;
     void SetOrder(const std::vector<int>& order) override;
+    void SetSortIndicator(int column, bool descending) override;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void ShowRow(int row);
@@ -46,6 +48,9 @@ private:
     QMenu* contextMenu_ = nullptr;
     int defined_ = 0;
     bool attached_ = false;
+    // The sort the document last marked.
+    int sortColumn_ = -1;
+    bool sortDescending_ = false;
 };
 
 } // namespace quil

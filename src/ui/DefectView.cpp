@@ -11,10 +11,13 @@
 #include "base/UserPrompt.h"
 #include "document/DefectDoc.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -51,7 +54,8 @@ CDefectView::CDefectView(CDefectDoc& doc, QWidget* parent)
       subject_(new QLineEdit(this)), status_(new QPushButton(this)), defectId_(new QLabel(this)),
       priority_(DropDownList(this, "priority")), pages_(new QTabWidget(this)),
       summary_(new CDescriptionDialog(this)), details_(new CSolutionDialog(this)),
-      history_(new CHistoryDialog(this)), attachments_(new CAttachementsDialog(doc, this)) {
+      history_(new CHistoryDialog(this)), attachments_(new CAttachementsDialog(doc, this)),
+      closedNotice_(new QLabel(this)) {
     setObjectName(QStringLiteral("defectView"));
     subject_->setObjectName(QStringLiteral("subject"));
     subject_->setMaxLength(limits::kSubject);
@@ -61,6 +65,18 @@ CDefectView::CDefectView(CDefectDoc& doc, QWidget* parent)
     defectId_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     pages_->setObjectName(QStringLiteral("pages"));
     attachments_->setObjectName(QStringLiteral("attachmentsPage"));
+    closedNotice_->setObjectName(QStringLiteral("closedNotice"));
+    closedNotice_->setWordWrap(true);
+    closedNotice_->setFrameShape(QFrame::StyledPanel);
+    closedNotice_->setMargin(6);
+    closedNotice_->setFocusPolicy(Qt::StrongFocus);
+    closedNotice_->setCursor(Qt::PointingHandCursor);
+    closedNotice_->setAutoFillBackground(true);
+    QPalette noticeColours = closedNotice_->palette();
+    noticeColours.setColor(QPalette::Window, noticeColours.color(QPalette::ToolTipBase));
+    noticeColours.setColor(QPalette::WindowText, noticeColours.color(QPalette::ToolTipText));
+    closedNotice_->setPalette(noticeColours);
+    closedNotice_->hide();
     pages_->addTab(summary_, QStringLiteral("&Summary"));
     pages_->addTab(details_, QStringLiteral("&Details"));
     pages_->addTab(history_, QStringLiteral("&History"));
@@ -75,6 +91,7 @@ CDefectView::CDefectView(CDefectDoc& doc, QWidget* parent)
     connect(details_, &CSolutionDialog::changed, this, &CDefectView::OnUserChange);
     connect(pages_, &QTabWidget::currentChanged, this, &CDefectView::OnPageChanged);
     connect(status_, &QPushButton::clicked, this, &CDefectView::ChangeStatus);
+    connect(&doc_, &CDefectDoc::closedForIdleness, this, &CDefectView::ShowClosedNotice);
     // Nothing to edit until the document shows a defect.
     SetEnabled(false);
 }
@@ -109,6 +126,7 @@ void CDefectView::BuildLayout() {
     fields->setHorizontalSpacing(8);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(closedNotice_);
     layout->addLayout(fields);
     layout->addWidget(pages_, 1);
 }
@@ -230,9 +248,64 @@ void CDefectView::OnPageChanged(int page) {
 }
 
 void CDefectView::SetEnabled(bool enabled) {
-    setEnabled(enabled);
+    // After the automatic close the notice says why the fields are grey, and the form itself
+    // stays open to the click or key that opens the connection again.
+    const bool notice = !enabled && doc_.IsClosedForIdleness();
+    const bool noticeHadFocus = closedNotice_->hasFocus();
+    if (notice) {
+        closedNotice_->show();
+        QWidget* focused = QApplication::focusWidget();
+        if (focused != closedNotice_ && isAncestorOf(focused)) {
+            focusBeforeClose_ = focused;
+            closedNotice_->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    setEnabled(enabled || notice);
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child != closedNotice_)
+            child->setEnabled(enabled);
     if (QWidget* page = pages_->currentWidget())
         page->setVisible(enabled);
+    if (!notice) {
+        closedNotice_->hide();
+        // The user goes on where the connection was closed.
+        if (enabled && noticeHadFocus && focusBeforeClose_ && focusBeforeClose_->isVisible())
+            focusBeforeClose_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void CDefectView::ShowClosedNotice(int minutes) {
+    // Shown by the SetEnabled(false) that follows.
+    closedNotice_->setText(CDefectDoc::IdleCloseText(minutes) +
+                           QStringLiteral(" Click here or press a key to open it again."));
+}
+
+void CDefectView::Reopen(QWidget* target) {
+    QuilApplication::RunCommand([this] { doc_.ReopenAfterIdleClose(); });
+    if (target && target->isEnabled() && target->isVisible() &&
+        (target->focusPolicy() & Qt::ClickFocus))
+        target->setFocus(Qt::MouseFocusReason);
+}
+
+void CDefectView::mousePressEvent(QMouseEvent* event) {
+    if (!closedNotice_->isVisible()) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    // The grey field the user clicked gets the focus once the defect shows again.
+    Reopen(childAt(event->position().toPoint()));
+}
+
+void CDefectView::keyPressEvent(QKeyEvent* event) {
+    const bool modifierOnly = event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control ||
+                              event->key() == Qt::Key_Alt || event->key() == Qt::Key_Meta;
+    if (!closedNotice_->isVisible() || modifierOnly) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    Reopen(nullptr);
 }
 
 void CDefectView::FocusToField() {

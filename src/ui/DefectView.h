@@ -39,6 +39,11 @@ signals:
     // The user changed a field: the frame updates the commands' enabling.
     void modifiedChanged(bool modified);
 
+protected:
+    // After the automatic close, a click or a key in the greyed form opens it again.
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     enum Page { Summary, Details, History, Attachments };
 
@@ -51,6 +56,9 @@ private:
     // The page's fields into the record; the field that refused its text, or nullptr.
     QLineEdit* SavePage(int page, DefectRecord& record);
     void RefuseNonInteger(QLineEdit& field);
+    void ShowClosedNotice(int minutes);
+    // Opens the connection again and shows the defect; then `target` gets the focus.
+    void Reopen(QWidget* target);
 
     CDefectDoc& doc_;
     // The document may go first when the program ends.
@@ -66,6 +74,10 @@ private:
     CSolutionDialog* details_;
     CHistoryDialog* history_;
     CAttachementsDialog* attachments_;
+    // Why the fields are grey after the automatic close; it holds the focus meanwhile.
+    QLabel* closedNotice_;
+    // The field that had the focus when the connection was closed.
+    QPointer<QWidget> focusBeforeClose_;
     // The page whose controls hold the record's values.
     int shownPage_ = Summary;
     bool modified_ = false;

@@ -4,9 +4,12 @@
 #include "base/Messages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QWidget>
+#include <algorithm>
 
 namespace quil {
 namespace {
@@ -83,6 +86,15 @@ const CommandSpec kCommands[] = {
     {cmd::Split, "split", "", "", {}},
 };
 
+bool IsEditCommand(int commandId) {
+    for (int edit : {cmd::EditCopy, cmd::EditCut, cmd::EditPaste, cmd::SelectAll, cmd::EditUndo,
+                     cmd::EditRedo}) {
+        if (commandId == edit)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString CommandMenuText(int commandId) {
@@ -93,12 +105,16 @@ QString CommandMenuText(int commandId) {
 }
 
 FrameCommands::FrameCommands(QWidget* window) : QObject(window), window_(window) {
+    // Sees the keys of every control of the window, also of those made later.
+    qApp->installEventFilter(this);
     for (const CommandSpec& spec : kCommands) {
         QAction* action = Create(spec.id, spec.objectName);
         QList<QKeySequence> keys;
         for (QKeyCombination key : spec.keys)
             keys << QKeySequence(key);
         action->setShortcuts(keys);
+        if (!IsEditCommand(spec.id))
+            commandKeys_.insert(commandKeys_.end(), spec.keys.begin(), spec.keys.end());
         if (*spec.icon) {
             const QIcon bundled(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(spec.icon)));
             action->setIcon(*spec.themeIcon
@@ -106,6 +122,27 @@ FrameCommands::FrameCommands(QWidget* window) : QObject(window), window_(window)
                                 : bundled);
         }
     }
+}
+
+bool FrameCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (!control || control->window() != window_)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Enter on the numeric keypad is the same key as Enter beside the letters.
+    const QKeyCombination pressed(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()));
+    if (std::find(commandKeys_.begin(), commandKeys_.end(), pressed) == commandKeys_.end())
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Not claimed by the control: the shortcut goes to its command.
+        key->ignore();
+        return true;
+    }
+    // The command is disabled just now; the key still is not the control's.
+    key->accept();
+    return true;
 }
 
 QAction* FrameCommands::Create(int commandId, const char* objectName) {

@@ -28,6 +28,7 @@ bool FrameShell::CreateFrameAndDocument(const CAppCommandLineInfo& commandLine, 
     });
     auto* doc = new CDefectDoc(*frame_, clock_, TheLocalSettings(), frame_);
     frame_->SetDocument(doc);
+    doc->SetSettingsStore(openStore_);
     frame_->ApplyStoredPlacement();
     if (createHidden && CanLiveInTray())
         frame_->hide();

@@ -25,6 +25,8 @@ public:
     void ShowMainWindow(bool visible) override;
 
     CMainFrame* Frame() const;
+    // Where the document writes the database it opened, at once; none keeps it in memory.
+    void SetSettingsStore(CQuilApp::StoreFactory openStore) { openStore_ = std::move(openStore); }
 
 private:
     // Whether a hidden window can be brought back through the tray icon.
@@ -33,6 +35,7 @@ private:
     QuilApplication& application_;
     QtUserPrompt& prompt_;
     SystemClock clock_;
+    CQuilApp::StoreFactory openStore_;
     // The failure guard may destroy the frame before the shell goes.
     QPointer<CMainFrame> frame_;
 };

@@ -2,6 +2,7 @@
 
 #include "DefectListView.h"
 #include "DefectView.h"
+#include "EditCommands.h"
 #include "FrameCommands.h"
 #include "GlobalHotkey.h"
 #include "MyDialogBar.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -26,8 +28,12 @@
 
 namespace quil {
 
-CMainFrame::CMainFrame(QWidget* parent)
-    : QMainWindow(parent), commands_(new FrameCommands(this)), tray_(new TrayIconController(this)),
+CMainFrame::CMainFrame(QWidget* parent) : CMainFrame(nullptr, parent) {}
+
+CMainFrame::CMainFrame(std::unique_ptr<TrayIconSink> traySink, QWidget* parent)
+    : QMainWindow(parent), commands_(new FrameCommands(this)),
+      tray_(traySink ? new TrayIconController(std::move(traySink), this)
+                     : new TrayIconController(this)),
       hotkey_(new GlobalHotkey(this)) {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(MessageText(57344));
@@ -61,6 +67,9 @@ CMainFrame::CMainFrame(QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
+    // The focus moves while the window goes; the edit commands stop following it first.
+    delete editCommands_;
+    editCommands_ = nullptr;
     // The views leave the document before it goes, and the document goes while the frame it
     // reports to is still whole.
     delete splitter_;
@@ -266,6 +275,10 @@ void CMainFrame::NewEntries(bool notify) {
 }
 
 void CMainFrame::DatabaseOpened() {
+    // Which team's database this window shows, as desktop windows name their file.
+    if (doc_)
+        setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(doc_->DatabasePath()).fileName(),
+                                                     MessageText(57344)));
     ShowTrayIcon(TheLocalSettings().systray);
 }
 
@@ -336,10 +349,14 @@ void CMainFrame::ShowWindowCommand() {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (!quitting_) {
+        // Hidden only into a notification area that exists: elsewhere nothing but the hotkey
+        // would bring the window back. There neither hint is true: the window does not hide,
+        // and the tray is already switched on.
+        const bool intoTray = tray_->CanHoldWindow();
         const QList<int>& silenced = TheLocalSettings().hints;
-        if (!silenced.contains(1002) && !silenced.contains(1003))
-            ShowHint(tray_->IsShown() ? 1002 : 1003, mb::Ok, answer::Ok, false);
-        if (tray_->IsShown()) {
+        if (!silenced.contains(1002) && !silenced.contains(1003) && (intoTray || !tray_->IsShown()))
+            ShowHint(intoTray ? 1002 : 1003, mb::Ok, answer::Ok, false);
+        if (intoTray) {
             // The program keeps running in the tray.
             hide();
             event->ignore();

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <map>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -17,9 +18,11 @@ namespace quil {
 class CDefectDoc;
 class CDefectListView;
 class CDefectView;
+class EditCommands;
 class FrameCommands;
 class GlobalHotkey;
 class TrayIconController;
+class TrayIconSink;
 
 // The program's one top-level window: menus, toolbar and the view/filter bar, the list above
 // the form, the status bar, the tray icon and the global hotkey. It is the document's frame:
@@ -28,6 +31,8 @@ class CMainFrame : public QMainWindow, public DocumentFrame {
     Q_OBJECT
 public:
     explicit CMainFrame(QWidget* parent = nullptr);
+    // The tray icon goes to the given notification area (tests pass their own).
+    explicit CMainFrame(std::unique_ptr<TrayIconSink> traySink, QWidget* parent = nullptr);
     ~CMainFrame() override;
     CMainFrame(const CMainFrame&) = delete;
     CMainFrame& operator=(const CMainFrame&) = delete;
@@ -93,8 +98,7 @@ private:
     void NextRecord();
     void LastRecord();
     void Refresh();
-    void SelectAll();
-    void EditCommand(int commandId);
+    void UpdateEditCommands();
     void NextPane();
     void SetupListsCommand();
     void DatabaseAdministration();
@@ -104,6 +108,7 @@ private:
     void RemoveLocalSettingsCommand();
 
     FrameCommands* commands_;
+    EditCommands* editCommands_ = nullptr;
     TrayIconController* tray_;
     GlobalHotkey* hotkey_;
     QPointer<CDefectDoc> doc_;

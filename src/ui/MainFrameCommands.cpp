@@ -3,6 +3,7 @@
 #include "AboutDialog.h"
 #include "DefectListView.h"
 #include "DefectView.h"
+#include "EditCommands.h"
 #include "FrameCommands.h"
 #include "QuilApplication.h"
 #include "app/LocalSettings.h"
@@ -14,15 +15,11 @@
 #include "filters_views/ListColumns.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QSettings>
-#include <QTextEdit>
 #include <QUrl>
 
 namespace quil {
@@ -54,7 +51,6 @@ void CMainFrame::ConnectCommands() {
     Route(cmd::NextRecord, &CMainFrame::NextRecord);
     Route(cmd::LastRecord, &CMainFrame::LastRecord);
     Route(cmd::Refresh, &CMainFrame::Refresh);
-    Route(cmd::SelectAll, &CMainFrame::SelectAll);
     Route(cmd::NextPane, &CMainFrame::NextPane);
     Route(cmd::PreviousPane, &CMainFrame::NextPane); // two panes: both ways lead to the other
     Route(cmd::SetupLists, &CMainFrame::SetupListsCommand);
@@ -65,8 +61,17 @@ void CMainFrame::ConnectCommands() {
     Route(cmd::RemoveLocalSettings, &CMainFrame::RemoveLocalSettingsCommand);
     Route(cmd::OpenQuillon, &CMainFrame::ShowWindowCommand);
     Route(cmd::AppExit, &CMainFrame::Quit);
-    for (int id : {cmd::EditUndo, cmd::EditRedo, cmd::EditCut, cmd::EditCopy, cmd::EditPaste})
-        connect(Command(id), &QAction::triggered, this, [this, id] { EditCommand(id); });
+    // The edit commands act on the control that has the focus, and follow what it allows.
+    editCommands_ = new EditCommands(this);
+    connect(editCommands_, &EditCommands::changed, this, &CMainFrame::UpdateEditCommands);
+    for (int id : {cmd::EditUndo, cmd::EditRedo, cmd::EditCut, cmd::EditCopy, cmd::EditPaste,
+                   cmd::SelectAll}) {
+        connect(Command(id), &QAction::triggered, this, [this, id] {
+            QuilApplication::RunCommand([this, id] { editCommands_->Run(id); });
+            UpdateEditCommands();
+        });
+    }
+    UpdateEditCommands();
     for (int id : kNotYetAvailable)
         Command(id)->setEnabled(false);
 }
@@ -86,12 +91,20 @@ void CMainFrame::UpdateCommandStates() {
     enable(cmd::NextRecord, listed && doc_->CanMoveTo(CDefectDoc::Move::Next));
     enable(cmd::LastRecord, listed && doc_->CanMoveTo(CDefectDoc::Move::Last));
     enable(cmd::Refresh, listed);
-    enable(cmd::SelectAll, listed);
     enable(cmd::Export, listed);
     enable(cmd::SetupLists, doc_ && doc_->IsDatabaseOpen());
     enable(cmd::DatabaseAdministration, doc_ != nullptr);
     if (userPane_ && doc_)
         userPane_->setText(doc_->CurrentUserText());
+    UpdateEditCommands();
+}
+
+void CMainFrame::UpdateEditCommands() {
+    if (!editCommands_)
+        return; // the window is going
+    for (int id : {cmd::EditUndo, cmd::EditRedo, cmd::EditCut, cmd::EditCopy, cmd::EditPaste,
+                   cmd::SelectAll})
+        Command(id)->setEnabled(editCommands_->IsEnabled(id));
 }
 
 void CMainFrame::FillColumnsMenu(QMenu* menu) {
@@ -152,29 +165,6 @@ void CMainFrame::LastRecord() {
 
 void CMainFrame::Refresh() {
     doc_->OnRefreshCommand();
-}
-
-void CMainFrame::SelectAll() {
-    QWidget* focus = QApplication::focusWidget();
-    if (auto* line = qobject_cast<QLineEdit*>(focus))
-        line->selectAll();
-    else if (auto* text = qobject_cast<QTextEdit*>(focus))
-        text->selectAll();
-    else if (list_)
-        list_->selectAll();
-}
-
-void CMainFrame::EditCommand(int commandId) {
-    // The edit commands act on the text field that has the focus.
-    QWidget* focus = QApplication::focusWidget();
-    const char* slot = commandId == cmd::EditUndo   ? "undo"
-                       : commandId == cmd::EditRedo ? "redo"
-                       : commandId == cmd::EditCut  ? "cut"
-                       : commandId == cmd::EditCopy ? "copy"
-                                                    : "paste";
-    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
-        qobject_cast<QPlainTextEdit*>(focus))
-        QMetaObject::invokeMethod(focus, slot);
 }
 
 void CMainFrame::NextPane() {

@@ -20,12 +20,20 @@ void Fill(QComboBox* combo, const std::vector<ComboEntry>& entries, qint32 curre
     combo->setCurrentIndex(combo->findData(current));
 }
 
-// A switch drawn as a button that stays down while it is on.
+// A switch drawn as a button that stays down while it is on. Most styles draw a pressed tool
+// button barely darker than a released one; in the colours of a selected row the state is
+// seen at a glance.
 QToolButton* PushLikeSwitch(const QString& text, const QString& name, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setText(text);
     button->setCheckable(true);
     button->setObjectName(name);
+    button->setStyleSheet(QStringLiteral(
+        "QToolButton { padding: 2px 8px; border: 1px solid palette(mid); border-radius: 3px;"
+        " background: palette(button); }"
+        "QToolButton:hover { border-color: palette(dark); }"
+        "QToolButton:checked { background: palette(highlight); color: palette(highlighted-text);"
+        " border-color: palette(shadow); }"));
     return button;
 }
 

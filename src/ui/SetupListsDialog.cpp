@@ -33,6 +33,20 @@ QString TextOr(int messageId, int ordinal) {
     return text.isEmpty() ? FormatText("[%d]", ordinal) : text;
 }
 
+// The text without the '&' that marks its mnemonic; a doubled "&&" stays.
+QString WithoutMnemonic(const QString& text) {
+    QString plain = text;
+    for (int at = plain.indexOf(QLatin1Char('&')); at >= 0 && at + 1 < plain.size();
+         at = plain.indexOf(QLatin1Char('&'), at + 1)) {
+        if (plain.at(at + 1) != QLatin1Char('&')) {
+            plain.remove(at, 1);
+            break;
+        }
+        ++at;
+    }
+    return plain;
+}
+
 class RaisedFlag {
 public:
     explicit RaisedFlag(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
@@ -113,6 +127,25 @@ CSetupListsDialog::CSetupListsDialog(ConnectionProvider& provider, QWidget* pare
     connect(close_, &QPushButton::clicked, this, [this] { Run([this] { OnClose(); }); });
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(refresh, &QShortcut::activated, this, [this] { Run([this] { OnRefresh(); }); });
+    // A page whose letter is also a button's ("&Severities" and "&Save", "&Components" and
+    // "&Close") gives it up: a shared letter would only move between the two, and Save and
+    // Close are what the keyboard needs. Ctrl+Tab and Ctrl+Shift+Tab reach every page.
+    for (int page = 0; page < pages_->count(); ++page) {
+        const QKeySequence letter = QKeySequence::mnemonic(pages_->tabText(page));
+        for (QPushButton* button : {moveUp_, moveDown_, delete_, new_, save_, close_}) {
+            if (!letter.isEmpty() && QKeySequence::mnemonic(button->text()) == letter)
+                pages_->setTabText(page, WithoutMnemonic(pages_->tabText(page)));
+        }
+    }
+    auto* nextPage = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    connect(nextPage, &QShortcut::activated, this,
+            [this] { pages_->setCurrentIndex((pages_->currentIndex() + 1) % pages_->count()); });
+    auto* previousPage = new QShortcut(this);
+    previousPage->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)});
+    connect(previousPage, &QShortcut::activated, this, [this] {
+        pages_->setCurrentIndex((pages_->currentIndex() + pages_->count() - 1) % pages_->count());
+    });
 
     editor_.OpenPage(0);
     BuildPage();

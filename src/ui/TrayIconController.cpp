@@ -29,6 +29,9 @@ public:
             icon_->setToolTip(tooltip);
     }
     void Remove() override { icon_->hide(); }
+    bool InNotificationArea() const override {
+        return QSystemTrayIcon::isSystemTrayAvailable() && icon_->isVisible();
+    }
 
 private:
     QSystemTrayIcon* icon_;
@@ -58,6 +61,10 @@ TrayIconController::~TrayIconController() = default;
 
 bool TrayIconController::Available() {
     return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool TrayIconController::CanHoldWindow() const {
+    return shown_ && sink_->InNotificationArea();
 }
 
 void TrayIconController::SetContextMenu(QMenu* menu) {

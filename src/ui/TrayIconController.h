@@ -22,6 +22,9 @@ public:
     virtual void Add(TrayIconKind icon, const QString& tooltip) = 0;
     virtual void Change(TrayIconKind icon, const QString& tooltip) = 0;
     virtual void Remove() = 0;
+    // Whether the icon sits in a notification area that exists, where a click can bring a
+    // hidden window back. Many desktops have none.
+    virtual bool InNotificationArea() const = 0;
 };
 
 // The frame's notification-area icon: the states below, the blinking that announces new
@@ -61,6 +64,9 @@ public:
     void SetContextMenu(QMenu* menu);
 
     bool IsShown() const { return shown_; }
+    // Whether closing may hide the window: the icon is on and in a notification area that
+    // exists. Otherwise only the hotkey or a kill would bring the window back.
+    bool CanHoldWindow() const;
     int State() const { return state_; }
     bool IsBlinking() const { return blinkTimer_.isActive(); }
 

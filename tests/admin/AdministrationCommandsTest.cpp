@@ -1,4 +1,5 @@
 #include "admin/AdministrationCommands.h"
+#include "app/LocalSettings.h"
 #include "base/Messages.h"
 #include "base/Result.h"
 #include "storage/ChildProcess.h"
@@ -25,8 +26,13 @@ protected:
         QDir().mkpath(folder_.Path("xdg"));
         previousDataHome_ = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", folder_.Path("xdg").toLocal8Bit());
+        // A file created here is where the next choice starts: each test starts afresh.
+        TheLocalSettings() = LocalSettings{};
     }
-    void TearDown() override { qputenv("XDG_DATA_HOME", previousDataHome_); }
+    void TearDown() override {
+        qputenv("XDG_DATA_HOME", previousDataHome_);
+        TheLocalSettings() = LocalSettings{};
+    }
 
     QString CreateDatabase(AdministrationCommands& commands, const QString& name) {
         const QString path = folder_.Path(name);

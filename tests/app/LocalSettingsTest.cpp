@@ -264,6 +264,57 @@ TEST_F(LocalSettingsTest, FailedWriteThrowsTheSystemResult) {
     EXPECT_EQ(TakeContextTrace(true).toStdString(), "saving settings to registry\n ");
 }
 
+// ---- the database opened last ------------------------------------------------------------
+
+// Written at once after an open, or at exit with the rest: either way the next start finds
+// them, even in a store that holds nothing else (a run ended before it ever saved).
+TEST_F(LocalSettingsTest, TheDatabaseOpenedLastAndItsUsersComeBack) {
+    const struct {
+        const char* name;
+        void (*write)(LocalSettings&, QSettings&);
+    } writers[] = {
+        {"at once", [](LocalSettings& s, QSettings& store) { SaveOpenedDatabase(s, store); }},
+        {"at exit", [](LocalSettings& s, QSettings& store) { SaveLocalSettings(s, store); }},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        Store()->clear();
+        LocalSettings settings;
+        RememberOpenedDatabase(settings, "/srv/a/team.quil", "tom");
+        RememberOpenedDatabase(settings, "/srv/b/other.quil", "anna");
+        writer.write(settings, *Store());
+
+        LocalSettings loaded;
+        Load(loaded);
+        EXPECT_EQ(loaded.lastDatabase, QStringLiteral("/srv/b/other.quil"));
+        EXPECT_EQ(loaded.lastDatabaseFolder, QStringLiteral("/srv/b"));
+        EXPECT_EQ(LastLoginFor(loaded, "/srv/a/team.quil"), QStringLiteral("tom"));
+        EXPECT_EQ(LastLoginFor(loaded, "/srv/b/other.quil"), QStringLiteral("anna"));
+        EXPECT_EQ(LastLoginFor(loaded, "/srv/c/third.quil"), QString());
+    }
+}
+
+TEST_F(LocalSettingsTest, EachDatabaseKeepsOnlyItsLatestUserAndFewDatabasesAreKept) {
+    LocalSettings settings;
+    RememberOpenedDatabase(settings, "/srv/a.quil", "tom");
+    RememberOpenedDatabase(settings, "/srv/b.quil", "anna");
+    RememberOpenedDatabase(settings, "/srv/a.quil", "carl");
+    EXPECT_EQ(LastLoginFor(settings, "/srv/a.quil"), QStringLiteral("carl"));
+    ASSERT_EQ(settings.lastLogins.size(), 2);
+    EXPECT_EQ(settings.lastLogins.front().database, QStringLiteral("/srv/a.quil"))
+        << "the latest first";
+
+    // A user without a login name cannot be offered: the one before him is not offered either.
+    RememberOpenedDatabase(settings, "/srv/a.quil", "");
+    EXPECT_EQ(LastLoginFor(settings, "/srv/a.quil"), QString());
+
+    for (int i = 0; i < 40; ++i)
+        RememberOpenedDatabase(settings, QStringLiteral("/srv/many/%1.quil").arg(i), "tom");
+    EXPECT_EQ(settings.lastLogins.size(), 20);
+    EXPECT_EQ(LastLoginFor(settings, "/srv/b.quil"), QString()) << "the oldest are forgotten";
+    EXPECT_EQ(LastLoginFor(settings, "/srv/many/39.quil"), QStringLiteral("tom"));
+}
+
 // ---- "Remove local settings" ------------------------------------------------------------
 
 TEST_F(LocalSettingsTest, RemoveAsksFirstAndNoKeepsEverything) {

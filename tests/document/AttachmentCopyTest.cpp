@@ -2,6 +2,7 @@
 #include "base/Messages.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompt.h"
+#include "support/TempFolder.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -16,10 +17,7 @@ namespace {
 
 using test::ScriptedPrompt;
 
-QByteArray Content(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using test::FileContent;
 
 QString CopyFailure(const char* systemText) {
     return QStringLiteral("Could not copy the file. The operating system returned the following "
@@ -61,7 +59,7 @@ TEST_F(AttachmentCopyTest, AddCopiesTheChosenFileIntoANewFolder) {
     EXPECT_TRUE(AddAttachment(Database(), 7));
 
     const QString copy = DefectFolder() + QStringLiteral("/report.txt");
-    EXPECT_EQ(Content(copy), "new report");
+    EXPECT_EQ(FileContent(copy), "new report");
     EXPECT_EQ(QFileInfo(copy).lastModified(), written);
     EXPECT_TRUE(prompt_.MessageTexts().isEmpty());
 }
@@ -100,9 +98,9 @@ TEST_F(AttachmentCopyTest, ATakenNameAsksForAnotherPathAndNeverOverwritesSilentl
         const auto files = prompt.Asks(ScriptedPrompt::Kind::File);
         ASSERT_EQ(files.size(), 2u);
         EXPECT_EQ(files[1].text, taken) << "the save choice proposes the taken path";
-        EXPECT_EQ(Content(taken), c.takenAfter);
+        EXPECT_EQ(FileContent(taken), c.takenAfter);
         if (c.chosen) {
-            EXPECT_EQ(Content(DefectFolder() + "/" + *c.chosen), "new report");
+            EXPECT_EQ(FileContent(DefectFolder() + "/" + *c.chosen), "new report");
         }
         EXPECT_EQ(prompt.MessageTexts(), c.messages);
         QDir(DefectFolder()).removeRecursively();
@@ -129,7 +127,7 @@ TEST_F(AttachmentCopyTest, CopyFileToReportsTheSystemsErrors) {
 TEST_F(AttachmentCopyTest, OverwritingAFileWithItselfKeepsIt) {
     const FileError error = CopyFileTo(source_, source_, true);
     EXPECT_FALSE(error.Failed()) << error.text.toStdString();
-    EXPECT_EQ(Content(source_), "new report");
+    EXPECT_EQ(FileContent(source_), "new report");
 }
 
 TEST_F(AttachmentCopyTest, AFolderThatCannotBeMadeStopsBeforeCopying) {
@@ -149,8 +147,8 @@ TEST_F(AttachmentCopyTest, DroppedFilesAreCopiedEachWithItsOwnNameQuestion) {
         AddDroppedAttachments(Database(), 7, {source_, folder_.Path(QStringLiteral("screen.png"))});
 
     EXPECT_EQ(copied, 1);
-    EXPECT_EQ(Content(taken), "old report");
-    EXPECT_EQ(Content(DefectFolder() + QStringLiteral("/screen.png")), "png bytes");
+    EXPECT_EQ(FileContent(taken), "old report");
+    EXPECT_EQ(FileContent(DefectFolder() + QStringLiteral("/screen.png")), "png bytes");
     EXPECT_EQ(prompt_.MessageTexts(), QStringList{CopyFailure("File exists")});
 }
 
@@ -169,8 +167,8 @@ TEST_F(AttachmentCopyTest, ScreenshotNamesFollowTheMomentAndNeverReplaceAFile) {
     EXPECT_EQ(names, QStringList({"screenshot-2026-12-15_14-03-07.png",
                                   "screenshot-2026-12-15_14-03-07-2.png",
                                   "screenshot-2026-12-15_14-03-07-3.png"}));
-    EXPECT_EQ(Content(folder_.Path(names[0])), "0");
-    EXPECT_EQ(Content(folder_.Path(names[1])), "1");
+    EXPECT_EQ(FileContent(folder_.Path(names[0])), "0");
+    EXPECT_EQ(FileContent(folder_.Path(names[1])), "1");
 }
 
 } // namespace

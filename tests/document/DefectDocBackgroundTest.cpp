@@ -3,6 +3,7 @@
 #include "base/Messages.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace quil::test {
@@ -119,6 +120,75 @@ TEST_F(DefectDocBackgroundTest, AVanishedFileShowsTheRetryDialogAndTheOfflineTra
     EXPECT_EQ(
         Query(QStringLiteral("SELECT subject FROM defectlist WHERE defect_id=%1").arg(defect)),
         QStringList{"not lost"});
+}
+
+// After the automatic close the status bar and the form say why; reopening reads the current
+// defect anew (another workstation may have changed it meanwhile) and the count returns.
+TEST_F(DefectDocBackgroundTest, TheAutomaticCloseSaysWhyAndTheReopenShowsTheDefectAgain) {
+    const qint32 defect = AddDefect("one");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->GoToDefect(defect);
+    QSignalSpy said(document.get(), &CDefectDoc::closedForIdleness);
+    const std::pair<int, QString> closings[] = {
+        {5, "The connection to the database was closed after 5 minutes without use."},
+        {1, "The connection to the database was closed after 1 minute without use."}};
+    for (const auto& [minutes, text] : closings) {
+        document->Settings().AutoCloseDB = qint16(minutes);
+        document->StartCountdown(1, true);
+        said.clear();
+        frame_.PassTime(*document, minutes * 60 - 1);
+        ASSERT_TRUE(document->Connection().IsConnected()) << "not yet";
+        frame_.PassTime(*document, 1);
+        ASSERT_FALSE(document->Connection().IsConnected());
+        EXPECT_FALSE(form_.enabled);
+        EXPECT_TRUE(document->IsClosedForIdleness());
+        EXPECT_EQ(frame_.statusText, text);
+        ASSERT_EQ(said.count(), 1);
+        EXPECT_EQ(said.at(0).at(0).toInt(), minutes);
+
+        const QString meanwhile = QStringLiteral("changed after %1").arg(minutes);
+        Execute(QStringLiteral("UPDATE defectlist SET subject='%1' WHERE defect_id=%2")
+                    .arg(meanwhile)
+                    .arg(defect));
+        document->ReopenAfterIdleClose();
+        EXPECT_TRUE(document->Connection().IsConnected());
+        EXPECT_TRUE(document->IsRecordLoaded());
+        EXPECT_TRUE(form_.enabled);
+        EXPECT_EQ(form_.shown.Subject, meanwhile) << "read anew";
+        EXPECT_FALSE(document->IsClosedForIdleness());
+        EXPECT_EQ(frame_.statusText, FormatMessage(169, 1)) << "the count again";
+        EXPECT_EQ(frame_.timers.at(1), minutes * 60 * 1000) << "the countdown runs again";
+    }
+}
+
+// The refresh that runs while the connection is closed closes it again and leaves the notice
+// standing; the next defect shown ends it; a close with no defect shown has nothing to explain.
+TEST_F(DefectDocBackgroundTest, TheNoticeOutlivesTheRefreshAndEndsWithTheNextDefectShown) {
+    const qint32 defect = AddDefect("one");
+    const qint32 other = AddDefect("two");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->GoToDefect(defect);
+    QSignalSpy said(document.get(), &CDefectDoc::closedForIdleness);
+    frame_.PassTime(*document, 5 * 60);
+    ASSERT_EQ(said.count(), 1);
+    document->OnCountdown(2);
+    EXPECT_FALSE(document->Connection().IsConnected());
+    EXPECT_FALSE(form_.enabled);
+    EXPECT_TRUE(document->IsClosedForIdleness());
+    EXPECT_EQ(said.count(), 2) << "said again once the refresh has closed the connection";
+    EXPECT_EQ(frame_.statusText, CDefectDoc::IdleCloseText(5));
+
+    document->GoToDefect(other); // a row picked in the list
+    EXPECT_TRUE(form_.enabled);
+    EXPECT_FALSE(document->IsClosedForIdleness());
+    EXPECT_EQ(frame_.statusText, FormatMessage(169, 2)) << "the count, not the closed notice";
+
+    document->GoToDefect(-1); // nothing shown
+    said.clear();
+    frame_.PassTime(*document, 5 * 60);
+    ASSERT_FALSE(document->Connection().IsConnected());
+    EXPECT_FALSE(document->IsClosedForIdleness());
+    EXPECT_EQ(said.count(), 0);
 }
 
 TEST_F(DefectDocBackgroundTest, TheExportWritesTheListAndFailsOnAnInvalidFilter) {

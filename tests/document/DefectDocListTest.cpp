@@ -223,6 +223,21 @@ TEST_F(DefectDocListTest, TheListShowsTheColumnsOfTheViewAndSortsOnHeaderClicks)
     EXPECT_FALSE(document->ConfirmClose()) << "message 136 was cancelled";
 }
 
+// The header shows which column the rows are sorted by, and which way, after every load.
+TEST_F(DefectDocListTest, TheHeaderMarksTheColumnAndDirectionTheListIsSortedBy) {
+    AddDefect("b");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    EXPECT_EQ(header_.sortColumn, column::DefectID) << "the default view sorts by the id";
+    EXPECT_FALSE(header_.sortDescending);
+    const std::pair<int, bool> afterClick[] = {
+        {column::Subject, false}, {column::Subject, true}, {column::Status, false}};
+    for (const auto& [column, descending] : afterClick) {
+        document->OnHeaderClick(column);
+        EXPECT_EQ(header_.sortColumn, column);
+        EXPECT_EQ(header_.sortDescending, descending) << column;
+    }
+}
+
 TEST_F(DefectDocListTest, LookupListsAreReadAtMostEveryFifteenSecondsUnlessForced) {
     auto document = OpenAs("anna", frame_, form_, header_);
     const auto users = [&] { return document->Lookups().stakeholders.size(); };

@@ -1,5 +1,6 @@
 #include "filters_views/ListColumns.h"
 #include "FreshDatabase.h"
+#include "ViewTestSupport.h"
 #include "filters_views/DefectColumnTable.h"
 #include "filters_views/ViewSettings.h"
 #include "support/CaseName.h"
@@ -177,6 +178,65 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ToggleCase{"HiddenColumnReturnsWithItsWidth", column::Comments, -1, 400, 400},
                       ToggleCase{"ColumnWithoutWidthGetsTwenty", column::FixedBuild, 0, 20, 20},
                       ToggleCase{"VisibleColumnIsHidden", column::Subject, -1, 0, 250}),
+    test::CaseName{});
+
+struct IndicatorCase {
+    std::string name;
+    std::function<void(ViewSettings&)> sort;
+    bool engineSortsLongTexts;
+    int column; // -1: no column is marked
+    bool descending;
+    friend void PrintTo(const IndicatorCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SortIndicatorTest : public ListColumnsTest,
+                          public ::testing::WithParamInterface<IndicatorCase> {};
+
+TEST_P(SortIndicatorTest, MarksTheKeyTheListIsSortedByFirst) {
+    const IndicatorCase& c = GetParam();
+    SetupListColumns(view_, header_);
+    c.sort(view_);
+    ShowSortIndicator(view_, header_, c.engineSortsLongTexts);
+    EXPECT_EQ(header_.sortColumn, c.column);
+    if (c.column >= 0)
+        EXPECT_EQ(header_.sortDescending, c.descending);
+    EXPECT_TRUE(prompt_.Asks(test::ScriptedPrompt::Kind::Hint).empty())
+        << "the marking never shows the hint about long texts";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SortIndicatorTest,
+    ::testing::Values(
+        IndicatorCase{"TheDefaultViewById", [](ViewSettings&) {}, true, column::DefectID, false},
+        IndicatorCase{"AHeaderClickAscending",
+                      [](ViewSettings& v) { HeaderClickSort(v, column::Status); }, true,
+                      column::Status, false},
+        IndicatorCase{"ASecondClickDescending",
+                      [](ViewSettings& v) {
+                          HeaderClickSort(v, column::Subject);
+                          HeaderClickSort(v, column::Subject);
+                      },
+                      true, column::Subject, true},
+        IndicatorCase{"NoKeysMarkNothing", [](ViewSettings& v) { v.sortKeys.clear(); }, true, -1,
+                      false},
+        IndicatorCase{"EmptySlotsAndUnknownColumnsAreSkipped",
+                      [](ViewSettings& v) {
+                          v.sortKeys = {test::Key(-1), test::Key(kColumnCount),
+                                        test::Key(column::Closed, true)};
+                      },
+                      true, column::Closed, true},
+        IndicatorCase{
+            "ALongTextTheEngineCannotSortIsSkipped",
+            [](ViewSettings& v) {
+                v.sortKeys = {test::Key(column::Description), test::Key(column::DefectID, true)};
+            },
+            false, column::DefectID, true},
+        IndicatorCase{
+            "ALongTextTheEngineSortsIsMarked",
+            [](ViewSettings& v) {
+                v.sortKeys = {test::Key(column::Description), test::Key(column::DefectID, true)};
+            },
+            true, column::Description, false}),
     test::CaseName{});
 
 TEST_F(ListColumnsTest, ToggleOfAColumnTheViewLacksChangesNothing) {

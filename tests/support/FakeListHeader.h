@@ -51,6 +51,11 @@ public:
         order = newOrder;
     }
 
+    void SetSortIndicator(int column, bool descending) override {
+        sortColumn = column;
+        sortDescending = descending;
+    }
+
     // Builds a header of the given widths in natural order.
     static FakeListHeader WithWidths(const std::vector<int>& widths) {
         FakeListHeader header;
@@ -69,6 +74,8 @@ public:
 
     std::vector<Column> columns;
     std::vector<int> order;
+    int sortColumn = -2; // -2: never marked, -1: marked as sorted by nothing
+    bool sortDescending = false;
 };
 
 } // namespace quil::test

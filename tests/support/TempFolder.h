@@ -2,10 +2,17 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace quil::test {
+
+// The bytes of a file, or "<missing>" when it cannot be read.
+inline QByteArray FileContent(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
 
 // Points the user's temporary folder (TMPDIR) at a fresh directory for the life of the object,
 // so that dump files land there instead of in the machine's real temporary folder.

@@ -2,13 +2,16 @@
 #include "document/DocumentFixture.h"
 #include "ui/AttachementsDialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileSystemModel>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -185,6 +188,178 @@ TEST_F(AttachmentsPageTest, ActivatingAFileOpensItWithTheDesktop) {
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 
     EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(file.fileName())});
+}
+
+// The first defect's folder with notes.txt and trace.log shown in the page's file view, and
+// the trash in a data folder of the test's own.
+class AttachmentFileCommandsTest : public AttachmentsPageTest {
+protected:
+    void SetUp() override {
+        AttachmentsPageTest::SetUp();
+        previousDataHome_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", folder_.Path(QStringLiteral("data")).toLocal8Bit());
+        DefectAttachmentFolder(path_, first_, true);
+        folder_.WriteFile(QStringLiteral("team.attach/0000000001/notes.txt"), "notes");
+        folder_.WriteFile(QStringLiteral("team.attach/0000000001/trace.log"), "trace");
+        ASSERT_EQ(Folder(first_), folder_.Path(QStringLiteral("team.attach/0000000001")));
+        page_->LoadPage();
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return Model()->rowCount(View()->rootIndex()) == 2; }));
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened_, "Open");
+        QApplication::setActiveWindow(page_.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page_.get()));
+        askedBefore_ = prompt_.Log().size();
+    }
+    void TearDown() override {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        qputenv("XDG_DATA_HOME", previousDataHome_);
+        AttachmentsPageTest::TearDown();
+    }
+
+    QFileSystemModel* Model() { return qobject_cast<QFileSystemModel*>(View()->model()); }
+    QModelIndex Item(const char* name) {
+        return Model()->index(Folder(first_) + '/' + QLatin1String(name));
+    }
+    // Selects the named files as a click and Ctrl+clicks would.
+    void Select(const QStringList& names) {
+        View()->selectionModel()->clearSelection();
+        for (const QString& name : names)
+            View()->selectionModel()->select(Item(name.toUtf8().constData()),
+                                             QItemSelectionModel::Select |
+                                                 QItemSelectionModel::Rows);
+    }
+    QStringList Files() {
+        return QDir(Folder(first_)).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    }
+    // The messages shown since the page was set up.
+    QStringList Messages() {
+        QStringList texts;
+        for (std::size_t i = askedBefore_; i < prompt_.Log().size(); ++i)
+            texts << prompt_.Log()[i].text;
+        return texts;
+    }
+    QStringList Commands() {
+        QStringList texts;
+        for (const QAction* action : View()->actions())
+            texts << action->text() + QLatin1Char('|') + action->shortcut().toString() +
+                         QLatin1Char('|') + (action->isEnabled() ? "on" : "off");
+        return texts;
+    }
+
+    OpenedUrls opened_;
+    QByteArray previousDataHome_;
+    std::size_t askedBefore_ = 0;
+};
+
+TEST_F(AttachmentFileCommandsTest, TheFileViewsMenuOffersTheFileCommandsForWhatIsSelected) {
+    EXPECT_EQ(View()->contextMenuPolicy(), Qt::ActionsContextMenu);
+    struct Case {
+        QStringList selected;
+        QStringList commands;
+    };
+    const Case cases[] = {
+        {{},
+         {"&Open|Return|off", "Open containing &folder||on", "&Rename|F2|off",
+          "Move to &trash|Del|off"}},
+        {{"notes.txt"},
+         {"&Open|Return|on", "Open containing &folder||on", "&Rename|F2|on",
+          "Move to &trash|Del|on"}},
+        {{"notes.txt", "trace.log"},
+         {"&Open|Return|on", "Open containing &folder||on", "&Rename|F2|off",
+          "Move to &trash|Del|on"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected.join(' ').toStdString());
+        Select(c.selected);
+        EXPECT_EQ(Commands(), c.commands);
+    }
+
+    ASSERT_EQ(View()->actions().size(), 4);
+    View()->actions()[1]->trigger();
+    EXPECT_EQ(opened_.urls, QList<QUrl>{QUrl::fromLocalFile(Folder(first_))});
+}
+
+TEST_F(AttachmentFileCommandsTest, TheKeysActOnTheSelectedFilesOnlyWhileTheFileViewHasTheFocus) {
+    Select({"notes.txt", "trace.log"});
+    // Elsewhere on the page the keys are not the file view's: nothing opens, asks or goes.
+    Child<QPushButton>("add")->setFocus();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_F2, Qt::Key_Delete})
+        QTest::keyClick(Child<QPushButton>("add"), key);
+    EXPECT_TRUE(opened_.urls.isEmpty());
+    EXPECT_EQ(Messages(), QStringList());
+    EXPECT_TRUE(View()->findChildren<QLineEdit*>().isEmpty()) << "no name is being edited";
+
+    View()->setFocus();
+    QTest::keyClick(View(), Qt::Key_Return);
+    EXPECT_EQ(opened_.urls, QList<QUrl>({QUrl::fromLocalFile(Folder(first_) + "/notes.txt"),
+                                         QUrl::fromLocalFile(Folder(first_) + "/trace.log")}));
+
+    prompt_.AnswerMessage(answer::No);
+    QTest::keyClick(View(), Qt::Key_Delete);
+    EXPECT_EQ(Files(), QStringList({"notes.txt", "trace.log"})) << "declined: both stay";
+
+    prompt_.AnswerMessage(answer::Yes);
+    Select({"trace.log"});
+    QTest::keyClick(View(), Qt::Key_Delete);
+    EXPECT_EQ(Messages(), QStringList({"Move these 2 items to the trash?",
+                                       "Move \"trace.log\" to the trash?"}));
+    EXPECT_EQ(Files(), QStringList{"notes.txt"});
+    EXPECT_TRUE(QFile::exists(folder_.Path(QStringLiteral("data/Trash/files/trace.log"))))
+        << "in the trash, not deleted";
+}
+
+TEST_F(AttachmentFileCommandsTest, F2RenamesInPlaceAndRefusesANameThatLeavesTheFolder) {
+    struct Case {
+        const char* file;
+        bool wholeName; // typed over the whole name, else over the name without extension
+        const char* typed;
+        QStringList files; // afterwards
+        const char* message;
+    };
+    const Case cases[] = {
+        {"notes.txt", false, "minutes", {"minutes.txt", "trace.log"}, nullptr},
+        {"trace.log",
+         false,
+         "../escape",
+         {"minutes.txt", "trace.log"},
+         "A name cannot hold \"/\": the file would leave the defect's folder."},
+        {"trace.log",
+         true,
+         "minutes.txt",
+         {"minutes.txt", "trace.log"},
+         "\"minutes.txt\" already exists in the defect's folder; choose another name."},
+    };
+    QStringList messages;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (c.message) {
+            prompt_.AnswerMessage(answer::Ok);
+            messages << QString::fromUtf8(c.message);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Item(c.file).isValid(); }));
+        View()->setCurrentIndex(Item(c.file));
+        View()->setFocus();
+
+        QTest::keyClick(View(), Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "the name is edited in place";
+        EXPECT_EQ(editor->text(), QLatin1String(c.file));
+        if (c.wholeName)
+            editor->selectAll();
+        QTest::keyClicks(editor, QLatin1String(c.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // A refusal is told once the editor has closed.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Messages().size() >= messages.size(); }, 2000));
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(Files(), c.files);
+        EXPECT_EQ(Messages(), messages);
+        const char* current = c.message ? c.file : "minutes.txt";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return View()->currentIndex() == Item(current); }))
+            << "the file keeps the selection under its new name";
+        EXPECT_EQ(View()->selectionModel()->selectedRows(), QModelIndexList{Item(current)});
+        EXPECT_FALSE(QFile::exists(folder_.Path(QStringLiteral("team.attach/escape.log"))));
+    }
 }
 
 } // namespace

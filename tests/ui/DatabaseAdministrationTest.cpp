@@ -1,4 +1,5 @@
 #include "ui/DatabaseAdministration.h"
+#include "app/LocalSettings.h"
 #include "base/Messages.h"
 #include "storage/ChildProcess.h"
 #include "storage/MaintenanceFiles.h"
@@ -37,7 +38,9 @@ protected:
     void SetUp() override {
         QDir().mkpath(folder_.Path("xdg"));
         qputenv("XDG_DATA_HOME", folder_.Path("xdg").toLocal8Bit());
+        TheLocalSettings() = LocalSettings{};
     }
+    void TearDown() override { TheLocalSettings() = LocalSettings{}; }
     test::TestFolder folder_;
     ScriptedPrompt prompt_;
 };
@@ -57,6 +60,37 @@ TEST_F(DatabaseAdministrationDialogTest, OpenEndsTheDialogWithThePath) {
     prompt_.AnswerFile(folder_.Path("team.quil"));
     EXPECT_EQ(RunClicking(dialog, {"open", "open"}), 1059);
     EXPECT_EQ(dialog.ChosenPath(), folder_.Path("team.quil"));
+}
+
+// "Create new", then "Open" finds the new file at once; a later dialog starts where the last
+// database was opened; with neither, the working folder.
+TEST_F(DatabaseAdministrationDialogTest, OpenStartsInTheFolderOfTheDatabaseCreatedOrOpenedLast) {
+    QDir().mkpath(folder_.Path("opened"));
+    QDir().mkpath(folder_.Path("created"));
+    const struct {
+        const char* name;
+        bool openedBefore;
+        QStringList buttons;
+        QString startsAt;
+    } cases[] = {
+        {"nothing known", false, {"open"}, "./*.quil"},
+        {"opened before", true, {"open"}, folder_.Path("opened") + "/*.quil"},
+        {"created now", true, {"createNew", "open"}, folder_.Path("created") + "/*.quil"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TheLocalSettings() = LocalSettings{};
+        if (c.openedBefore)
+            RememberOpenedDatabase(TheLocalSettings(), folder_.Path("opened/team.quil"), "anna");
+        if (c.buttons.contains("createNew")) {
+            prompt_.AnswerFile(folder_.Path("created/new.quil"));
+            prompt_.AnswerWorkflow(0);
+        }
+        prompt_.AnswerFile(folder_.Path("created/new.quil"));
+        CDatabaseAdministration dialog;
+        EXPECT_EQ(RunClicking(dialog, c.buttons), AdministrationCommands::kOpenResult);
+        EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::File).back().text, c.startsAt);
+    }
 }
 
 TEST_F(DatabaseAdministrationDialogTest, AFailingButtonIsReportedAndTheDialogGoesOn) {

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -475,6 +476,53 @@ TEST_F(DefectViewTest, TheFormFollowsTheDocumentsEnablingAndNewDefectsStartInTo)
     EXPECT_TRUE(Pages()->currentWidget()->isVisible());
     view_->FocusToField();
     EXPECT_TRUE(Field<QComboBox>("to")->hasFocus());
+}
+
+// After the automatic close the greyed form says why; a click or a key in it opens the
+// connection again and shows the current defect as it is stored now.
+TEST_F(DefectViewTest, TheGreyedFormSaysWhyAndAClickOrAKeyInItReopens) {
+    const qint32 defect = AddDefect(QStringLiteral("Idle"));
+    OpenOn(defect);
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    auto* subject = Field<QLineEdit>("subject");
+    struct Wake {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Wake wakes[] = {
+        {"click on a greyed field", [&] { QTest::mouseClick(subject, Qt::LeftButton); }},
+        {"click on the tabs",
+         [&] { QTest::mouseClick(Pages()->tabBar(), Qt::LeftButton, {}, QPoint(8, 8)); }},
+        {"key where the focus was",
+         [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); }},
+    };
+    for (const Wake& wake : wakes) {
+        subject->setFocus(); // the user was working in the form
+        frame_.PassTime(*doc_, 5 * 60);
+        ASSERT_FALSE(doc_->Connection().IsConnected()) << wake.name;
+        auto* notice = view_->findChild<QLabel*>(QStringLiteral("closedNotice"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->isVisible()) << wake.name;
+        EXPECT_TRUE(notice->text().contains(QStringLiteral("closed after 5 minutes without use")))
+            << notice->text().toStdString();
+        EXPECT_FALSE(subject->isEnabled()) << "the fields are greyed";
+        EXPECT_FALSE(Pages()->currentWidget()->isVisible());
+        ASSERT_TRUE(view_->isAncestorOf(QApplication::focusWidget()))
+            << "a key still reaches the form";
+
+        Execute(QStringLiteral("UPDATE defectlist SET subject='%1' WHERE defect_id=%2")
+                    .arg(QString::fromLatin1(wake.name))
+                    .arg(defect));
+        wake.act();
+        EXPECT_TRUE(doc_->Connection().IsConnected()) << wake.name;
+        EXPECT_TRUE(subject->isEnabled()) << wake.name;
+        EXPECT_EQ(subject->text(), QString::fromLatin1(wake.name)) << "read anew";
+        EXPECT_FALSE(notice->isVisible()) << wake.name;
+        EXPECT_TRUE(Pages()->currentWidget()->isVisible()) << wake.name;
+        EXPECT_FALSE(view_->IsModified()) << "the waking click or key changes nothing";
+        EXPECT_TRUE(subject->hasFocus()) << "the user goes on where he was: " << wake.name;
+    }
 }
 
 } // namespace

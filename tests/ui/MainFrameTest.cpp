@@ -1,4 +1,5 @@
 #include "ui/MainFrame.h"
+#include "base/CommandIds.h"
 #include "base/Messages.h"
 #include "document/DocumentFixture.h"
 #include "ui/DefectListView.h"
@@ -19,7 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -29,11 +33,29 @@ namespace {
 using test::kAnna;
 using test::ScriptedPrompt;
 
+// A desktop's notification area that shows nothing; it exists or not, as a test says.
+class FakeTraySink : public TrayIconSink {
+public:
+    explicit FakeTraySink(bool exists) : exists_(exists) {}
+    void Add(TrayIconKind, const QString&) override { shown_ = true; }
+    void Change(TrayIconKind, const QString&) override {}
+    void Remove() override { shown_ = false; }
+    bool InNotificationArea() const override { return exists_ && shown_; }
+
+private:
+    bool exists_;
+    bool shown_ = false;
+};
+
 // A real main frame with its document on the fixture's database, logged in as Anna.
 class MainFrameTest : public test::DocumentFixture {
 protected:
+    // The next frame's tray goes to a notification area that exists or not.
+    void UseNotificationArea(bool exists) { traySink_ = std::make_unique<FakeTraySink>(exists); }
+
     void OpenFrame(const QString& login = QStringLiteral("anna")) {
-        frame_ = std::make_unique<CMainFrame>();
+        frame_ = traySink_ ? std::make_unique<CMainFrame>(std::move(traySink_))
+                           : std::make_unique<CMainFrame>();
         doc_ = new CDefectDoc(*frame_, clock_, TheLocalSettings(), frame_.get());
         frame_->SetDocument(doc_);
         doc_->SetAutoLoginName(login);
@@ -56,6 +78,7 @@ protected:
         return texts;
     }
 
+    std::unique_ptr<TrayIconSink> traySink_;
     std::unique_ptr<CMainFrame> frame_;
     CDefectDoc* doc_ = nullptr;
 };
@@ -104,6 +127,60 @@ TEST_F(MainFrameTest, HeaderClickSortsTheListByThatColumn) {
         << first.join(',').toStdString() << " then " << second.join(',').toStdString();
 }
 
+// The header marks the column the list is sorted by, in the view's direction, also after
+// clicks with the mouse, which the header would otherwise mark by its own rule.
+TEST_F(MainFrameTest, TheHeaderShowsTheColumnAndDirectionOfTheSort) {
+    AddDefect(QStringLiteral("beta"));
+    AddDefect(QStringLiteral("alpha"));
+    OpenFrame();
+    QHeaderView* header = frame_->ListView()->horizontalHeader();
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), 0) << "the default view sorts by the id";
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    const auto clickSubject = [&] {
+        const QPoint inside(header->sectionViewportPosition(2) + 10, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, inside);
+    };
+    clickSubject();
+    EXPECT_EQ(header->sortIndicatorSection(), 2);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(ListColumn(2), (QStringList{"alpha", "beta"}));
+    clickSubject();
+    EXPECT_EQ(header->sortIndicatorSection(), 2);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(ListColumn(2), (QStringList{"beta", "alpha"}));
+}
+
+// "On" and "My defects" are seen pressed at a glance: pressed, most of the button takes the
+// highlight colour of a selected row; released, none of it does.
+TEST_F(MainFrameTest, TheDialogBarsSwitchesShowTheirPressedState) {
+    OpenFrame();
+    const auto highlighted = [](QToolButton* button) {
+        const QColor mark = button->palette().color(QPalette::Active, QPalette::Highlight);
+        const QImage image = button->grab().toImage();
+        int marked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                marked += std::abs(c.red() - mark.red()) + std::abs(c.green() - mark.green()) +
+                              std::abs(c.blue() - mark.blue()) <=
+                          24;
+            }
+        return double(marked) / (image.width() * image.height());
+    };
+    for (const char* name : {"filterOn", "myDefects"}) {
+        auto* button = frame_->findChild<QToolButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_FALSE(button->isChecked()) << name;
+        EXPECT_LT(highlighted(button), 0.05) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(button->isChecked()) << name;
+        EXPECT_GT(highlighted(button), 0.5) << name;
+    }
+    EXPECT_TRUE(doc_->MyDefects());
+}
+
 TEST_F(MainFrameTest, ArrowKeysInTheListMoveTheCurrentDefect) {
     const qint32 one = AddDefect(QStringLiteral("one"));
     const qint32 two = AddDefect(QStringLiteral("two"));
@@ -118,6 +195,45 @@ TEST_F(MainFrameTest, ArrowKeysInTheListMoveTheCurrentDefect) {
     EXPECT_NE(doc_->CurrentDefectId(), start);
     EXPECT_TRUE((start == one && doc_->CurrentDefectId() == two) ||
                 (start == two && doc_->CurrentDefectId() == one));
+}
+
+// The list keeps its horizontal place while the current defect moves; only a refresh puts it
+// back to the left edge.
+TEST_F(MainFrameTest, TheListKeepsItsHorizontalPlaceWhileTheCurrentDefectMoves) {
+    for (const char* subject : {"one", "two", "three", "four"})
+        AddDefect(QString::fromLatin1(subject));
+    OpenFrame();
+    QScrollBar* across = frame_->ListView()->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 300) << "the default view is wider than the window";
+    frame_->Command(59648)->trigger(); // the first record
+    struct Move {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Move moves[] = {
+        {"next (F8)", [&] { frame_->Command(59650)->trigger(); }},
+        {"previous (Shift+F8)", [&] { frame_->Command(59651)->trigger(); }},
+        {"last", [&] { frame_->Command(59649)->trigger(); }},
+        {"delete (Ctrl+D)",
+         [&] {
+             prompt_.AnswerMessage(answer::Yes);
+             frame_->Command(138)->trigger();
+         }},
+        {"insert (Ctrl+N)", [&] { frame_->Command(133)->trigger(); }},
+    };
+    for (const Move& move : moves) {
+        across->setValue(250);
+        const qint32 before = doc_->CurrentDefectId();
+        move.run();
+        QCoreApplication::processEvents(); // the list's delayed layout included
+        EXPECT_NE(doc_->CurrentDefectId(), before) << move.name;
+        EXPECT_EQ(across->value(), 250) << move.name;
+    }
+
+    across->setValue(250);
+    frame_->Command(cmd::Refresh)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(across->value(), across->minimum()) << "a refresh starts at the left edge";
 }
 
 TEST_F(MainFrameTest, ExportWritesTheListToTheChosenFileInTheFormatOfItsExtension) {
@@ -166,6 +282,7 @@ TEST_F(MainFrameTest, ClosingWithoutTrayShowsHint1003AndEndsAfterTheDocumentAgre
 }
 
 TEST_F(MainFrameTest, ClosingWithTheTrayShownHidesTheWindowAndKeepsRunning) {
+    UseNotificationArea(true);
     OpenFrame();
     frame_->ShowTrayIcon(true);
     prompt_.AnswerHint({answer::Ok, false});
@@ -177,6 +294,20 @@ TEST_F(MainFrameTest, ClosingWithTheTrayShownHidesTheWindowAndKeepsRunning) {
     frame_->Command(224)->trigger(); // the tray's "Open Quillon"
     EXPECT_TRUE(frame_->isVisible());
     EXPECT_EQ(TheLocalSettings().mainWindowIsVisible, 1);
+}
+
+// "Use the tray icon" on a desktop without a notification area: hidden, the window could come
+// back only through the hotkey, so the close box ends the program as without the tray.
+TEST_F(MainFrameTest, ClosingWithTheTrayOnButNoNotificationAreaEndsTheProgram) {
+    UseNotificationArea(false);
+    OpenFrame();
+    frame_->ShowTrayIcon(true);
+    ASSERT_TRUE(frame_->Tray().IsShown());
+    EXPECT_TRUE(frame_->close()) << "closed, not hidden";
+    EXPECT_FALSE(frame_->isVisible());
+    EXPECT_FALSE(frame_->Tray().IsShown()) << "the icon goes with the program";
+    EXPECT_TRUE(prompt_.Asks(ScriptedPrompt::Kind::Hint).empty())
+        << "neither the hint about hiding nor the one that offers the tray is true here";
 }
 
 TEST_F(MainFrameTest, QuitRefusedByTheDocumentShowsTheHiddenWindowAndKeepsTheIcon) {
@@ -214,6 +345,21 @@ TEST_F(MainFrameTest, DatabaseAdministrationReopensOrEndsTheProgram) {
     EXPECT_TRUE(TheLocalSettings().skipSettingsSaveOnExit);
     QTest::qWait(50); // the close request is posted
     EXPECT_FALSE(frame_->isVisible());
+}
+
+// The title names the open database, and the next one after database administration.
+TEST_F(MainFrameTest, TheTitleNamesTheOpenDatabase) {
+    qputenv("XDG_CONFIG_HOME", folder_.Path("config").toLocal8Bit());
+    const QString other = folder_.Path("other.quil");
+    ASSERT_TRUE(QFile::copy(path_, other));
+    OpenFrame();
+    EXPECT_EQ(frame_->windowTitle(), QStringLiteral("team.quil - Quillon"));
+
+    prompt_.AnswerAdministration(other);
+    prompt_.AnswerLogin({answer::Ok, 1}); // Anna, after "<add user...>"
+    frame_->Command(246)->trigger();
+    ASSERT_TRUE(doc_->IsLoggedIn());
+    EXPECT_EQ(frame_->windowTitle(), QStringLiteral("other.quil - Quillon"));
 }
 
 // While a dialog waits for an answer, the hotkey only brings it forward and the list is not

@@ -6,6 +6,7 @@
 #include "support/SessionProvider.h"
 #include "ui/QuilApplication.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -75,8 +76,11 @@ TEST_F(SetupListsDialogTest, ShowsTheTablesColumnsAndControls) {
     EXPECT_EQ(dialog_->windowTitle(), "Setup lists");
     auto* pages = dialog_->findChild<QTabBar*>("pages");
     ASSERT_EQ(pages->count(), 5);
+    // The pages whose letters the buttons "&Save" and "&Close" take show none.
+    const QStringList texts{MessageText(116), MessageText(117).remove('&'), MessageText(118),
+                            MessageText(119).remove('&'), MessageText(120)};
     for (int page = 0; page < 5; ++page)
-        EXPECT_EQ(pages->tabText(page), MessageText(116 + page));
+        EXPECT_EQ(pages->tabText(page), texts[page]);
     EXPECT_TRUE(dialog_->findChild<QPushButton*>("save")->isDefault());
     EXPECT_EQ(provider_.keepOpenCount, 1);
 
@@ -177,6 +181,33 @@ TEST_F(SetupListsDialogTest, DeleteAsksFirstAndThenLoadsTheNextEntry) {
     EXPECT_TRUE(rows_->topLevelItem(1)->isSelected());
     EXPECT_EQ(Field("priority")->text(), "medium");
     EXPECT_EQ(Priorities(), QStringList({"<unevaluated>", "medium", "high", "critical"}));
+}
+
+// "&Save" and "&Close" share their letters with the "&Severities" and "&Components" pages:
+// the buttons keep Alt+S and Alt+C, and Ctrl+Tab and Ctrl+Shift+Tab turn the pages.
+TEST_F(SetupListsDialogTest, AltSSavesAltCClosesAndCtrlTabTurnsThePages) {
+    ShowPage(kPriorityPage);
+    ClickEntry(2);
+    QTest::keyClicks(Field("priority"), "+");
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+
+    press(Qt::Key_S, Qt::AltModifier);
+    QTest::qWaitFor([this] { return Priorities().contains("medium+"); });
+    EXPECT_EQ(Priorities(), QStringList({"<unevaluated>", "low", "medium+", "high", "critical"}));
+    EXPECT_EQ(dialog_->Editor().Page(), kPriorityPage);
+    EXPECT_EQ(Field("priority")->text(), "high") << "Save goes on to the next entry";
+
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(dialog_->Editor().Page(), kPriorityPage + 1);
+    press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dialog_->Editor().Page(), kPriorityPage);
+
+    press(Qt::Key_C, Qt::AltModifier);
+    QTest::qWaitFor([this] { return !dialog_->isVisible(); });
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_EQ(dialog_->result(), QDialog::Accepted);
 }
 
 TEST_F(SetupListsDialogTest, RefreshShowsWhatOthersChanged) {

@@ -27,6 +27,9 @@ public:
         log_ << Line("change", icon, tooltip);
     }
     void Remove() override { log_ << QStringLiteral("remove"); }
+    bool InNotificationArea() const override { return area; }
+
+    bool area = true; // the desktop has a notification area
 
 private:
     static QString Line(const char* operation, TrayIconKind icon, const QString& tooltip) {
@@ -86,6 +89,8 @@ private slots:
     void hiddenIconOnlyRemembers_data();
     void hiddenIconOnlyRemembers();
     void switchingOffRemovesAndEndsBlinking();
+    void holdsTheWindowOnlyInAnExistingNotificationArea_data();
+    void holdsTheWindowOnlyInAnExistingNotificationArea();
     void blinkAlternatesAndEndsInSteadyAttention();
     void newEntriesWhileBlinkingRestartTheBlink();
     void steadyStateEndsBlinkingEvenInItsLastCycle();
@@ -95,12 +100,15 @@ private slots:
 
 private:
     QStringList log_;
+    RecordingSink* sink_ = nullptr;
     std::unique_ptr<TrayIconController> tray_;
 };
 
 void TrayIconTest::init() {
     log_.clear();
-    tray_ = std::make_unique<TrayIconController>(std::make_unique<RecordingSink>(log_));
+    auto sink = std::make_unique<RecordingSink>(log_);
+    sink_ = sink.get();
+    tray_ = std::make_unique<TrayIconController>(std::move(sink));
 }
 
 void TrayIconTest::cleanup() {
@@ -204,6 +212,28 @@ void TrayIconTest::switchingOffRemovesAndEndsBlinking() {
     QCOMPARE(log_.back(), QStringLiteral("add N 'Quillon'"));
 }
 
+void TrayIconTest::holdsTheWindowOnlyInAnExistingNotificationArea_data() {
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<bool>("area");
+    QTest::addColumn<bool>("holds");
+
+    QTest::newRow("icon on, notification area") << true << true << true;
+    QTest::newRow("icon on, no notification area") << true << false << false;
+    QTest::newRow("icon off, notification area") << false << true << false;
+    QTest::newRow("icon off, no notification area") << false << false << false;
+}
+
+void TrayIconTest::holdsTheWindowOnlyInAnExistingNotificationArea() {
+    QFETCH(bool, on);
+    QFETCH(bool, area);
+    QFETCH(bool, holds);
+
+    sink_->area = area;
+    tray_->ShowTrayIcon(on);
+    QCOMPARE(tray_->IsShown(), on);
+    QCOMPARE(tray_->CanHoldWindow(), holds);
+}
+
 void TrayIconTest::blinkAlternatesAndEndsInSteadyAttention() {
     tray_->ShowTrayIcon(true);
     log_.clear();
@@ -272,6 +302,8 @@ void TrayIconTest::systemTrayIconShowsStateAndReportsClicks() {
 
     tray.ShowTrayIcon(true);
     QCOMPARE(icon->toolTip(), QStringLiteral("Quillon"));
+    // A hidden window can come back only where the desktop has a notification area.
+    QCOMPARE(tray.CanHoldWindow(), QSystemTrayIcon::isSystemTrayAvailable());
     QVERIFY(!icon->icon().isNull());
     const QImage normal = icon->icon().pixmap(16, 16).toImage();
 
