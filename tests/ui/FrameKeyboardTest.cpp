@@ -2,6 +2,7 @@
 #include "document/DocumentFixture.h"
 #include "ui/DefectListView.h"
 #include "ui/DefectView.h"
+#include "ui/FrameCommands.h"
 #include "ui/MainFrame.h"
 
 #include <QAction>
@@ -20,14 +21,6 @@
 
 namespace quil {
 namespace {
-
-constexpr int kCut = 57635;
-constexpr int kCopy = 57634;
-constexpr int kPaste = 57637;
-constexpr int kSelectAll = 57642;
-constexpr int kUndo = 57643;
-constexpr int kRedo = 57644;
-constexpr int kSave = 32776;
 
 // The keys go to the real main window, logged in as Anna, as a user presses them.
 class FrameKeyboardTest : public test::DocumentFixture {
@@ -154,8 +147,8 @@ TEST_F(FrameKeyboardTest, EditCommandsFollowTheFocusedControl) {
     for (const Case& c : cases) {
         c.arrange();
         const auto on = [this](int command) { return frame_->Command(command)->isEnabled(); };
-        const EditState state{on(kCut),       on(kCopy), on(kPaste),
-                              on(kSelectAll), on(kUndo), on(kRedo)};
+        const EditState state{on(cmd::EditCut),   on(cmd::EditCopy), on(cmd::EditPaste),
+                              on(cmd::SelectAll), on(cmd::EditUndo), on(cmd::EditRedo)};
         EXPECT_EQ(state, c.expected) << c.what;
     }
 }
@@ -248,7 +241,7 @@ TEST_F(FrameKeyboardTest, ShiftEnterSavesFromEveryFieldOfTheForm) {
             field = Child<QWidget>(c.field);
         Focus(field);
         QTest::keyClicks(field, mark);
-        ASSERT_TRUE(frame_->Command(kSave)->isEnabled()) << c.field;
+        ASSERT_TRUE(frame_->Command(cmd::SaveRecord)->isEnabled()) << c.field;
         Press(Qt::SHIFT | c.key);
 
         const QString shown = qobject_cast<QTextEdit*>(field)
@@ -261,7 +254,7 @@ TEST_F(FrameKeyboardTest, ShiftEnterSavesFromEveryFieldOfTheForm) {
                             .arg(id)),
                   QStringList{shown})
             << c.field;
-        EXPECT_FALSE(frame_->Command(kSave)->isEnabled()) << c.field << ": saved";
+        EXPECT_FALSE(frame_->Command(cmd::SaveRecord)->isEnabled()) << c.field << ": saved";
     }
 }
 
