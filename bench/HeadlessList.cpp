@@ -1,8 +1,8 @@
 #include "HeadlessList.h"
 
+#include "defects/DefectRecord.h"
+#include "defects/ExportQuery.h"
 #include "document/DefectDoc.h"
-#include "document/DefectRecord.h"
-#include "document/ExportQuery.h"
 #include "storage/EngineVersion.h"
 
 #include <chrono>
@@ -13,7 +13,6 @@ HeadlessList::HeadlessList() {
     // A measurement never compacts or converts the file it measures.
     prompt_.SetAnswer(mb::YesNoCancel, answer::No);
     prompt_.SetAnswer(mb::YesNo, answer::No);
-    SetPrompt(&prompt_);
     settings_.engineSortsLongTexts = CheckEngineVersion();
     settings_.mail.method = 1;
     document_ = std::make_unique<CDefectDoc>(frame_, clock_, settings_);
@@ -21,7 +20,6 @@ HeadlessList::HeadlessList() {
 
 HeadlessList::~HeadlessList() {
     document_.reset();
-    SetPrompt(nullptr);
 }
 
 bool HeadlessList::Open(const QString& path, const QString& login) {

@@ -2,9 +2,9 @@
 
 #include "HeadlessFrame.h"
 #include "PlainListHeader.h"
-#include "app/LocalSettings.h"
 #include "base/HeadlessPrompt.h"
 #include "document/Clock.h"
+#include "workstation/LocalSettings.h"
 
 #include <QString>
 #include <memory>
@@ -38,6 +38,7 @@ public:
 
 private:
     HeadlessPrompt prompt_;
+    PromptScope promptScope_{prompt_};
     HeadlessFrame frame_;
     PlainListHeader header_;
     SystemClock clock_;

@@ -1,9 +1,9 @@
-#include "app/LocalSettings.h"
 #include "app/QuilApp.h"
 #include "base/Messages.h"
-#include "ui/FrameShell.h"
-#include "ui/QtUserPrompt.h"
-#include "ui/QuilApplication.h"
+#include "ui/common/QuilApplication.h"
+#include "ui/dialogs/QtUserPrompt.h"
+#include "ui/frame/FrameShell.h"
+#include "workstation/LocalSettings.h"
 
 #include <QSettings>
 
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("quillon"));
 
     quil::QtUserPrompt prompt;
-    quil::SetPrompt(&prompt);
+    const quil::PromptScope promptInForce(prompt);
     int exitCode = 0;
     {
         quil::FrameShell shell(application, prompt);
@@ -24,6 +24,5 @@ int main(int argc, char** argv) {
             exitCode = application.RunGuardedLoop();
         exitCode = quillon.ExitInstance(exitCode);
     }
-    quil::SetPrompt(nullptr);
     return exitCode;
 }

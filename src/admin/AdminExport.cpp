@@ -1,6 +1,6 @@
 #include "admin/AdminExport.h"
-#include "document/ExportQuery.h"
-#include "document/ListQuery.h"
+#include "defects/ExportQuery.h"
+#include "defects/ListQuery.h"
 #include "export/ListExport.h"
 #include "filters_views/FilterCatalogue.h"
 #include "filters_views/ViewSettings.h"

@@ -61,17 +61,14 @@ const char* const kUsageText =
 // Installs a non-interactive prompt for the run of one command.
 class ScopedPrompt {
 public:
-    explicit ScopedPrompt(QTextStream& err) {
-        prompt_.SetOutput(&err);
-        SetPrompt(&prompt_);
-    }
-    ~ScopedPrompt() { SetPrompt(nullptr); }
+    explicit ScopedPrompt(QTextStream& err) { prompt_.SetOutput(&err); }
     ScopedPrompt(const ScopedPrompt&) = delete;
     ScopedPrompt& operator=(const ScopedPrompt&) = delete;
     HeadlessPrompt& Get() { return prompt_; }
 
 private:
     HeadlessPrompt prompt_;
+    PromptScope scope_{prompt_};
 };
 
 bool RefuseWhenLocked(const QString& path, QTextStream& err) {

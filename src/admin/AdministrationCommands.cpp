@@ -1,12 +1,12 @@
 #include "admin/AdministrationCommands.h"
 #include "workflow_mail/SelectWorkflow.h"
 
-#include "app/LocalSettings.h"
 #include "base/ContextTrace.h"
 #include "base/UserPrompt.h"
 #include "storage/DataConnection.h"
 #include "storage/Maintenance.h"
 #include "storage/MaintenanceRecovery.h"
+#include "workstation/LocalSettings.h"
 
 #include <QDir>
 #include <QFileInfo>

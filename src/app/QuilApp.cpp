@@ -1,8 +1,8 @@
 #include "QuilApp.h"
 
-#include "LocalSettings.h"
 #include "base/FailureGuards.h"
 #include "base/Messages.h"
+#include "workstation/LocalSettings.h"
 
 #include <QSettings>
 

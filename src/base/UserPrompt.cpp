@@ -3,6 +3,8 @@
 #include "base/HeadlessPrompt.h"
 #include "base/Messages.h"
 
+#include <utility>
+
 namespace quil {
 namespace {
 UserPrompt* installedPrompt = nullptr;
@@ -13,8 +15,8 @@ UserPrompt& Prompt() {
     return installedPrompt ? *installedPrompt : fallback;
 }
 
-void SetPrompt(UserPrompt* prompt) {
-    installedPrompt = prompt;
+UserPrompt* SetPrompt(UserPrompt* prompt) {
+    return std::exchange(installedPrompt, prompt);
 }
 
 int ShowMessage(int messageId, unsigned style) {

@@ -115,7 +115,20 @@ public:
 // The prompt in force for the process. Without one installed, a non-interactive prompt
 // prints messages to standard error and takes the first button.
 UserPrompt& Prompt();
-void SetPrompt(UserPrompt* prompt);
+// Installs a prompt (nullptr: the non-interactive one); returns the one it replaces.
+UserPrompt* SetPrompt(UserPrompt* prompt);
+
+// Puts a prompt in force for the life of the object, then the one that was in force before.
+class PromptScope {
+public:
+    explicit PromptScope(UserPrompt& prompt) : previous_(SetPrompt(&prompt)) {}
+    ~PromptScope() { SetPrompt(previous_); }
+    PromptScope(const PromptScope&) = delete;
+    PromptScope& operator=(const PromptScope&) = delete;
+
+private:
+    UserPrompt* previous_;
+};
 
 int ShowMessage(int messageId, unsigned style);
 

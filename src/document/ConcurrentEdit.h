@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DefectRecord.h"
+#include "defects/DefectRecord.h"
 
 #include <optional>
 

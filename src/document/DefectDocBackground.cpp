@@ -1,7 +1,7 @@
 #include "Clock.h"
 #include "DefectDoc.h"
-#include "ExportQuery.h"
 #include "base/ContextTrace.h"
+#include "defects/ExportQuery.h"
 #include "export/ListExport.h"
 #include "storage/SqliteSupport.h"
 

@@ -2,14 +2,14 @@
 #include "ConcurrentEdit.h"
 #include "DefectDoc.h"
 #include "DefectForm.h"
-#include "HistoryLog.h"
-#include "app/LocalSettings.h"
 #include "base/ContextTrace.h"
 #include "base/ErrorRecord.h"
 #include "base/FailureReport.h"
 #include "base/Messages.h"
+#include "defects/HistoryLog.h"
 #include "storage/AutomationDate.h"
 #include "storage/DbQuery.h"
+#include "workstation/LocalSettings.h"
 
 #include <QDate>
 

@@ -1,6 +1,5 @@
 #include "DefectDoc.h"
 
-#include "app/LocalSettings.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
 #include "base/ErrorRecord.h"
@@ -10,6 +9,7 @@
 #include "filters_views/ListHeader.h"
 #include "storage/DbQuery.h"
 #include "storage/SqliteSupport.h"
+#include "workstation/LocalSettings.h"
 
 namespace quil {
 namespace {

@@ -1,6 +1,5 @@
 #include "DefectDoc.h"
 
-#include "app/LocalSettings.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
 #include "base/FailureReport.h"
@@ -10,6 +9,7 @@
 #include "storage/SchemaSetup.h"
 #include "storage/SystemSettings.h"
 #include "workflow_mail/SelectWorkflow.h"
+#include "workstation/LocalSettings.h"
 
 #include <QFileInfo>
 #include <QSettings>

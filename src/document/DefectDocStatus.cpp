@@ -1,7 +1,7 @@
 #include "DefectDoc.h"
 
 #include "Clock.h"
-#include "HistoryLog.h"
+#include "defects/HistoryLog.h"
 #include "storage/AutomationDate.h"
 
 namespace quil {

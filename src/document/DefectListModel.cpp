@@ -1,6 +1,6 @@
 #include "DefectListModel.h"
 
-#include "DefectColumns.h"
+#include "defects/DefectColumns.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DefectRecord.h"
-#include "LookupLists.h"
+#include "defects/DefectRecord.h"
+#include "defects/LookupLists.h"
 
 #include <QAbstractTableModel>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LookupLists.h"
+#include "defects/LookupLists.h"
 
 #include <QString>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "ViewSettings.h"
 
 #include "DefectColumnTable.h"
-#include "app/LocalSettings.h"
 #include "base/UserPrompt.h"
+#include "workstation/LocalSettings.h"
 
 #include <algorithm>
 

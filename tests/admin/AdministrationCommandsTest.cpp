@@ -1,5 +1,4 @@
 #include "admin/AdministrationCommands.h"
-#include "app/LocalSettings.h"
 #include "base/Messages.h"
 #include "base/Result.h"
 #include "storage/ChildProcess.h"
@@ -8,6 +7,7 @@
 #include "storage/MaintenanceLock.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
+#include "workstation/LocalSettings.h"
 
 #include <QDir>
 #include <QFile>

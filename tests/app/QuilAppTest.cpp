@@ -1,11 +1,11 @@
 #include "app/QuilApp.h"
-#include "app/LocalSettings.h"
 #include "base/ContextTrace.h"
 #include "base/UserPrompt.h"
 #include "support/CaseName.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SettingsFixture.h"
+#include "workstation/LocalSettings.h"
 
 #include <QFile>
 #include <QSettings>

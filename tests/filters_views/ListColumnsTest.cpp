@@ -198,8 +198,9 @@ TEST_P(SortIndicatorTest, MarksTheKeyTheListIsSortedByFirst) {
     c.sort(view_);
     ShowSortIndicator(view_, header_, c.engineSortsLongTexts);
     EXPECT_EQ(header_.sortColumn, c.column);
-    if (c.column >= 0)
+    if (c.column >= 0) {
         EXPECT_EQ(header_.sortDescending, c.descending);
+    }
     EXPECT_TRUE(prompt_.Asks(test::ScriptedPrompt::Kind::Hint).empty())
         << "the marking never shows the hint about long texts";
 }

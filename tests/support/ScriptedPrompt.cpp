@@ -18,12 +18,10 @@ template <typename T> T Next(std::deque<T>& answers, const T& fallback, const QS
 
 } // namespace
 
-ScriptedPrompt::ScriptedPrompt() {
-    SetPrompt(this);
-}
+ScriptedPrompt::ScriptedPrompt() : previous_(SetPrompt(this)) {}
 
 ScriptedPrompt::~ScriptedPrompt() {
-    SetPrompt(nullptr);
+    SetPrompt(previous_);
     EXPECT_TRUE(messages_.empty() && hints_.empty() && retries_.empty() && files_.empty() &&
                 workflows_.empty() && administrations_.empty() && logins_.empty() &&
                 templates_.empty())

@@ -93,6 +93,8 @@ private:
     std::vector<std::pair<int, QString>> trayStates_;
     int waitCursorDepth_ = 0;
     bool mainWindow_ = false;
+    // In force again when this prompt ends.
+    UserPrompt* previous_ = nullptr;
 };
 
 } // namespace quil::test

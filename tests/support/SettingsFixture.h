@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/LocalSettings.h"
 #include "base/ContextTrace.h"
+#include "workstation/LocalSettings.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "document/AttachmentFolder.h"
 #include "document/DocumentFixture.h"
-#include "ui/AttachementsDialog.h"
+#include "ui/defect/AttachementsDialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,11 +1,11 @@
-#include "ui/DatabaseAdministration.h"
-#include "app/LocalSettings.h"
+#include "ui/dialogs/DatabaseAdministration.h"
 #include "base/Messages.h"
 #include "storage/ChildProcess.h"
 #include "storage/MaintenanceFiles.h"
 #include "storage/MaintenanceLock.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
+#include "workstation/LocalSettings.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "ui/DefectView.h"
+#include "ui/defect/DefectView.h"
 #include "base/Messages.h"
 #include "document/DocumentFixture.h"
-#include "ui/LookupCombo.h"
+#include "ui/common/LookupCombo.h"
 
 #include <QAction>
 #include <QApplication>

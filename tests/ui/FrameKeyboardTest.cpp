@@ -1,9 +1,9 @@
 #include "document/AttachmentFolder.h"
 #include "document/DocumentFixture.h"
-#include "ui/DefectListView.h"
-#include "ui/DefectView.h"
-#include "ui/FrameCommands.h"
-#include "ui/MainFrame.h"
+#include "ui/defect/DefectListView.h"
+#include "ui/defect/DefectView.h"
+#include "ui/frame/FrameCommands.h"
+#include "ui/frame/MainFrame.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ui/MultilineCanvas.h"
+#include "ui/common/MultilineCanvas.h"
 #include "base/Check.h"
 #include "support/QtPrinters.h"
 

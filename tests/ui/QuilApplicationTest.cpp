@@ -1,4 +1,4 @@
-#include "ui/QuilApplication.h"
+#include "ui/common/QuilApplication.h"
 #include "base/Check.h"
 #include "base/FailureReport.h"
 #include "base/Messages.h"

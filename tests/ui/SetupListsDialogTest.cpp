@@ -1,10 +1,10 @@
-#include "ui/SetupListsDialog.h"
+#include "ui/dialogs/SetupListsDialog.h"
 #include "base/Messages.h"
 #include "document/ConnectionProvider.h"
 #include "storage/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SessionProvider.h"
-#include "ui/QuilApplication.h"
+#include "ui/common/QuilApplication.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -194,7 +194,7 @@ TEST_F(SetupListsDialogTest, AltSSavesAltCClosesAndCtrlTabTurnsThePages) {
     };
 
     press(Qt::Key_S, Qt::AltModifier);
-    QTest::qWaitFor([this] { return Priorities().contains("medium+"); });
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Priorities().contains("medium+"); }));
     EXPECT_EQ(Priorities(), QStringList({"<unevaluated>", "low", "medium+", "high", "critical"}));
     EXPECT_EQ(dialog_->Editor().Page(), kPriorityPage);
     EXPECT_EQ(Field("priority")->text(), "high") << "Save goes on to the next entry";
@@ -205,8 +205,7 @@ TEST_F(SetupListsDialogTest, AltSSavesAltCClosesAndCtrlTabTurnsThePages) {
     EXPECT_EQ(dialog_->Editor().Page(), kPriorityPage);
 
     press(Qt::Key_C, Qt::AltModifier);
-    QTest::qWaitFor([this] { return !dialog_->isVisible(); });
-    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !dialog_->isVisible(); }));
     EXPECT_EQ(dialog_->result(), QDialog::Accepted);
 }
 

@@ -1,4 +1,4 @@
-#include "ui/DBRetryDialog.h"
+#include "ui/dialogs/DBRetryDialog.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "ui/GlobalHotkey.h"
+#include "ui/frame/GlobalHotkey.h"
 
 #include <QGuiApplication>
 #include <QProcess>

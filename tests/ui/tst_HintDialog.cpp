@@ -1,8 +1,8 @@
 #include "ModalDriver.h"
-#include "app/LocalSettings.h"
 #include "base/Messages.h"
-#include "ui/HintDialog.h"
-#include "ui/QtUserPrompt.h"
+#include "ui/dialogs/HintDialog.h"
+#include "ui/dialogs/QtUserPrompt.h"
+#include "workstation/LocalSettings.h"
 
 #include <QCheckBox>
 #include <QLabel>

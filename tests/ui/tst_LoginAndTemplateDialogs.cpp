@@ -1,7 +1,7 @@
 #include "ModalDriver.h"
-#include "ui/LoginDialog.h"
-#include "ui/QtUserPrompt.h"
-#include "ui/TemplateSelectionDialog.h"
+#include "ui/defect/TemplateSelectionDialog.h"
+#include "ui/dialogs/LoginDialog.h"
+#include "ui/dialogs/QtUserPrompt.h"
 
 #include <QComboBox>
 #include <QPushButton>

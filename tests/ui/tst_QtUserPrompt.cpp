@@ -1,6 +1,6 @@
 #include "ModalDriver.h"
-#include "ui/DBRetryDialog.h"
-#include "ui/QtUserPrompt.h"
+#include "ui/dialogs/DBRetryDialog.h"
+#include "ui/dialogs/QtUserPrompt.h"
 
 #include <QDesktopServices>
 #include <QDir>

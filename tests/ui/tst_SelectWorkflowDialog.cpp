@@ -1,6 +1,6 @@
 #include "ModalDriver.h"
-#include "ui/QtUserPrompt.h"
-#include "ui/SelectWorkflowDialog.h"
+#include "ui/dialogs/QtUserPrompt.h"
+#include "ui/dialogs/SelectWorkflowDialog.h"
 
 #include <QLabel>
 #include <QPushButton>

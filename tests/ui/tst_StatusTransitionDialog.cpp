@@ -1,13 +1,13 @@
 #include "ModalDriver.h"
 #include "base/Check.h"
 #include "base/Messages.h"
-#include "document/LookupLists.h"
+#include "defects/LookupLists.h"
 #include "storage/DbFiles.h"
 #include "storage/DbSession.h"
 #include "storage/SchemaSetup.h"
 #include "storage/Workflow.h"
 #include "support/ScriptedPrompt.h"
-#include "ui/StatusTransitionDialog.h"
+#include "ui/defect/StatusTransitionDialog.h"
 
 #include <QCheckBox>
 #include <QLabel>

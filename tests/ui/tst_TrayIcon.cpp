@@ -1,4 +1,4 @@
-#include "ui/TrayIconController.h"
+#include "ui/frame/TrayIconController.h"
 
 #include <QDir>
 #include <QIcon>

@@ -1,11 +1,11 @@
 #include "FrameShell.h"
 
 #include "MainFrame.h"
-#include "QtUserPrompt.h"
-#include "QuilApplication.h"
 #include "TrayIconController.h"
-#include "app/LocalSettings.h"
 #include "document/DefectDoc.h"
+#include "ui/common/QuilApplication.h"
+#include "ui/dialogs/QtUserPrompt.h"
+#include "workstation/LocalSettings.h"
 
 namespace quil {
 

@@ -1,4 +1,4 @@
-#include "ui/DatabaseAdministration.h"
+#include "ui/dialogs/DatabaseAdministration.h"
 
 #include "base/FailureGuards.h"
 

@@ -1,4 +1,4 @@
-#include "document/HistoryLog.h"
+#include "defects/HistoryLog.h"
 
 #include "base/Check.h"
 #include "base/ContextTrace.h"

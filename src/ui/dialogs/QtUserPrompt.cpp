@@ -5,7 +5,7 @@
 #include "HintDialog.h"
 #include "LoginDialog.h"
 #include "SelectWorkflowDialog.h"
-#include "TemplateSelectionDialog.h"
+#include "ui/defect/TemplateSelectionDialog.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,19 +1,19 @@
-#include "ui/MainFrame.h"
+#include "ui/frame/MainFrame.h"
 
-#include "DefectListView.h"
-#include "DefectView.h"
 #include "EditCommands.h"
 #include "FrameCommands.h"
 #include "GlobalHotkey.h"
 #include "MyDialogBar.h"
-#include "QuilApplication.h"
-#include "SetupListsDialog.h"
 #include "TrayIconController.h"
-#include "app/LocalSettings.h"
 #include "base/CommandIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
 #include "document/DefectDoc.h"
+#include "ui/common/QuilApplication.h"
+#include "ui/defect/DefectListView.h"
+#include "ui/defect/DefectView.h"
+#include "ui/dialogs/SetupListsDialog.h"
+#include "workstation/LocalSettings.h"
 
 #include <QApplication>
 #include <QCloseEvent>

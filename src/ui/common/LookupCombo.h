@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/LookupLists.h"
+#include "defects/LookupLists.h"
 
 #include <QString>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "HistoryDialog.h"
 
-#include "document/DefectRecord.h"
-#include "document/HistoryLog.h"
+#include "defects/DefectRecord.h"
+#include "defects/HistoryLog.h"
 #include "storage/AutomationDate.h"
 
 #include <QFormLayout>

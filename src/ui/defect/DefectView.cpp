@@ -3,13 +3,13 @@
 #include "AttachementsDialog.h"
 #include "DescriptionDialog.h"
 #include "HistoryDialog.h"
-#include "LookupCombo.h"
-#include "QuilApplication.h"
 #include "SolutionDialog.h"
 #include "StatusTransitionDialog.h"
 #include "base/ContextTrace.h"
 #include "base/UserPrompt.h"
 #include "document/DefectDoc.h"
+#include "ui/common/LookupCombo.h"
+#include "ui/common/QuilApplication.h"
 
 #include <QApplication>
 #include <QComboBox>

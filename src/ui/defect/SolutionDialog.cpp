@@ -1,7 +1,7 @@
 #include "SolutionDialog.h"
 
-#include "PageLayout.h"
-#include "document/DefectRecord.h"
+#include "defects/DefectRecord.h"
+#include "ui/common/PageLayout.h"
 
 #include <QLineEdit>
 #include <QTextEdit>

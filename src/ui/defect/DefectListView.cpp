@@ -1,7 +1,7 @@
 #include "DefectListView.h"
 
-#include "QuilApplication.h"
 #include "document/DefectDoc.h"
+#include "ui/common/QuilApplication.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "MyDialogBar.h"
 
-#include "QuilApplication.h"
 #include "document/DefectDoc.h"
+#include "ui/common/QuilApplication.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

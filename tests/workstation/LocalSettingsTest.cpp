@@ -1,4 +1,4 @@
-#include "app/LocalSettings.h"
+#include "workstation/LocalSettings.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
 #include "base/FailureReport.h"

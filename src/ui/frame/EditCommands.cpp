@@ -1,8 +1,8 @@
 #include "EditCommands.h"
 
-#include "AttachementsDialog.h"
-#include "DefectListView.h"
 #include "FrameCommands.h"
+#include "ui/defect/AttachementsDialog.h"
+#include "ui/defect/DefectListView.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,5 @@
 #include "AttachementsDialog.h"
 
-#include "QuilApplication.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
 #include "document/AttachmentCopy.h"
@@ -8,6 +7,7 @@
 #include "document/AttachmentFolder.h"
 #include "document/DefectDoc.h"
 #include "storage/AutomationDate.h"
+#include "ui/common/QuilApplication.h"
 
 #include <QAction>
 #include <QClipboard>

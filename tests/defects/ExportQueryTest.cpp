@@ -1,4 +1,4 @@
-#include "document/ExportQuery.h"
+#include "defects/ExportQuery.h"
 #include "export/ListExport.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompt.h"

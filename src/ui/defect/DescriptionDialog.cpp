@@ -1,10 +1,10 @@
 #include "DescriptionDialog.h"
 
-#include "LookupCombo.h"
-#include "PageLayout.h"
 #include "SolutionDialog.h"
-#include "document/DefectRecord.h"
-#include "document/LookupLists.h"
+#include "defects/DefectRecord.h"
+#include "defects/LookupLists.h"
+#include "ui/common/LookupCombo.h"
+#include "ui/common/PageLayout.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,18 +1,18 @@
-#include "ui/MainFrame.h"
+#include "ui/frame/MainFrame.h"
 
-#include "AboutDialog.h"
-#include "DefectListView.h"
-#include "DefectView.h"
 #include "EditCommands.h"
 #include "FrameCommands.h"
-#include "QuilApplication.h"
-#include "app/LocalSettings.h"
 #include "app/QuilApp.h"
 #include "base/CommandIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
 #include "document/DefectDoc.h"
 #include "filters_views/ListColumns.h"
+#include "ui/common/QuilApplication.h"
+#include "ui/defect/DefectListView.h"
+#include "ui/defect/DefectView.h"
+#include "ui/dialogs/AboutDialog.h"
+#include "workstation/LocalSettings.h"
 
 #include <QAction>
 #include <QDesktopServices>

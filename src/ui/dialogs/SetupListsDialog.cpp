@@ -1,8 +1,8 @@
 #include "SetupListsDialog.h"
 
-#include "MultilineCanvas.h"
-#include "QuilApplication.h"
 #include "base/Messages.h"
+#include "ui/common/MultilineCanvas.h"
+#include "ui/common/QuilApplication.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
