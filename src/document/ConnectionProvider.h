@@ -6,28 +6,27 @@ namespace db {
 class Session;
 }
 
+// Counts one holder for as long as it lives. The count belongs to its owner; others raise it
+// only through the guards the owner hands out.
+class ScopedCount {
+public:
+    explicit ScopedCount(int& count) : count_(count) { ++count_; }
+    ~ScopedCount() { --count_; }
+    ScopedCount(const ScopedCount&) = delete;
+    ScopedCount& operator=(const ScopedCount&) = delete;
+
+private:
+    int& count_;
+};
+
 // Hands out the document's open session, connecting first when needed. Dialogs that read or
-// write the database receive it. The keep-open count holds off the automatic close; the use
-// count marks work that is not the user's own (the background refresh).
+// write the database receive it; while one is open it holds the connection open, so that the
+// automatic close never pulls the database away under a question.
 class ConnectionProvider {
 public:
     virtual ~ConnectionProvider() = default;
     virtual db::Session& GetConnection() = 0;
-
-    int keepOpenCount = 0;
-    int useCount = 0;
-};
-
-// Raises one of the provider's counters for the life of the guard.
-class CounterGuard {
-public:
-    explicit CounterGuard(int& counter) : counter_(counter) { ++counter_; }
-    ~CounterGuard() { --counter_; }
-    CounterGuard(const CounterGuard&) = delete;
-    CounterGuard& operator=(const CounterGuard&) = delete;
-
-private:
-    int& counter_;
+    [[nodiscard]] virtual ScopedCount KeepOpen() = 0;
 };
 
 } // namespace quil

@@ -2,16 +2,23 @@
 
 #include "Clock.h"
 #include "DefectForm.h"
+#include "base/Check.h"
 #include "base/ContextTrace.h"
 #include "base/FailureGuards.h"
 #include "base/Result.h"
+#include "workstation/LocalSettings.h"
+
+#include <QSettings>
 
 namespace quil {
 
 CDefectDoc::CDefectDoc(DocumentFrame& frame, const Clock& clock, LocalSettings& localSettings,
                        QObject* parent)
     : QObject(parent), frame_(frame), clock_(clock), localSettings_(localSettings),
-      model_(lookups_), selection_(&model_), countdowns_(clock, &frame) {
+      keeper_(clock, &frame), opening_(keeper_, frame, localSettings, lookups_, *this),
+      model_(lookups_), selection_(&model_), current_(keeper_, lookups_, clock, *this) {
+    // A connection opened again may find the lists changed meanwhile.
+    keeper_.SetReconnected([this] { lookupsLoadedAt_ = 0; });
     // The row that gains the focus makes its defect current. It runs as a command of its own:
     // a failure is reported here and never travels through the selection model.
     connect(&selection_, &QItemSelectionModel::currentRowChanged, this,
@@ -29,22 +36,41 @@ void CDefectDoc::ResetDocument() {
     closedForIdleness_ = false;
     if (databaseOpen_)
         CloseDatabase();
-    countdowns_.Reset();
+    keeper_.Reset();
     lookupsLoadedAt_ = 0;
-    useCount = 0;
     loggedIn_ = false;
-    currentDefectId_ = 0;
-    recordLoaded_ = false;
-    databasePath_ = QStringLiteral("default.quil");
-    filterOn_ = false;
-    myDefects_ = false;
+    current_.Reset();
+    opening_.Reset();
     unread_.Invalidate();
-    currentViewId_ = 1;
-    currentFilterId_ = 1;
-    view_.Invalidate();
+    list_.Reset();
     databaseOpen_ = false;
     selection_.clear();
     model_.Clear();
+}
+
+bool CDefectDoc::OpenDatabase(const QString& path) {
+    databaseOpen_ = false;
+    // Nothing closes the connection while the sequence asks its questions.
+    const ScopedCount opening = keeper_.KeepOpen();
+    const std::optional<qint32> user = opening_.Run(path);
+    if (!user)
+        return false;
+    loggedInId_ = *user;
+    loggedIn_ = true;
+    keeper_.SetLoggedIn(true);
+    current_.SetLoggedInId(loggedInId_);
+    LoadUserSettings();
+    const StakeholderEntry* entry = FindStakeholder(lookups_, loggedInId_);
+    check::abort_if(!entry, "login error - no such stakeholder");
+    RememberOpenedDatabase(localSettings_, DatabasePath(), entry->loginName);
+    if (openSettingsStore_)
+        SaveOpenedDatabase(localSettings_, *openSettingsStore_());
+    if (localSettings_.mail.method == 0 && mailReminder_)
+        mailReminder_();
+
+    databaseOpen_ = true;
+    frame_.DatabaseOpened();
+    return true;
 }
 
 void CDefectDoc::OnRowFocused(qint32 id) {
@@ -55,8 +81,8 @@ void CDefectDoc::OnRowFocused(qint32 id) {
         QMetaObject::invokeMethod(
             this,
             [this, id] {
-                const int row = model_.RowOf(currentDefectId_);
-                if (currentDefectId_ != id && row >= 0)
+                const int row = model_.RowOf(current_.Id());
+                if (current_.Id() != id && row >= 0)
                     SelectRow(row);
             },
             Qt::QueuedConnection);
@@ -75,42 +101,17 @@ bool CDefectDoc::NewDocument() {
     return OpenDatabase(QString());
 }
 
-db::Session& CDefectDoc::GetConnection() {
-    const bool wasConnected = connection_.IsConnected();
-    const bool suspend = !wasConnected && loggedIn_;
-    if (suspend)
-        countdowns_.Suspend();
-    try {
-        db::Session& session = connection_.GetDataConnection(RetryMode::BackgroundRetry);
-        if (suspend) {
-            // The connection was closed by the countdown or a failure: read the lists again.
-            lookupsLoadedAt_ = 0;
-            countdowns_.Resume();
-        }
-        if (useCount == 0 && loggedIn_)
-            StartCountdown(1, true);
-        return session;
-    } catch (...) {
-        if (suspend)
-            countdowns_.Resume();
-        throw;
-    }
-}
-
 void CDefectDoc::CloseDatabase() {
-    if (!connection_.IsConnected())
+    if (!keeper_.IsConnected())
         return;
-    connection_.CloseConnection();
+    keeper_.Connection().CloseConnection();
     lookupsLoadedAt_ = 0;
-    recordRows_ = db::TableRowset();
     if (closedForIdleness_) {
         // Said before the form greys, so that the form can keep the focus for its notice.
         frame_.SetStatusText(IdleCloseText(settings_.AutoCloseDB));
         emit closedForIdleness(settings_.AutoCloseDB);
     }
-    if (form_)
-        form_->SetEnabled(false);
-    recordLoaded_ = false;
+    current_.PutAway();
     emit editStateChanged();
 }
 
@@ -127,7 +128,7 @@ void CDefectDoc::LoadLookupLists(bool force) {
     const qint64 now = clock_.NowSeconds();
     if (!force && now - lookupsLoadedAt_ <= 15)
         return;
-    ReadLookupLists(lookups_, [this]() -> db::Session& { return GetConnection(); });
+    quil::ReadLookupLists(lookups_, [this]() -> db::Session& { return GetConnection(); });
     lookupsLoadedAt_ = now;
     model_.LookupsChanged();
 }
@@ -137,14 +138,12 @@ void CDefectDoc::LoadUserSettings() {
     const std::optional<UserSettings> stored = ReadUserSettings(GetConnection(), loggedInId_);
     settings_ = stored.value_or(UserSettings{});
     settings_.UserId = loggedInId_;
-    currentViewId_ = settings_.LastViewId;
-    currentFilterId_ = settings_.LastFilterId;
-    filterOn_ = settings_.LastFilterState;
-    myDefects_ = settings_.LastMyDefectsState;
+    keeper_.SetMinutes(settings_.AutoCloseDB, settings_.AutoRefreshList);
+    list_.Restore(settings_);
     if (stored && stored->LastDefectId)
         GoToDefect(*stored->LastDefectId);
-    StartCountdown(1, true);
-    StartCountdown(2, true);
+    StartCountdown(Countdowns::kCloseConnection, true);
+    StartCountdown(Countdowns::kRefreshList, true);
 }
 
 bool CDefectDoc::SaveUserSettings() {
@@ -152,12 +151,19 @@ bool CDefectDoc::SaveUserSettings() {
     if (!databaseOpen_)
         return true;
     settings_.UserId = loggedInId_;
-    settings_.LastDefectId = currentDefectId_;
-    settings_.LastViewId = currentViewId_;
-    settings_.LastFilterId = currentFilterId_;
-    settings_.LastFilterState = filterOn_;
-    settings_.LastMyDefectsState = myDefects_;
+    settings_.LastDefectId = current_.Id();
+    list_.Remember(settings_);
     return WriteUserSettings(GetConnection(), settings_, clock_.NowDate());
+}
+
+void CDefectDoc::ApplyUserSettings(const UserSettings& settings) {
+    settings_ = settings;
+    keeper_.SetMinutes(settings_.AutoCloseDB, settings_.AutoRefreshList);
+}
+
+void CDefectDoc::SetHotkey(qint32 hotkey) {
+    settings_.Hotkey = hotkey;
+    frame_.RegisterHotkey(hotkey);
 }
 
 void CDefectDoc::AttachListView(ListHeader* header) {
@@ -172,12 +178,54 @@ void CDefectDoc::DetachListView() {
 
 void CDefectDoc::AttachForm(DefectForm* form) {
     frame_.RegisterHotkey(settings_.Hotkey);
-    form_ = form;
+    current_.AttachForm(form);
     ReloadCurrentRecord();
 }
 
 void CDefectDoc::DetachForm() {
-    form_ = nullptr;
+    current_.AttachForm(nullptr);
+}
+
+void CDefectDoc::GoToDefect(qint32 id) {
+    if (current_.GoTo(id))
+        emit currentDefectChanged(id);
+}
+
+double CDefectDoc::NowDate() const {
+    return clock_.NowDate();
+}
+
+void CDefectDoc::OnFormChanged() {
+    if (loggedIn_)
+        keeper_.TouchCountdown(Countdowns::kCloseConnection);
+}
+
+void CDefectDoc::DefectLoaded(bool loaded) {
+    if (loaded && closedForIdleness_) {
+        // A defect shows again: the status bar counts the list instead of saying why not.
+        closedForIdleness_ = false;
+        UpdateCountText();
+    }
+    emit editStateChanged();
+}
+
+void CDefectDoc::DefectSaved(const DefectRecord& record, bool othersKept) {
+    unread_.RememberOwnChange(record.Defect_ID, record.Modified);
+    if (notifier_) {
+        WaitCursor waitCursor;
+        notifier_->SendNotification(record, localSettings_.includeAttachments);
+    }
+    UpdateListRow(record);
+    if (othersKept)
+        frame_.SetStatusText(QStringLiteral("Saved. Another user had changed other fields of "
+                                            "this defect meanwhile; their changes were kept too."));
+    emit editStateChanged();
+}
+
+void CDefectDoc::DefectReadAgain(const DefectRecord& record) {
+    // The list row shows what was just read, as the form does.
+    if (model_.RowOf(record.Defect_ID) >= 0)
+        UpdateListRow(record);
 }
 
 } // namespace quil

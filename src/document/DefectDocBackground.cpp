@@ -8,24 +8,19 @@
 namespace quil {
 
 void CDefectDoc::StartCountdown(int countdown, bool on, std::optional<int> seconds) {
-    countdowns_.SetMinutes(settings_.AutoCloseDB, settings_.AutoRefreshList);
-    countdowns_.Start(countdown, on, seconds);
-}
-
-void CDefectDoc::TouchCountdown(int countdown) {
-    countdowns_.Touch(countdown);
+    keeper_.StartCountdown(countdown, on, seconds);
 }
 
 void CDefectDoc::OnCountdown(int countdown) {
-    if (!loggedIn_ || busy_ > 0 || countdowns_.IsSuspended(countdown))
+    if (!loggedIn_ || !keeper_.MayRun(countdown))
         return;
-    if (countdown == 2) {
-        countdowns_.Start(2, false, std::nullopt);
-        const bool wasConnected = connection_.IsConnected();
+    if (countdown == Countdowns::kRefreshList) {
+        keeper_.StartCountdown(Countdowns::kRefreshList, false);
+        const bool wasConnected = keeper_.IsConnected();
         const bool closedForIdleness = closedForIdleness_;
         {
             // The refresh is not the user's activity: it must not postpone the closing.
-            CounterGuard background(useCount);
+            const ScopedCount background = keeper_.InBackground();
             if (SaveRecord(false)) {
                 FillFilterCombo();
                 FillViewCombo();
@@ -34,16 +29,17 @@ void CDefectDoc::OnCountdown(int countdown) {
             if (!wasConnected) {
                 // The form keeps saying why it is greyed while it shows a defect, also one
                 // the refresh made current.
-                closedForIdleness_ = closedForIdleness && model_.RowOf(currentDefectId_) >= 0;
+                closedForIdleness_ = closedForIdleness && model_.RowOf(current_.Id()) >= 0;
                 CloseDatabase();
             }
         }
-        StartCountdown(2, true);
-    } else if (countdown == 1 && keepOpenCount == 0 && SaveRecord(false)) {
+        StartCountdown(Countdowns::kRefreshList, true);
+    } else if (countdown == Countdowns::kCloseConnection && !keeper_.IsKeptOpen() &&
+               SaveRecord(false)) {
         // A form greyed without a word looks like a program that hangs.
-        closedForIdleness_ = connection_.IsConnected() && recordLoaded_;
+        closedForIdleness_ = keeper_.IsConnected() && current_.IsLoaded();
         CloseDatabase();
-        countdowns_.Start(1, false, std::nullopt);
+        keeper_.StartCountdown(Countdowns::kCloseConnection, false);
     }
 }
 
@@ -78,8 +74,8 @@ void CDefectDoc::ExportList(const QString& path, const ExportProgress& progress)
     ContextGuard context("exporting list to file");
     RefreshList();
     // The progress shown while writing lets timers run; the connection stays as it is.
-    CounterGuard busy(busy_);
-    CounterGuard keepOpen(keepOpenCount);
+    const ScopedCount busy = keeper_.Busy();
+    const ScopedCount keepOpen = keeper_.KeepOpen();
     const ListWhere where = CurrentListWhere();
     // Unlike the list, the export has no fallback: an invalid filter fails it.
     CHResult valid = where.valid ? hr::Ok

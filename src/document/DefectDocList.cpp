@@ -20,37 +20,21 @@ constexpr int kRowsPerRepaint = 100;
 } // namespace
 
 ListConditions CDefectDoc::CurrentConditions() const {
-    ListConditions conditions;
-    conditions.loggedInId = loggedInId_;
-    conditions.filterApplies = filterOn_ && !currentFilter_.text.isEmpty();
-    conditions.filterText = currentFilter_.text;
-    conditions.myDefects = myDefects_;
-    conditions.orderBy = BuildOrderBy(view_, localSettings_.engineSortsLongTexts);
-    return conditions;
+    return list_.Conditions(loggedInId_, localSettings_.engineSortsLongTexts);
 }
 
 ListWhere CDefectDoc::CurrentListWhere() const {
     return BuildListWhere(CurrentConditions());
 }
 
-void CDefectDoc::EnsureViewLoaded() {
-    if (view_.IsLoaded())
-        return;
-    if (!LoadView(GetConnection(), currentViewId_, view_)) {
-        currentViewId_ = 1;
-        LoadView(GetConnection(), currentViewId_, view_);
-    }
-    SetupListColumns(view_, *header_);
-}
-
 bool CDefectDoc::RefreshList(bool ask) {
-    if (busy_ > 0 || !SaveRecord(ask) || !header_)
+    if (keeper_.IsBusy() || !SaveRecord(ask) || !header_)
         return false;
-    CounterGuard busy(busy_);
+    const ScopedCount busy = keeper_.Busy();
     WaitCursor waitCursor;
     LoadLookupLists(false);
-    EnsureViewLoaded();
-    currentFilter_ = LoadFilter(GetConnection(), currentFilterId_);
+    list_.EnsureViewLoaded(GetConnection(), *header_);
+    list_.LoadChosenFilter(GetConnection());
 
     const ListConditions conditions = CurrentConditions();
     ListWhere query = BuildListQuery(conditions, true);
@@ -73,15 +57,15 @@ bool CDefectDoc::RefreshList(bool ask) {
     // the failure is reported once they are.
     std::optional<ErrorRecord> readError = TakeLastErrorRecord();
     listFiltered_ = query.filtered;
-    ShowSortIndicator(view_, *header_, localSettings_.engineSortsLongTexts);
+    ShowSortIndicator(list_.View(), *header_, localSettings_.engineSortsLongTexts);
 
-    const int current = model_.RowOf(currentDefectId_);
+    const int current = model_.RowOf(current_.Id());
     if (current >= 0) {
         SelectRow(current);
     } else {
         GoToDefect(model_.rowCount() > 0 ? model_.DefectIdAt(0) : -1);
         // The first row shows itself as the current one, as a row the user picked does.
-        if (model_.rowCount() > 0 && currentDefectId_ == model_.DefectIdAt(0))
+        if (model_.rowCount() > 0 && current_.Id() == model_.DefectIdAt(0))
             SelectRow(0);
     }
     ShowCountText(model_.rowCount(), listFiltered_);
@@ -175,7 +159,7 @@ void CDefectDoc::FillFilterCombo() {
     ContextGuard context("filling the filter combobox with a list of filters");
     if (!header_)
         return;
-    filterEntries_ = ReadFilterEntries(GetConnection(), loggedInId_);
+    list_.ReadFilterEntries(GetConnection(), loggedInId_);
     emit filterComboChanged();
 }
 
@@ -183,36 +167,34 @@ void CDefectDoc::FillViewCombo() {
     ContextGuard context("filling the toolbar combobox with a list of views");
     if (!header_)
         return;
-    viewEntries_ = ReadViewEntries(GetConnection(), loggedInId_);
+    list_.ReadViewEntries(GetConnection(), loggedInId_);
     emit viewComboChanged();
 }
 
 void CDefectDoc::OnFilterSelected(qint32 filterId) {
     ContextGuard context("changing the filter");
     check::assertion(header_ != nullptr, "defectListView was not set");
-    currentFilterId_ = filterId;
-    if (filterOn_)
+    list_.ChooseFilter(filterId);
+    if (list_.FilterOn())
         RefreshList();
 }
 
 void CDefectDoc::OnFilterSwitch(bool checked) {
-    // "On" stays off while the loaded filter has no text.
-    filterOn_ = checked && !currentFilter_.text.isEmpty();
+    list_.SwitchFilter(checked);
     RefreshList();
     emit filterComboChanged();
 }
 
 void CDefectDoc::OnMyDefectsSwitch(bool checked) {
-    myDefects_ = checked;
+    list_.SwitchMyDefects(checked);
     RefreshList();
 }
 
 void CDefectDoc::OnViewSelected(qint32 viewId) {
     ContextGuard context("changing the view");
     check::assertion(header_ != nullptr, "defectListView was not set");
-    if (viewId != currentViewId_ && ConfirmViewChanges()) {
-        currentViewId_ = viewId;
-        view_.Invalidate();
+    if (viewId != list_.ViewId() && ConfirmViewChanges()) {
+        list_.ChooseView(viewId);
         RefreshList();
     }
     // After a cancel the combo box returns to the current view.
@@ -220,21 +202,68 @@ void CDefectDoc::OnViewSelected(qint32 viewId) {
 }
 
 void CDefectDoc::OnHeaderClick(int column) {
-    HeaderClickSort(view_, column);
+    list_.SortByHeader(column);
     RefreshList();
 }
 
 void CDefectDoc::OnToggleColumn(int index) {
     if (!header_)
         return;
-    ToggleColumn(view_, *header_, index);
+    list_.ToggleColumn(*header_, index);
     RefreshList();
 }
 
 bool CDefectDoc::ConfirmViewChanges() {
     if (!header_)
         return true;
-    return ::quil::ConfirmViewChanges(view_, header_, GetConnection());
+    return list_.ConfirmViewChanges(header_, GetConnection());
+}
+
+std::vector<ColumnsMenuItem> CDefectDoc::ColumnsMenu() {
+    if (!header_)
+        return {};
+    return list_.ColumnsMenu(*header_);
+}
+
+int CDefectDoc::FocusedRow() const {
+    return selection_.currentIndex().isValid() ? selection_.currentIndex().row() : -1;
+}
+
+bool CDefectDoc::CanMoveTo(Move move) const {
+    if (!header_)
+        return false;
+    const int focused = FocusedRow();
+    if (move == Move::First || move == Move::Previous)
+        return focused > 0;
+    return focused < model_.rowCount() - 1;
+}
+
+void CDefectDoc::MoveTo(Move move) {
+    if (!SaveRecord(true) || !header_ || model_.rowCount() == 0)
+        return;
+    const int focused = FocusedRow();
+    const int last = model_.rowCount() - 1;
+    int target = focused;
+    switch (move) {
+    case Move::First:
+        target = 0;
+        break;
+    case Move::Last:
+        target = last;
+        break;
+    case Move::Next:
+        target = focused < last ? focused + 1 : focused;
+        break;
+    case Move::Previous:
+        target = focused > 0 ? focused - 1 : focused;
+        break;
+    }
+    if (target != focused)
+        SelectRow(target);
+}
+
+bool CDefectDoc::CanDelete() const {
+    return header_ && selection_.hasSelection();
 }
 
 } // namespace quil

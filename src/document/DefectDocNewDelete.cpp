@@ -45,8 +45,8 @@ std::vector<DefectRecord> CDefectDoc::ReadTemplates() {
 void CDefectDoc::OnNewDefect() {
     if (!SaveRecord(true))
         return;
-    if (!connection_.IsConnected())
-        LoadRecordById(currentDefectId_);
+    if (!keeper_.IsConnected())
+        LoadRecordById(current_.Id());
     const std::vector<DefectRecord> templates = ReadTemplates();
     std::optional<int> chosen = 0;
     if (templates.size() >= 2) {
@@ -57,7 +57,7 @@ void CDefectDoc::OnNewDefect() {
             if (templates[i].Defect_ID == settings_.LastTemplateId && initial == 0)
                 initial = i;
         }
-        CounterGuard dialogOpen(keepOpenCount);
+        const ScopedCount dialogOpen = keeper_.KeepOpen();
         chosen = Prompt().SelectTemplate(subjects, initial);
     }
     if (chosen && *chosen >= 0 && *chosen < int(templates.size())) {
@@ -65,15 +65,15 @@ void CDefectDoc::OnNewDefect() {
         InsertNewDefect(&templates[*chosen]);
         frame_.BringToFront();
     }
-    if (form_) {
-        form_->SetEnabled(recordLoaded_);
-        form_->FocusToField();
+    if (DefectForm* form = current_.Form()) {
+        form->SetEnabled(current_.IsLoaded());
+        form->FocusToField();
     }
 }
 
 bool CDefectDoc::InsertNewDefect(const DefectRecord* templateRecord) {
     // The record rowset stands on the current defect again, whatever the insert does.
-    LoadRecordById(currentDefectId_);
+    LoadRecordById(current_.Id());
     DefectRecord fresh;
     fresh.Subject = QStringLiteral("new defect");
     if (templateRecord)
@@ -89,17 +89,17 @@ bool CDefectDoc::InsertNewDefect(const DefectRecord* templateRecord) {
     fresh.Closed = DefectRecord::EmptyDate;
     fresh.State(DefectField::Opened) = fresh.State(DefectField::Modified) = FieldState::Present;
     fresh.History.clear();
-    if (form_) {
-        form_->ShowRecord(fresh);
-        form_->TransferToRecord(fresh, false);
-        form_->SetModified(false);
+    if (DefectForm* form = current_.Form()) {
+        form->ShowRecord(fresh);
+        form->TransferToRecord(fresh, false);
+        form->SetModified(false);
         fresh.State(DefectField::Defect_ID) = FieldState::Ignore;
     }
 
     const qint32 newId = InsertRecordRow(fresh);
     if (newId <= 0) {
         // Never leave the form on the blank record while the rowset stands on another defect.
-        LoadRecordById(currentDefectId_);
+        LoadRecordById(current_.Id());
         return false;
     }
     fresh.Defect_ID = newId;
@@ -110,8 +110,8 @@ bool CDefectDoc::InsertNewDefect(const DefectRecord* templateRecord) {
     SelectRow(row);
     // A new defect counts as an unsaved edit until its first save gives it its first history
     // entry: saving at once, or moving on to another defect, stores it complete.
-    if (form_ && currentDefectId_ == newId) {
-        form_->SetModified(true);
+    if (current_.Form() && current_.Id() == newId) {
+        current_.Form()->SetModified(true);
         emit editStateChanged();
     }
     return true;
@@ -180,7 +180,7 @@ void CDefectDoc::DeleteSelectedDefects() {
         if (Succeeded(GetConnection().Execute(statement))) {
             // Attachments go only with their defects: a failed batch keeps both.
             for (const qint32 deleted : batch)
-                RemoveDefectAttachmentFolder(databasePath_, deleted);
+                RemoveDefectAttachmentFolder(DatabasePath(), deleted);
         } else {
             ClearLastErrorRecord();
             Prompt().MessageBox(QStringLiteral("Delete command failed"), mb::Ok);

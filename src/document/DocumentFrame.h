@@ -29,11 +29,4 @@ public:
     virtual bool ShiftKeyDown() const = 0;
 };
 
-// Sends the notification mail after a save; the mail subsystem implements it.
-class DefectNotifier {
-public:
-    virtual ~DefectNotifier() = default;
-    virtual void SendNotification(const struct DefectRecord& record, bool includeAttachments) = 0;
-};
-
 } // namespace quil

@@ -92,7 +92,7 @@ QString LookupTableEditor::TableOfPage(int page) {
 }
 
 LookupTableEditor::LookupTableEditor(ConnectionProvider& provider)
-    : provider_(provider), keepOpen_(provider.keepOpenCount) {}
+    : provider_(provider), keepOpen_(provider.KeepOpen()) {}
 
 db::Session& LookupTableEditor::Connection() {
     return provider_.GetConnection();

@@ -108,7 +108,7 @@ private:
     void ClearFields();
 
     ConnectionProvider& provider_;
-    CounterGuard keepOpen_;
+    ScopedCount keepOpen_;
     int page_ = -1;
     QString table_;
     std::vector<db::TableColumn> columns_;

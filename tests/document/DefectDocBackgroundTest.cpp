@@ -21,13 +21,13 @@ TEST_F(DefectDocBackgroundTest, TheCloseCountdownClosesAndTheNextAccessReopens) 
     auto document = OpenAs("anna", frame_, form_, header_);
     document->GoToDefect(defect);
     document->OnCountdown(1);
-    EXPECT_FALSE(document->Connection().IsConnected());
+    EXPECT_FALSE(document->Keeper().IsConnected());
     EXPECT_FALSE(document->IsRecordLoaded());
     EXPECT_FALSE(form_.enabled);
     EXPECT_EQ(frame_.timers.count(1), 0u);
 
     document->ReloadCurrentRecord();
-    EXPECT_TRUE(document->Connection().IsConnected());
+    EXPECT_TRUE(document->Keeper().IsConnected());
     EXPECT_TRUE(document->IsRecordLoaded());
     EXPECT_EQ(frame_.timers.at(1), 5 * 60 * 1000) << "access restarts the closing countdown";
 }
@@ -40,7 +40,7 @@ TEST_F(DefectDocBackgroundTest, TheCloseCountdownNeverDiscardsEdits) {
     Execute(QStringLiteral("UPDATE defectlist SET subject='changed meanwhile' WHERE defect_id=%1")
                 .arg(defect));
     anna->OnCountdown(1);
-    EXPECT_TRUE(anna->Connection().IsConnected()) << "the save failed, so nothing closes";
+    EXPECT_TRUE(anna->Keeper().IsConnected()) << "the save failed, so nothing closes";
     EXPECT_TRUE(form_.modified);
     EXPECT_EQ(form_.shown.Subject, "Anna's edit");
 }
@@ -56,7 +56,7 @@ TEST_F(DefectDocBackgroundTest, CountdownsDueDuringARefreshWaitForTheNextTick) {
     QObject::connect(document.get(), &CDefectDoc::listProgress, [&] {
         document->OnCountdown(1);
         document->OnCountdown(2);
-        connectedAfterCountdowns.push_back(document->Connection().IsConnected());
+        connectedAfterCountdowns.push_back(document->Keeper().IsConnected());
     });
     EXPECT_TRUE(document->RefreshList());
     EXPECT_EQ(connectedAfterCountdowns, std::vector<bool>({true}));
@@ -68,11 +68,11 @@ TEST_F(DefectDocBackgroundTest, TheRefreshCountdownLeavesAClosedConnectionClosed
     auto document = OpenAs("anna", frame_, form_, header_);
     clock_.seconds += 5 * 60; // the closing countdown ran its length
     document->OnCountdown(1);
-    ASSERT_FALSE(document->Connection().IsConnected());
+    ASSERT_FALSE(document->Keeper().IsConnected());
     AddDefect("two");
     document->OnCountdown(2);
     EXPECT_EQ(document->ListModel().rowCount(), 2);
-    EXPECT_FALSE(document->Connection().IsConnected());
+    EXPECT_FALSE(document->Keeper().IsConnected());
     EXPECT_EQ(frame_.timers.at(2), 60 * 60 * 1000);
     EXPECT_EQ(frame_.timers.count(1), 0u) << "the refresh does not postpone the closing";
 }
@@ -109,7 +109,7 @@ TEST_F(DefectDocBackgroundTest, AVanishedFileShowsTheRetryDialogAndTheOfflineTra
     EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::Retry).size(), 1u);
     ASSERT_FALSE(prompt_.TrayStates().empty());
     EXPECT_EQ(prompt_.TrayStates().back().first, 2);
-    EXPECT_EQ(document->useCount, 0);
+    EXPECT_EQ(document->Keeper().IsInBackground(), false);
 
     // Back again: the next access reconnects and the edits made meanwhile are stored.
     ASSERT_TRUE(QFile::rename(path_ + ".away", path_));
@@ -133,13 +133,15 @@ TEST_F(DefectDocBackgroundTest, TheAutomaticCloseSaysWhyAndTheReopenShowsTheDefe
         {5, "The connection to the database was closed after 5 minutes without use."},
         {1, "The connection to the database was closed after 1 minute without use."}};
     for (const auto& [minutes, text] : closings) {
-        document->Settings().AutoCloseDB = qint16(minutes);
+        UserSettings settings = document->Settings();
+        settings.AutoCloseDB = qint16(minutes);
+        document->ApplyUserSettings(settings);
         document->StartCountdown(1, true);
         said.clear();
         frame_.PassTime(*document, minutes * 60 - 1);
-        ASSERT_TRUE(document->Connection().IsConnected()) << "not yet";
+        ASSERT_TRUE(document->Keeper().IsConnected()) << "not yet";
         frame_.PassTime(*document, 1);
-        ASSERT_FALSE(document->Connection().IsConnected());
+        ASSERT_FALSE(document->Keeper().IsConnected());
         EXPECT_FALSE(form_.enabled);
         EXPECT_TRUE(document->IsClosedForIdleness());
         EXPECT_EQ(frame_.statusText, text);
@@ -151,7 +153,7 @@ TEST_F(DefectDocBackgroundTest, TheAutomaticCloseSaysWhyAndTheReopenShowsTheDefe
                     .arg(meanwhile)
                     .arg(defect));
         document->ReopenAfterIdleClose();
-        EXPECT_TRUE(document->Connection().IsConnected());
+        EXPECT_TRUE(document->Keeper().IsConnected());
         EXPECT_TRUE(document->IsRecordLoaded());
         EXPECT_TRUE(form_.enabled);
         EXPECT_EQ(form_.shown.Subject, meanwhile) << "read anew";
@@ -172,7 +174,7 @@ TEST_F(DefectDocBackgroundTest, TheNoticeOutlivesTheRefreshAndEndsWithTheNextDef
     frame_.PassTime(*document, 5 * 60);
     ASSERT_EQ(said.count(), 1);
     document->OnCountdown(2);
-    EXPECT_FALSE(document->Connection().IsConnected());
+    EXPECT_FALSE(document->Keeper().IsConnected());
     EXPECT_FALSE(form_.enabled);
     EXPECT_TRUE(document->IsClosedForIdleness());
     EXPECT_EQ(said.count(), 2) << "said again once the refresh has closed the connection";
@@ -186,7 +188,7 @@ TEST_F(DefectDocBackgroundTest, TheNoticeOutlivesTheRefreshAndEndsWithTheNextDef
     document->GoToDefect(-1); // nothing shown
     said.clear();
     frame_.PassTime(*document, 5 * 60);
-    ASSERT_FALSE(document->Connection().IsConnected());
+    ASSERT_FALSE(document->Keeper().IsConnected());
     EXPECT_FALSE(document->IsClosedForIdleness());
     EXPECT_EQ(said.count(), 0);
 }

@@ -307,7 +307,9 @@ TEST_F(DefectDocEditingTest, TemplatesAreOfferedStartingFromTheOneUsedLast) {
     AddDefect("Tom's own", 0, kTom, 0);
     const qint32 annas = AddDefect("Anna's own", kTom, kAnna, 0);
     auto document = OpenAs("anna", frame_, form_, header_);
-    document->Settings().LastTemplateId = annas;
+    UserSettings settings = document->Settings();
+    settings.LastTemplateId = annas;
+    document->ApplyUserSettings(settings);
     prompt_.AnswerTemplate(0);
     document->OnNewDefect();
     const auto asked = prompt_.Asks(Kind::Template);

@@ -100,7 +100,7 @@ TEST_P(InvalidFilterTest, FallsBackToTheBaseConditionWith112AndChangesNothing) {
     EXPECT_EQ(Subjects(*document), QStringList{"new one"})
         << "never another user's template, even in the fallback";
     EXPECT_EQ(frame_.statusText, FormatMessage(169, 1));
-    EXPECT_TRUE(document->FilterOn()) << "the switch keeps its state";
+    EXPECT_TRUE(document->List().FilterOn()) << "the switch keeps its state";
     prompt_.AnswerMessage(answer::Ok);
     document->RefreshList();
     EXPECT_EQ(prompt_.MessageTexts().size(), 2) << "tried again at the next refresh";
@@ -218,7 +218,7 @@ TEST_F(DefectDocListTest, TheListShowsTheColumnsOfTheViewAndSortsOnHeaderClicks)
     EXPECT_EQ(Subjects(*document), (QStringList{"a", "b"}));
     document->OnHeaderClick(column::Subject);
     EXPECT_EQ(Subjects(*document), (QStringList{"b", "a"}));
-    EXPECT_TRUE(document->View().modified);
+    EXPECT_TRUE(document->List().View().modified);
     prompt_.AnswerMessage(answer::Cancel);
     EXPECT_FALSE(document->ConfirmClose()) << "message 136 was cancelled";
 }
@@ -257,10 +257,10 @@ TEST_F(DefectDocListTest, LookupListsAreReadAtMostEveryFifteenSecondsUnlessForce
 
 TEST_F(DefectDocListTest, TheCurrentFilterAndViewEntriesAreOfferedToTheDialogBar) {
     auto document = OpenAs("anna", frame_, form_, header_);
-    ASSERT_FALSE(document->FilterEntries().empty());
-    EXPECT_EQ(document->FilterEntries().front().text.left(2), "::");
-    ASSERT_FALSE(document->ViewEntries().empty());
-    EXPECT_EQ(document->ViewEntries().front().text, "::default");
+    ASSERT_FALSE(document->List().FilterEntries().empty());
+    EXPECT_EQ(document->List().FilterEntries().front().text.left(2), "::");
+    ASSERT_FALSE(document->List().ViewEntries().empty());
+    EXPECT_EQ(document->List().ViewEntries().front().text, "::default");
 }
 
 } // namespace

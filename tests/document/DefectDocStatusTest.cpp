@@ -58,15 +58,16 @@ TEST_F(DefectDocStatusTest, ClosingStampsTheDateAndReopeningEmptiesIt) {
 
 TEST_F(DefectDocStatusTest, AFullHistoryRefusesTheChangeBeforeAnythingIsSet) {
     document_->ApplyStatusChange(kClosed, "");
-    DefectRecord& record = document_->Record();
-    const double closed = record.Closed;
+    DefectRecord full = document_->Record();
+    const double closed = full.Closed;
     ASSERT_NE(closed, DefectRecord::EmptyDate);
-    record.History = QString(7900, QLatin1Char('x'));
-    const DefectRecord before = record;
+    full.History = QString(7900, QLatin1Char('x'));
+    document_->TakePageEdits(full);
 
     EXPECT_THROW(document_->ApplyStatusChange(kReopened, QString(100, QLatin1Char('y'))),
                  check::assertion_failed);
-    EXPECT_EQ(record, before);
+    const DefectRecord& record = document_->Record();
+    EXPECT_EQ(record, full);
     EXPECT_EQ(record.StatusID, kClosed);
     EXPECT_EQ(record.Closed, closed);
 }

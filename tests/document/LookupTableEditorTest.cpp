@@ -73,9 +73,9 @@ TEST_F(LookupTableEditorTest, KeepsTheConnectionOpenWhileItExists) {
     OpenSmall();
     {
         LookupTableEditor editor(provider_);
-        EXPECT_EQ(provider_.keepOpenCount, 1);
+        EXPECT_EQ(provider_.KeepOpenCount(), 1);
     }
-    EXPECT_EQ(provider_.keepOpenCount, 0);
+    EXPECT_EQ(provider_.KeepOpenCount(), 0);
 }
 
 TEST_F(LookupTableEditorTest, StakeholdersShowInSortOrderAndThePlaceholderIsReadOnly) {

@@ -151,7 +151,7 @@ TEST_F(DefectViewTest, TypingNowAndThenKeepsTheConnectionOpenAndStoresNothing) {
     for (int minute = 0; minute < 12; minute += 4) {
         QTest::keyClicks(description, QStringLiteral("more "));
         frame_.PassTime(*doc_, 4 * 60);
-        ASSERT_TRUE(doc_->Connection().IsConnected()) << "after " << minute + 4 << " minutes";
+        ASSERT_TRUE(doc_->Keeper().IsConnected()) << "after " << minute + 4 << " minutes";
         ASSERT_TRUE(view_->isEnabled());
     }
     EXPECT_EQ(Stored(defect, "description"), QStringLiteral("text")) << "nothing stored yet";
@@ -159,7 +159,7 @@ TEST_F(DefectViewTest, TypingNowAndThenKeepsTheConnectionOpenAndStoresNothing) {
 
     // Five quiet minutes after the last change: stored in the background, then closed.
     frame_.PassTime(*doc_, 60);
-    EXPECT_FALSE(doc_->Connection().IsConnected());
+    EXPECT_FALSE(doc_->Keeper().IsConnected());
     EXPECT_EQ(Stored(defect, "description"), QStringLiteral("more more more text"));
 }
 
@@ -500,7 +500,7 @@ TEST_F(DefectViewTest, TheGreyedFormSaysWhyAndAClickOrAKeyInItReopens) {
     for (const Wake& wake : wakes) {
         subject->setFocus(); // the user was working in the form
         frame_.PassTime(*doc_, 5 * 60);
-        ASSERT_FALSE(doc_->Connection().IsConnected()) << wake.name;
+        ASSERT_FALSE(doc_->Keeper().IsConnected()) << wake.name;
         auto* notice = view_->findChild<QLabel*>(QStringLiteral("closedNotice"));
         ASSERT_NE(notice, nullptr);
         EXPECT_TRUE(notice->isVisible()) << wake.name;
@@ -515,7 +515,7 @@ TEST_F(DefectViewTest, TheGreyedFormSaysWhyAndAClickOrAKeyInItReopens) {
                     .arg(QString::fromLatin1(wake.name))
                     .arg(defect));
         wake.act();
-        EXPECT_TRUE(doc_->Connection().IsConnected()) << wake.name;
+        EXPECT_TRUE(doc_->Keeper().IsConnected()) << wake.name;
         EXPECT_TRUE(subject->isEnabled()) << wake.name;
         EXPECT_EQ(subject->text(), QString::fromLatin1(wake.name)) << "read anew";
         EXPECT_FALSE(notice->isVisible()) << wake.name;

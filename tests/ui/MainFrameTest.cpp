@@ -178,7 +178,7 @@ TEST_F(MainFrameTest, TheDialogBarsSwitchesShowTheirPressedState) {
         EXPECT_TRUE(button->isChecked()) << name;
         EXPECT_GT(highlighted(button), 0.5) << name;
     }
-    EXPECT_TRUE(doc_->MyDefects());
+    EXPECT_TRUE(doc_->List().MyDefects());
 }
 
 TEST_F(MainFrameTest, ArrowKeysInTheListMoveTheCurrentDefect) {

@@ -82,7 +82,7 @@ TEST_F(SetupListsDialogTest, ShowsTheTablesColumnsAndControls) {
     for (int page = 0; page < 5; ++page)
         EXPECT_EQ(pages->tabText(page), texts[page]);
     EXPECT_TRUE(dialog_->findChild<QPushButton*>("save")->isDefault());
-    EXPECT_EQ(provider_.keepOpenCount, 1);
+    EXPECT_EQ(provider_.KeepOpenCount(), 1);
 
     ShowPage(kPriorityPage);
     EXPECT_EQ(ListColumn(1), QStringList({"<unevaluated>", "low", "medium", "high", "critical"}));
@@ -97,7 +97,7 @@ TEST_F(SetupListsDialogTest, ShowsTheTablesColumnsAndControls) {
 
     dialog_->resize(700, 520);
     dialog_.reset();
-    EXPECT_EQ(provider_.keepOpenCount, 0);
+    EXPECT_EQ(provider_.KeepOpenCount(), 0);
 }
 
 TEST_F(SetupListsDialogTest, ThePlaceholderStakeholderCannotBeChanged) {

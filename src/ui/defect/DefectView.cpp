@@ -233,7 +233,8 @@ void CDefectView::OnPageChanged(int page) {
         return;
     const int leaving = shownPage_;
     // A page whose fields cannot go into the record keeps the user there, edits intact.
-    if (QLineEdit* refused = SavePage(leaving, doc_.Record())) {
+    DefectRecord edited = doc_.Record();
+    if (QLineEdit* refused = SavePage(leaving, edited)) {
         {
             const QScopedValueRollback<bool> returning(returningToPage_, true);
             pages_->setCurrentIndex(leaving);
@@ -241,6 +242,7 @@ void CDefectView::OnPageChanged(int page) {
         RefuseNonInteger(*refused);
         return;
     }
+    doc_.TakePageEdits(edited);
     shownPage_ = page;
     LoadPage(page, doc_.Record());
     if (isEnabled())
@@ -319,7 +321,7 @@ void CDefectView::ChangeStatus() {
         CStatusTransitionDialog dialog(doc_.Lookups(), doc_.Record().StatusID, this);
         {
             // The idle connection must not close under the open dialog.
-            CounterGuard dialogOpen(doc_.keepOpenCount);
+            const ScopedCount dialogOpen = doc_.KeepOpen();
             if (dialog.exec() != QDialog::Accepted)
                 return;
         }

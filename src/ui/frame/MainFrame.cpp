@@ -318,9 +318,7 @@ void CMainFrame::ShowTrayIcon(bool on) {
     tray_->ShowTrayIcon(on);
 }
 
-void CMainFrame::RegisterDefectHotkey(int hotkey) {
-    if (doc_)
-        doc_->Settings().Hotkey = hotkey;
+void CMainFrame::RegisterHotkey(int hotkey) {
     hotkey_->Register(hotkey); // a failed registration is not reported
 }
 

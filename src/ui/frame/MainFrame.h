@@ -52,7 +52,6 @@ public:
     // The tray: states 1, 2, 3 and 6 with an optional tooltip, and the icon on or off.
     void SetTrayState(int state, const QString& tooltip = {});
     void ShowTrayIcon(bool on);
-    void RegisterDefectHotkey(int hotkey);
     // The global hotkey was pressed: a new defect, unless a dialog is waiting for an answer.
     void OnHotkey();
     // Command 224: shows the window in its normal state.
@@ -68,7 +67,7 @@ public:
     void BringToFront() override;
     void PostOptionsCommand() override;
     void OpenSetupLists() override;
-    void RegisterHotkey(int hotkey) override { RegisterDefectHotkey(hotkey); }
+    void RegisterHotkey(int hotkey) override;
     bool ShiftKeyDown() const override;
 
 protected:

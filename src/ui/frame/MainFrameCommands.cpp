@@ -111,7 +111,7 @@ void CMainFrame::FillColumnsMenu(QMenu* menu) {
     menu->clear();
     if (!doc_ || !list_ || !doc_->IsLoggedIn())
         return;
-    for (const ColumnsMenuItem& item : ColumnsPopupItems(doc_->View(), *list_)) {
+    for (const ColumnsMenuItem& item : doc_->ColumnsMenu()) {
         QAction* action = menu->addAction(item.text);
         action->setCheckable(true);
         action->setChecked(item.checked);

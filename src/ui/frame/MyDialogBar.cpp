@@ -79,23 +79,23 @@ CMyDialogBar::CMyDialogBar(CDefectDoc& doc, QWidget* parent)
     });
     connect(filterOn_, &QToolButton::clicked, this, [this](bool checked) {
         QuilApplication::RunCommand([this, checked] { doc_.OnFilterSwitch(checked); });
-        filterOn_->setChecked(doc_.FilterOn());
+        filterOn_->setChecked(doc_.List().FilterOn());
     });
     connect(myDefects_, &QToolButton::clicked, this, [this](bool checked) {
         QuilApplication::RunCommand([this, checked] { doc_.OnMyDefectsSwitch(checked); });
-        myDefects_->setChecked(doc_.MyDefects());
+        myDefects_->setChecked(doc_.List().MyDefects());
     });
 }
 
 void CMyDialogBar::FillViews() {
-    Fill(views_, doc_.ViewEntries(), doc_.CurrentViewId());
+    Fill(views_, doc_.List().ViewEntries(), doc_.List().ViewId());
 }
 
 void CMyDialogBar::FillFilters() {
-    Fill(filters_, doc_.FilterEntries(), doc_.CurrentFilterId());
+    Fill(filters_, doc_.List().FilterEntries(), doc_.List().FilterId());
     const QSignalBlocker blocker(filterOn_);
-    filterOn_->setChecked(doc_.FilterOn());
-    myDefects_->setChecked(doc_.MyDefects());
+    filterOn_->setChecked(doc_.List().FilterOn());
+    myDefects_->setChecked(doc_.List().MyDefects());
 }
 
 } // namespace quil

@@ -1,15 +1,18 @@
+#include "CurrentDefect.h"
+
 #include "Clock.h"
 #include "ConcurrentEdit.h"
-#include "DefectDoc.h"
+#include "ConnectionProvider.h"
 #include "DefectForm.h"
 #include "base/ContextTrace.h"
 #include "base/ErrorRecord.h"
 #include "base/FailureReport.h"
 #include "base/Messages.h"
+#include "base/Result.h"
+#include "base/UserPrompt.h"
 #include "defects/HistoryLog.h"
+#include "defects/LookupLists.h"
 #include "storage/AutomationDate.h"
-#include "storage/DbQuery.h"
-#include "workstation/LocalSettings.h"
 
 #include <QDate>
 
@@ -21,32 +24,24 @@ const char* const kDiscardQuestion =
 const char* const kNotLoadedQuestion =
     "The defect you changed is no longer loaded, so your changes cannot be saved. Do you want to "
     "load the defect again and discard your changes?";
-const char* const kOtherChangesKept =
-    "Saved. Another user had changed other fields of this defect meanwhile; their changes were "
-    "kept too.";
 // A defect saved by others again and again while the user's changes are put onto it.
 constexpr int kMergeAttempts = 3;
+// Entering this status stamps the defect's closed date.
+constexpr qint32 kClosedStatus = 10;
 
 } // namespace
 
-void CDefectDoc::GoToDefect(qint32 id) {
-    if (id == currentDefectId_ || !SaveRecord(true))
-        return;
-    // Read first: when the read fails, the previous defect stays current everywhere.
-    if (form_)
-        LoadRecordById(id);
-    currentDefectId_ = id;
-    emit currentDefectChanged(id);
+CurrentDefect::CurrentDefect(ConnectionProvider& connection, const LookupLists& lookups,
+                             const Clock& clock, CurrentDefectEvents& events)
+    : connection_(connection), lookups_(lookups), clock_(clock), events_(events) {}
+
+bool CurrentDefect::IsModified() const {
+    return form_ && form_->IsModified();
 }
 
-void CDefectDoc::ReloadCurrentRecord() {
-    if (form_)
-        LoadRecordById(currentDefectId_);
-}
-
-bool CDefectDoc::ReadStoredDefect(qint32 id, db::TableRowset& rows, DefectRecord& record) {
-    CHResult opened = rows.Open(GetConnection(), QStringLiteral("defectlist"), DefectColumnNames(),
-                                QStringLiteral("WHERE Defect_ID = ?"), {id});
+bool CurrentDefect::ReadStoredDefect(qint32 id, db::TableRowset& rows, DefectRecord& record) {
+    CHResult opened = rows.Open(connection_.GetConnection(), QStringLiteral("defectlist"),
+                                DefectColumnNames(), QStringLiteral("WHERE Defect_ID = ?"), {id});
     opened.Check();
     ClearRecord(record);
     const bool found = rows.MoveFirst() == hr::Ok;
@@ -60,36 +55,61 @@ bool CDefectDoc::ReadStoredDefect(qint32 id, db::TableRowset& rows, DefectRecord
     return found;
 }
 
-void CDefectDoc::LoadRecordById(qint32 id) {
+void CurrentDefect::Load(qint32 id) {
     ContextGuard context("loading a defect");
     db::TableRowset rows;
     DefectRecord record;
-    // A failed read throws before anything changed: form and document keep the defect shown.
     const bool found = ReadStoredDefect(id, rows, record);
-    recordRows_ = std::move(rows);
+    rows_ = std::move(rows);
     record_ = readRecord_ = record;
-    ShowRecordInForm();
-    SetRecordLoaded(found);
+    ShowInForm();
+    SetLoaded(found);
 }
 
-void CDefectDoc::ShowRecordInForm() {
+bool CurrentDefect::GoTo(qint32 id) {
+    if (id == id_ || !Save(true))
+        return false;
+    // Read first: when the read fails, the previous defect stays current everywhere.
+    if (form_)
+        Load(id);
+    id_ = id;
+    return true;
+}
+
+void CurrentDefect::Reload() {
+    if (form_)
+        Load(id_);
+}
+
+void CurrentDefect::PutAway() {
+    rows_ = db::TableRowset();
+    if (form_)
+        form_->SetEnabled(false);
+    loaded_ = false;
+}
+
+void CurrentDefect::Reset() {
+    id_ = 0;
+    loaded_ = false;
+}
+
+void CurrentDefect::ShowInForm() {
     if (form_)
         form_->ShowRecord(record_);
 }
 
-void CDefectDoc::SetRecordLoaded(bool loaded) {
-    recordLoaded_ = loaded;
-    if (loaded && closedForIdleness_) {
-        // A defect shows again: the status bar counts the list instead of saying why not.
-        closedForIdleness_ = false;
-        UpdateCountText();
-    }
+void CurrentDefect::SetLoaded(bool loaded) {
+    loaded_ = loaded;
     if (form_)
         form_->SetEnabled(loaded);
-    emit editStateChanged();
+    events_.DefectLoaded(loaded);
 }
 
-bool CDefectDoc::ApplyTemplateOwnerRule(DefectRecord& record, bool ask) {
+void CurrentDefect::TakePageEdits(const DefectRecord& edited) {
+    record_ = edited;
+}
+
+bool CurrentDefect::ApplyTemplateOwnerRule(DefectRecord& record, bool ask) const {
     if (record.StatusID != 0 || record.FromID == 0 || record.FromID == loggedInId_)
         return true;
     if (!ask || ShowMessage(139, mb::YesNo | mb::IconError) != answer::Yes)
@@ -98,16 +118,11 @@ bool CDefectDoc::ApplyTemplateOwnerRule(DefectRecord& record, bool ask) {
     return true;
 }
 
-void CDefectDoc::OnFormChanged() {
-    if (loggedIn_)
-        TouchCountdown(Countdowns::kCloseConnection);
-}
-
-bool CDefectDoc::SaveRecord(bool ask) {
-    if (!form_ || !form_->IsModified())
+bool CurrentDefect::Save(bool ask) {
+    if (!IsModified())
         return true;
     ContextGuard context("Saving record");
-    if (!recordLoaded_ || !recordRows_.AtRow())
+    if (!loaded_ || !rows_.AtRow())
         return SaveWithoutLoadedRecord(ask);
     DefectRecord edited = record_;
     if (!form_->TransferToRecord(edited, ask) || !ApplyTemplateOwnerRule(edited, ask))
@@ -115,17 +130,17 @@ bool CDefectDoc::SaveRecord(bool ask) {
     return StoreEdits(edited, ask);
 }
 
-bool CDefectDoc::SaveWithoutLoadedRecord(bool ask) {
+bool CurrentDefect::SaveWithoutLoadedRecord(bool ask) {
     // Edits with no defect behind them cannot be stored anywhere. In the background they wait;
     // the user is told and may take the stored defect instead.
     if (!ask || Prompt().MessageBox(QString::fromLatin1(kNotLoadedQuestion),
                                     mb::YesNo | mb::IconWarning) != answer::Yes)
         return false;
-    LoadRecordById(currentDefectId_);
+    Load(id_);
     return true;
 }
 
-void CDefectDoc::ApplySaveRules(DefectRecord& record) const {
+void CurrentDefect::ApplySaveRules(DefectRecord& record) const {
     record.State(DefectField::Defect_ID) = FieldState::Ignore;
     if (record.ToID != loggedInId_)
         record.lastread = DefectRecord::EmptyDate;
@@ -136,10 +151,10 @@ void CDefectDoc::ApplySaveRules(DefectRecord& record) const {
                         FromAutomationDate(record.Modified).date());
 }
 
-bool CDefectDoc::StoreEdits(const DefectRecord& edited, bool ask) {
+bool CurrentDefect::StoreEdits(const DefectRecord& edited, bool ask) {
     DefectRecord written = edited;
     ApplySaveRules(written);
-    HRESULT result = recordRows_.SetData(DefectRowToWrite(written));
+    HRESULT result = rows_.SetData(DefectRowToWrite(written));
     const bool othersSavedMeanwhile = result == hr::RowChangedByOtherUser;
     if (othersSavedMeanwhile) {
         ClearLastErrorRecord();
@@ -149,20 +164,12 @@ bool CDefectDoc::StoreEdits(const DefectRecord& edited, bool ask) {
         return ResolveFailedSave(result, ask);
 
     record_ = readRecord_ = written;
-    unread_.RememberOwnChange(record_.Defect_ID, record_.Modified);
-    ShowRecordInForm();
-    if (notifier_) {
-        WaitCursor waitCursor;
-        notifier_->SendNotification(record_, localSettings_.includeAttachments);
-    }
-    UpdateListRow(record_);
-    if (othersSavedMeanwhile)
-        frame_.SetStatusText(QString::fromLatin1(kOtherChangesKept));
-    emit editStateChanged();
+    ShowInForm();
+    events_.DefectSaved(record_, othersSavedMeanwhile);
     return true;
 }
 
-HRESULT CDefectDoc::WriteOntoStoredVersion(const DefectRecord& edited, DefectRecord& written) {
+HRESULT CurrentDefect::WriteOntoStoredVersion(const DefectRecord& edited, DefectRecord& written) {
     for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
         db::TableRowset rows;
         DefectRecord stored;
@@ -179,7 +186,7 @@ HRESULT CDefectDoc::WriteOntoStoredVersion(const DefectRecord& edited, DefectRec
             continue;
         }
         if (Succeeded(result)) {
-            recordRows_ = std::move(rows);
+            rows_ = std::move(rows);
             written = *merged;
         }
         return result;
@@ -187,28 +194,38 @@ HRESULT CDefectDoc::WriteOntoStoredVersion(const DefectRecord& edited, DefectRec
     return hr::RowChangedByOtherUser;
 }
 
-bool CDefectDoc::ResolveFailedSave(HRESULT result, bool ask) {
+bool CurrentDefect::ResolveFailedSave(HRESULT result, bool ask) {
     // In the background nothing is discarded: the edits stay for the next attempt.
     if (!ask) {
         ClearLastErrorRecord();
         return false;
     }
-    CounterGuard dialogOpen(keepOpenCount);
-    const bool discard =
-        result == hr::RowChangedByOtherUser
-            ? ShowMessage(126, mb::OkCancel) == answer::Ok
-            : ReportDbFailure(result, QString::fromLatin1(kDiscardQuestion)) == answer::Yes;
+    bool discard = false;
+    {
+        const ScopedCount dialogOpen = connection_.KeepOpen();
+        discard =
+            result == hr::RowChangedByOtherUser
+                ? ShowMessage(126, mb::OkCancel) == answer::Ok
+                : ReportDbFailure(result, QString::fromLatin1(kDiscardQuestion)) == answer::Yes;
+    }
     if (!discard)
         return false;
-    const qint32 id = record_.Defect_ID;
-    LoadRecordById(id);
-    // The list row shows what was just read, as the form does.
-    if (recordLoaded_ && model_.RowOf(id) >= 0)
-        UpdateListRow(record_);
+    Load(record_.Defect_ID);
+    if (loaded_)
+        events_.DefectReadAgain(record_);
     return true;
 }
 
-void CDefectDoc::SetReadState(ReadState state) {
+void CurrentDefect::ApplyStatusChange(qint32 newStatus, const QString& comment) {
+    const double now = clock_.NowDate();
+    // The entry comes first: a history that is full refuses it and the status stays.
+    AddHistoryEntry(record_, newStatus, comment, lookups_, loggedInId_,
+                    FromAutomationDate(now).date());
+    record_.StatusID = newStatus;
+    record_.Closed = newStatus == kClosedStatus ? now : DefectRecord::EmptyDate;
+}
+
+void CurrentDefect::SetReadState(ReadState state) {
     if (form_) {
         const bool unread = record_.lastread == DefectRecord::EmptyDate;
         if (state == ReadState::Read && unread) {
@@ -219,56 +236,7 @@ void CDefectDoc::SetReadState(ReadState state) {
             form_->SetModified(true);
         }
     }
-    SaveRecord(true);
-}
-
-int CDefectDoc::FocusedRow() const {
-    return selection_.currentIndex().isValid() ? selection_.currentIndex().row() : -1;
-}
-
-bool CDefectDoc::CanMoveTo(Move move) const {
-    if (!header_)
-        return false;
-    const int focused = FocusedRow();
-    if (move == Move::First || move == Move::Previous)
-        return focused > 0;
-    return focused < model_.rowCount() - 1;
-}
-
-void CDefectDoc::MoveTo(Move move) {
-    if (!SaveRecord(true) || !header_ || model_.rowCount() == 0)
-        return;
-    const int focused = FocusedRow();
-    const int last = model_.rowCount() - 1;
-    int target = focused;
-    switch (move) {
-    case Move::First:
-        target = 0;
-        break;
-    case Move::Last:
-        target = last;
-        break;
-    case Move::Next:
-        target = focused < last ? focused + 1 : focused;
-        break;
-    case Move::Previous:
-        target = focused > 0 ? focused - 1 : focused;
-        break;
-    }
-    if (target != focused)
-        SelectRow(target);
-}
-
-bool CDefectDoc::CanUndoOrSave() const {
-    return form_ && form_->IsModified();
-}
-
-bool CDefectDoc::CanDelete() const {
-    return header_ && selection_.hasSelection();
-}
-
-bool CDefectDoc::CanMarkRead() const {
-    return recordLoaded_ && record_.ToID == loggedInId_;
+    Save(true);
 }
 
 } // namespace quil

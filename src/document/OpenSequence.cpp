@@ -1,18 +1,18 @@
-#include "DefectDoc.h"
+#include "OpenSequence.h"
 
-#include "base/Check.h"
+#include "ConnectionKeeper.h"
+#include "DocumentFrame.h"
 #include "base/ContextTrace.h"
 #include "base/FailureReport.h"
 #include "base/Messages.h"
 #include "base/SystemInfo.h"
+#include "defects/LookupLists.h"
 #include "storage/Maintenance.h"
 #include "storage/SchemaSetup.h"
-#include "storage/SystemSettings.h"
 #include "workflow_mail/SelectWorkflow.h"
 #include "workstation/LocalSettings.h"
 
 #include <QFileInfo>
-#include <QSettings>
 #include <algorithm>
 
 namespace quil {
@@ -30,18 +30,6 @@ const StakeholderEntry* FindByLoginName(const LookupLists& lists, const QString&
     return nullptr;
 }
 
-// Sets the keep-open count for the open and lowers it again however the open ends.
-class OpenInProgress {
-public:
-    explicit OpenInProgress(int& keepOpenCount) : count_(keepOpenCount) { count_ = 1; }
-    ~OpenInProgress() { count_ = 0; }
-    OpenInProgress(const OpenInProgress&) = delete;
-    OpenInProgress& operator=(const OpenInProgress&) = delete;
-
-private:
-    int& count_;
-};
-
 // Without a file name: the database this workstation opened last, then "default.quil" in the
 // working folder. Each is tried once without a word; the dialog follows when neither opens.
 QStringList QuietCandidates(const LocalSettings& settings) {
@@ -55,22 +43,31 @@ QStringList QuietCandidates(const LocalSettings& settings) {
 
 } // namespace
 
-bool CDefectDoc::OpenDatabase(const QString& path) {
-    databaseOpen_ = false;
-    OpenInProgress opening(keepOpenCount);
-    QStringList candidates = path.isEmpty() ? QuietCandidates(localSettings_) : QStringList();
+OpenSequence::OpenSequence(ConnectionKeeper& keeper, DocumentFrame& frame,
+                           const LocalSettings& settings, const LookupLists& lookups,
+                           OpeningHost& host)
+    : keeper_(keeper), frame_(frame), settings_(settings), lookups_(lookups), host_(host) {
+    Reset();
+}
+
+void OpenSequence::Reset() {
+    databasePath_ = QStringLiteral("default.quil");
+}
+
+std::optional<qint32> OpenSequence::Run(const QString& path) {
+    QStringList candidates = path.isEmpty() ? QuietCandidates(settings_) : QStringList();
     databasePath_ = path.isEmpty() ? candidates.takeFirst() : path;
     bool showDialog = frame_.ShiftKeyDown() || openedBefore_;
     openedBefore_ = true;
     bool quiet = path.isEmpty();
 
-    while (!connection_.IsConnected()) {
+    while (!keeper_.IsConnected()) {
         bool fromDialog = false;
         if (showDialog) {
             autoLoginName_.clear();
             const std::optional<QString> chosen = Prompt().AdministrationDialog();
             if (!chosen)
-                return false;
+                return std::nullopt;
             databasePath_ = *chosen;
             fromDialog = true;
             quiet = false;
@@ -86,52 +83,40 @@ bool CDefectDoc::OpenDatabase(const QString& path) {
     }
 
     databasePath_ = QFileInfo(databasePath_).absoluteFilePath();
-    connection_.SetDatabaseFileName(databasePath_);
-
-    if (!AutoLogin() && !RunLoginLoop())
-        return false;
-    LoadUserSettings();
-    const StakeholderEntry* user = FindStakeholder(lookups_, loggedInId_);
-    check::abort_if(!user, "login error - no such stakeholder");
-    RememberOpenedDatabase(localSettings_, databasePath_, user->loginName);
-    if (openSettingsStore_)
-        SaveOpenedDatabase(localSettings_, *openSettingsStore_());
-    if (localSettings_.mail.method == 0 && mailReminder_)
-        mailReminder_();
-
-    databaseOpen_ = true;
-    frame_.DatabaseOpened();
-    return true;
+    keeper_.Connection().SetDatabaseFileName(databasePath_);
+    if (const std::optional<qint32> user = AutoLogin())
+        return user;
+    return RunLoginLoop();
 }
 
-CDefectDoc::Pass CDefectDoc::RunOpenPass(bool quiet, bool fromDialog) {
+OpenSequence::Pass OpenSequence::RunOpenPass(bool quiet, bool fromDialog) {
     bool quietConnection = false;
     try {
-        connection_.SetDatabaseFileName(databasePath_);
+        keeper_.Connection().SetDatabaseFileName(databasePath_);
         const RetryMode mode =
             quiet || fromDialog ? RetryMode::NoRetry : RetryMode::InteractiveRetry;
         quietConnection = quiet;
-        connection_.GetDataConnection(mode);
+        keeper_.Connection().GetDataConnection(mode);
         quietConnection = false;
         int version = 0;
-        const VersionClass found = ClassifyDatabaseVersion(GetConnection(), version);
+        const VersionClass found = ClassifyDatabaseVersion(keeper_.GetConnection(), version);
         if (found == VersionClass::Current) {
-            if (!NeedsCompacting(connection_))
+            if (!NeedsCompacting(keeper_.Connection()))
                 return Pass::Connected;
             switch (ShowMessage(163, mb::YesNoCancel)) {
             case answer::No:
                 return Pass::Connected;
             case answer::Cancel:
-                CloseDatabase();
+                host_.CloseDatabase();
                 return Pass::ShowDialog;
             default:
                 break;
             }
-            CloseDatabase();
+            host_.CloseDatabase();
             // A failing compaction is reported and leaves the choice of the dialog as it was.
             const Pass unchanged = fromDialog ? Pass::ShowDialog : Pass::OpenAgain;
             try {
-                return CompactAndRepair(connection_) ? Pass::OpenAgain : Pass::ShowDialog;
+                return CompactAndRepair(keeper_.Connection()) ? Pass::OpenAgain : Pass::ShowDialog;
             } catch (CHResult& failure) {
                 failure.MarkHandled();
                 ReportDbFailure(failure.RawValue(), TakeContextTrace(true));
@@ -140,7 +125,7 @@ CDefectDoc::Pass CDefectDoc::RunOpenPass(bool quiet, bool fromDialog) {
             }
             return unchanged;
         }
-        CloseDatabase();
+        host_.CloseDatabase();
         if (found == VersionClass::NotQuillon) {
             ShowMessage(125, mb::Ok);
         } else if (found == VersionClass::Newer) {
@@ -154,36 +139,34 @@ CDefectDoc::Pass CDefectDoc::RunOpenPass(bool quiet, bool fromDialog) {
     } catch (CHResult& failure) {
         failure.MarkHandled();
     }
-    CloseDatabase();
+    host_.CloseDatabase();
     if (quietConnection)
         return Pass::QuietlyFailed;
     Prompt().MessageBox(FormatMessage(129, databasePath_), mb::Ok);
     return Pass::ShowDialog;
 }
 
-bool CDefectDoc::AutoLogin() {
+std::optional<qint32> OpenSequence::AutoLogin() {
     if (autoLoginName_.isEmpty())
-        return false;
-    LoadLookupLists(true);
+        return std::nullopt;
+    host_.ReadLookupLists();
     const StakeholderEntry* user = FindByLoginName(lookups_, autoLoginName_);
     autoLoginName_.clear();
     if (!user) {
         ShowMessage(154, mb::Ok);
-        return false;
+        return std::nullopt;
     }
-    loggedInId_ = user->id;
-    loggedIn_ = true;
-    return true;
+    return user->id;
 }
 
-LoginRequest CDefectDoc::BuildLoginRequest() const {
+LoginRequest OpenSequence::BuildLoginRequest() const {
     const QString workstationUser = CurrentUserName();
     const StakeholderEntry* preselected =
         workstationUser.isEmpty() ? nullptr : FindByLoginName(lookups_, workstationUser);
     // The workstation's user name is rarely a login name of the database: then whoever logged
     // in to this database last from this workstation.
     if (!preselected) {
-        const QString last = LastLoginFor(localSettings_, databasePath_);
+        const QString last = LastLoginFor(settings_, databasePath_);
         if (!last.isEmpty())
             preselected = FindByLoginName(lookups_, last);
     }
@@ -220,25 +203,20 @@ LoginRequest CDefectDoc::BuildLoginRequest() const {
     return request;
 }
 
-bool CDefectDoc::RunLoginLoop() {
-    while (!loggedIn_) {
-        LoadLookupLists(true);
+std::optional<qint32> OpenSequence::RunLoginLoop() {
+    for (;;) {
+        host_.ReadLookupLists();
         const LoginRequest request = BuildLoginRequest();
         const LoginAnswer chosen = Prompt().LoginDialog(request);
         if (chosen.result != answer::Ok)
-            return false;
+            return std::nullopt;
         const int data = chosen.selected >= 0 && chosen.selected < int(request.entries.size())
                              ? request.entries[chosen.selected].data
                              : -1;
-        if (data == -1) {
-            frame_.OpenSetupLists();
-            LoadLookupLists(true);
-            continue;
-        }
-        loggedInId_ = data;
-        loggedIn_ = true;
+        if (data != -1)
+            return data;
+        frame_.OpenSetupLists();
     }
-    return true;
 }
 
 } // namespace quil

@@ -1,0 +1,51 @@
+#include "ConnectionKeeper.h"
+
+namespace quil {
+
+ConnectionKeeper::ConnectionKeeper(const Clock& clock, CountdownTimers* timers)
+    : countdowns_(clock, timers) {}
+
+db::Session& ConnectionKeeper::GetConnection() {
+    // A retry dialog may stand between the attempts: no countdown may fire under it.
+    const bool suspend = !connection_.IsConnected() && loggedIn_;
+    if (suspend)
+        countdowns_.Suspend();
+    try {
+        db::Session& session = connection_.GetDataConnection(RetryMode::BackgroundRetry);
+        if (suspend) {
+            countdowns_.Resume();
+            if (reconnected_)
+                reconnected_();
+        }
+        if (background_ == 0 && loggedIn_)
+            StartCountdown(Countdowns::kCloseConnection, true);
+        return session;
+    } catch (...) {
+        if (suspend)
+            countdowns_.Resume();
+        throw;
+    }
+}
+
+void ConnectionKeeper::SetMinutes(int closeMinutes, int refreshMinutes) {
+    countdowns_.SetMinutes(closeMinutes, refreshMinutes);
+}
+
+void ConnectionKeeper::StartCountdown(int countdown, bool on, std::optional<int> seconds) {
+    countdowns_.Start(countdown, on, seconds);
+}
+
+void ConnectionKeeper::TouchCountdown(int countdown) {
+    countdowns_.Touch(countdown);
+}
+
+bool ConnectionKeeper::MayRun(int countdown) const {
+    return loggedIn_ && busy_ == 0 && !countdowns_.IsSuspended(countdown);
+}
+
+void ConnectionKeeper::Reset() {
+    countdowns_.Reset();
+    loggedIn_ = false;
+}
+
+} // namespace quil

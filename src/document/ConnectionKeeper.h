@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ConnectionProvider.h"
+#include "Countdowns.h"
+#include "storage/DataConnection.h"
+
+#include <functional>
+#include <optional>
+
+namespace quil {
+
+class Clock;
+class CountdownTimers;
+
+// Keeps the document's connection: opens it when asked for, and runs the two countdowns that
+// close it when idle and refresh the list. Whatever must not be interrupted holds a guard:
+// a dialog keeps the connection open, the background refresh is not the user's activity, and a
+// running refresh or export keeps both countdowns waiting.
+class ConnectionKeeper : public ConnectionProvider {
+public:
+    ConnectionKeeper(const Clock& clock, CountdownTimers* timers);
+
+    // The connection for the opening sequence, which chooses the file and how to retry.
+    DataConnection& Connection() { return connection_; }
+    bool IsConnected() const { return connection_.IsConnected(); }
+    // After login a connection that had to be opened again holds the countdowns meanwhile
+    // and tells the document, which reads its lookup lists anew.
+    void SetLoggedIn(bool loggedIn) { loggedIn_ = loggedIn; }
+    void SetReconnected(std::function<void()> reconnected) {
+        reconnected_ = std::move(reconnected);
+    }
+
+    db::Session& GetConnection() override;
+    [[nodiscard]] ScopedCount KeepOpen() override { return ScopedCount(keepOpen_); }
+    // Work that is not the user's own (the background refresh) does not postpone the close.
+    [[nodiscard]] ScopedCount InBackground() { return ScopedCount(background_); }
+    // A refresh or an export is running: the countdowns wait for their next tick.
+    [[nodiscard]] ScopedCount Busy() { return ScopedCount(busy_); }
+    bool IsBusy() const { return busy_ > 0; }
+    bool IsKeptOpen() const { return keepOpen_ > 0; }
+    bool IsInBackground() const { return background_ > 0; }
+
+    // The countdowns' lengths in minutes (0 = never): closing, then refreshing.
+    void SetMinutes(int closeMinutes, int refreshMinutes);
+    void StartCountdown(int countdown, bool on, std::optional<int> seconds = std::nullopt);
+    void TouchCountdown(int countdown);
+    // Whether a countdown that fired may act now.
+    bool MayRun(int countdown) const;
+    // Back to the start state of a new document: no countdown, no connection.
+    void Reset();
+
+private:
+    DataConnection connection_;
+    Countdowns countdowns_;
+    std::function<void()> reconnected_;
+    bool loggedIn_ = false;
+    int keepOpen_ = 0;
+    int background_ = 0;
+    int busy_ = 0;
+};
+
+} // namespace quil
