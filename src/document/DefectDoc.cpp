@@ -16,17 +16,20 @@ CDefectDoc::CDefectDoc(DocumentFrame& frame, const Clock& clock, LocalSettings& 
                        QObject* parent)
     : QObject(parent), frame_(frame), clock_(clock), localSettings_(localSettings),
       keeper_(clock, &frame), opening_(keeper_, frame, localSettings, lookups_, *this),
-      model_(lookups_), selection_(&model_), current_(keeper_, lookups_, clock, *this) {
+      rows_(lookups_), current_(keeper_, lookups_, clock, *this) {
     // A connection opened again may find the lists changed meanwhile.
     keeper_.SetReconnected([this] { lookupsLoadedAt_ = 0; });
     // The row that gains the focus makes its defect current. It runs as a command of its own:
     // a failure is reported here and never travels through the selection model.
-    connect(&selection_, &QItemSelectionModel::currentRowChanged, this,
+    connect(&rows_.Selection(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
                     RunCommandGuarded(
-                        [this, id = model_.DefectIdAt(current.row())] { OnRowFocused(id); });
+                        [this, id = rows_.Model().DefectIdAt(current.row())] { OnRowFocused(id); });
             });
+    connect(&rows_, &DefectList::scrollToRow, this, &CDefectDoc::scrollToRow);
+    connect(&rows_, &DefectList::listReloading, this, &CDefectDoc::listReloading);
+    connect(&rows_, &DefectList::listProgress, this, &CDefectDoc::listProgress);
     ResetDocument();
 }
 
@@ -44,8 +47,7 @@ void CDefectDoc::ResetDocument() {
     unread_.Invalidate();
     list_.Reset();
     databaseOpen_ = false;
-    selection_.clear();
-    model_.Clear();
+    rows_.Clear();
 }
 
 bool CDefectDoc::OpenDatabase(const QString& path) {
@@ -81,9 +83,9 @@ void CDefectDoc::OnRowFocused(qint32 id) {
         QMetaObject::invokeMethod(
             this,
             [this, id] {
-                const int row = model_.RowOf(current_.Id());
+                const int row = rows_.Model().RowOf(current_.Id());
                 if (current_.Id() != id && row >= 0)
-                    SelectRow(row);
+                    rows_.SelectRow(row);
             },
             Qt::QueuedConnection);
     };
@@ -130,7 +132,7 @@ void CDefectDoc::LoadLookupLists(bool force) {
         return;
     quil::ReadLookupLists(lookups_, [this]() -> db::Session& { return GetConnection(); });
     lookupsLoadedAt_ = now;
-    model_.LookupsChanged();
+    rows_.Model().LookupsChanged();
 }
 
 void CDefectDoc::LoadUserSettings() {
@@ -224,7 +226,7 @@ void CDefectDoc::DefectSaved(const DefectRecord& record, bool othersKept) {
 
 void CDefectDoc::DefectReadAgain(const DefectRecord& record) {
     // The list row shows what was just read, as the form does.
-    if (model_.RowOf(record.Defect_ID) >= 0)
+    if (rows_.Model().RowOf(record.Defect_ID) >= 0)
         UpdateListRow(record);
 }
 

@@ -2,7 +2,7 @@
 
 #include "ConnectionKeeper.h"
 #include "CurrentDefect.h"
-#include "DefectListModel.h"
+#include "DefectList.h"
 #include "DefectNotifier.h"
 #include "DocumentFrame.h"
 #include "ListState.h"
@@ -88,8 +88,8 @@ public:
     void AttachListView(ListHeader* header);
     void DetachListView();
     bool HasListView() const { return header_ != nullptr; }
-    DefectListModel& ListModel() { return model_; }
-    QItemSelectionModel& Selection() { return selection_; }
+    DefectListModel& ListModel() { return rows_.Model(); }
+    QItemSelectionModel& Selection() { return rows_.Selection(); }
     // Saves first (asking when ask is true), then reloads the list; false when it did not run.
     bool RefreshList(bool ask = true);
     ListWhere CurrentListWhere() const;
@@ -136,7 +136,7 @@ public:
     void DeleteSelectedDefects();
     using ReadState = CurrentDefect::ReadState;
     void SetReadState(ReadState state) { current_.SetReadState(state); }
-    enum class Move { First, Last, Next, Previous };
+    using Move = DefectList::Move;
     void MoveTo(Move move);
 
     // The enabling rules of the document's commands.
@@ -193,22 +193,10 @@ private:
     void OnRowFocused(qint32 id);
 
     // the list (DefectDocList.cpp)
-    struct ListLoad {
-        HRESULT opened = hr::Ok; // the query; the list is unchanged when it failed
-        HRESULT read = hr::Ok;   // a move that failed after some rows were read
-    };
-    ListLoad LoadListRows(const QString& queryText, bool valid);
     ListConditions CurrentConditions() const;
     void ShowCountText(int rows, bool filtered);
     // After rows were added or removed outside a refresh.
     void UpdateCountText();
-    void SelectRow(int row);
-    int FocusedRow() const;
-
-    // new defects and deleting (DefectDocNewDelete.cpp)
-    std::vector<DefectRecord> ReadTemplates();
-    qint32 InsertRecordRow(const DefectRecord& fresh);
-    qint32 NextDefectAfterDelete(int lastDeleted) const;
 
     DocumentFrame& frame_;
     const Clock& clock_;
@@ -222,8 +210,7 @@ private:
     qint64 lookupsLoadedAt_ = 0;
     OpenSequence opening_;
     ListState list_;
-    DefectListModel model_;
-    QItemSelectionModel selection_;
+    DefectList rows_;
     ListHeader* header_ = nullptr;
     // Whether the rows shown passed a filter or "My defects" (the count text's form).
     bool listFiltered_ = false;

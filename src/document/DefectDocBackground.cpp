@@ -29,7 +29,7 @@ void CDefectDoc::OnCountdown(int countdown) {
             if (!wasConnected) {
                 // The form keeps saying why it is greyed while it shows a defect, also one
                 // the refresh made current.
-                closedForIdleness_ = closedForIdleness && model_.RowOf(current_.Id()) >= 0;
+                closedForIdleness_ = closedForIdleness && rows_.Model().RowOf(current_.Id()) >= 0;
                 CloseDatabase();
             }
         }

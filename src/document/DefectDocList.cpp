@@ -12,13 +12,6 @@
 #include "workstation/LocalSettings.h"
 
 namespace quil {
-namespace {
-
-// The list shows progress after every so many rows.
-constexpr int kRowsPerRepaint = 100;
-
-} // namespace
-
 ListConditions CDefectDoc::CurrentConditions() const {
     return list_.Conditions(loggedInId_, localSettings_.engineSortsLongTexts);
 }
@@ -38,11 +31,11 @@ bool CDefectDoc::RefreshList(bool ask) {
 
     const ListConditions conditions = CurrentConditions();
     ListWhere query = BuildListQuery(conditions, true);
-    ListLoad loaded = LoadListRows(query.text, query.valid);
+    DefectList::Load loaded = rows_.LoadRows(GetConnection(), query.text, query.valid);
     if (loaded.opened == hr::CommandTextError && query.filtered) {
         // The filter is not valid: list with the base condition alone and say so.
         query = BuildListQuery(conditions, false);
-        loaded = LoadListRows(query.text, true);
+        loaded = rows_.LoadRows(GetConnection(), query.text, true);
         if (loaded.opened != hr::CommandTextError) {
             waitCursor.Suspend();
             ShowMessage(112, mb::Ok);
@@ -59,16 +52,17 @@ bool CDefectDoc::RefreshList(bool ask) {
     listFiltered_ = query.filtered;
     ShowSortIndicator(list_.View(), *header_, localSettings_.engineSortsLongTexts);
 
-    const int current = model_.RowOf(current_.Id());
+    const DefectListModel& model = rows_.Model();
+    const int current = model.RowOf(current_.Id());
     if (current >= 0) {
-        SelectRow(current);
+        rows_.SelectRow(current);
     } else {
-        GoToDefect(model_.rowCount() > 0 ? model_.DefectIdAt(0) : -1);
+        GoToDefect(model.rowCount() > 0 ? model.DefectIdAt(0) : -1);
         // The first row shows itself as the current one, as a row the user picked does.
-        if (model_.rowCount() > 0 && current_.Id() == model_.DefectIdAt(0))
-            SelectRow(0);
+        if (model.rowCount() > 0 && current_.Id() == model.DefectIdAt(0))
+            rows_.SelectRow(0);
     }
-    ShowCountText(model_.rowCount(), listFiltered_);
+    ShowCountText(model.rowCount(), listFiltered_);
     if (Failed(loaded.read)) {
         if (readError)
             SetLastErrorRecord(*readError);
@@ -77,40 +71,6 @@ bool CDefectDoc::RefreshList(bool ask) {
     }
     TestForNewUnreadEntries();
     return true;
-}
-
-CDefectDoc::ListLoad CDefectDoc::LoadListRows(const QString& queryText, bool valid) {
-    if (!valid)
-        return {db::FailWithText(hr::CommandTextError,
-                                 QStringLiteral("the parentheses of the filter do not balance"))};
-    db::Query query;
-    // Filters are the users' own conditions: they may read, never change anything.
-    const HRESULT opened = query.Open(GetConnection(), queryText, {}, {true});
-    if (Failed(opened))
-        return {opened};
-    CHResult moved = query.MoveNext();
-    moved.Check();
-
-    emit listReloading();
-    selection_.clear();
-    model_.Clear();
-    std::vector<DefectListModel::Row> batch;
-    batch.reserve(kRowsPerRepaint);
-    int loaded = 0;
-    HRESULT next = moved.Value();
-    while (next == hr::Ok) {
-        batch.push_back(DefectListModel::ReadRow(query));
-        if (++loaded % kRowsPerRepaint == 0) {
-            model_.AppendRows(std::move(batch));
-            batch.clear();
-            batch.reserve(kRowsPerRepaint);
-            emit listProgress(loaded);
-        }
-        next = query.MoveNext();
-    }
-    model_.AppendRows(std::move(batch));
-    // A move that fails in the middle of the rows is a failure, not the end of the list.
-    return {hr::Ok, next == hr::EndOfRowset ? hr::Ok : next};
 }
 
 void CDefectDoc::ShowCountText(int rows, bool filtered) {
@@ -128,20 +88,13 @@ void CDefectDoc::ShowCountText(int rows, bool filtered) {
 
 void CDefectDoc::UpdateCountText() {
     if (header_)
-        ShowCountText(model_.rowCount(), listFiltered_);
-}
-
-void CDefectDoc::SelectRow(int row) {
-    const QModelIndex index = model_.index(row, 0);
-    selection_.setCurrentIndex(index,
-                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    emit scrollToRow(row);
+        ShowCountText(rows_.RowCount(), listFiltered_);
 }
 
 void CDefectDoc::UpdateListRow(const DefectRecord& record) {
-    const int rows = model_.rowCount();
-    model_.UpdateRow(record);
-    if (model_.rowCount() != rows)
+    const int rows = rows_.RowCount();
+    rows_.Model().UpdateRow(record);
+    if (rows_.RowCount() != rows)
         UpdateCountText();
 }
 
@@ -225,45 +178,20 @@ std::vector<ColumnsMenuItem> CDefectDoc::ColumnsMenu() {
     return list_.ColumnsMenu(*header_);
 }
 
-int CDefectDoc::FocusedRow() const {
-    return selection_.currentIndex().isValid() ? selection_.currentIndex().row() : -1;
-}
-
 bool CDefectDoc::CanMoveTo(Move move) const {
-    if (!header_)
-        return false;
-    const int focused = FocusedRow();
-    if (move == Move::First || move == Move::Previous)
-        return focused > 0;
-    return focused < model_.rowCount() - 1;
+    return header_ && rows_.CanMoveTo(move);
 }
 
 void CDefectDoc::MoveTo(Move move) {
-    if (!SaveRecord(true) || !header_ || model_.rowCount() == 0)
+    if (!SaveRecord(true) || !header_ || rows_.RowCount() == 0)
         return;
-    const int focused = FocusedRow();
-    const int last = model_.rowCount() - 1;
-    int target = focused;
-    switch (move) {
-    case Move::First:
-        target = 0;
-        break;
-    case Move::Last:
-        target = last;
-        break;
-    case Move::Next:
-        target = focused < last ? focused + 1 : focused;
-        break;
-    case Move::Previous:
-        target = focused > 0 ? focused - 1 : focused;
-        break;
-    }
-    if (target != focused)
-        SelectRow(target);
+    const int target = rows_.TargetRow(move);
+    if (target != rows_.FocusedRow())
+        rows_.SelectRow(target);
 }
 
 bool CDefectDoc::CanDelete() const {
-    return header_ && selection_.hasSelection();
+    return header_ && rows_.Selection().hasSelection();
 }
 
 } // namespace quil

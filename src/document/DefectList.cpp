@@ -1,0 +1,107 @@
+#include "DefectList.h"
+
+#include "base/Result.h"
+#include "storage/DbQuery.h"
+#include "storage/SqliteSupport.h"
+
+#include <algorithm>
+
+namespace quil {
+namespace {
+
+// The list shows progress after every so many rows.
+constexpr int kRowsPerRepaint = 100;
+
+} // namespace
+
+DefectList::DefectList(const LookupLists& lookups) : model_(lookups), selection_(&model_) {}
+
+DefectList::Load DefectList::LoadRows(db::Session& session, const QString& queryText, bool valid) {
+    if (!valid)
+        return {db::FailWithText(hr::CommandTextError,
+                                 QStringLiteral("the parentheses of the filter do not balance"))};
+    db::Query query;
+    const HRESULT opened = query.Open(session, queryText, {}, {true});
+    if (Failed(opened))
+        return {opened};
+    CHResult moved = query.MoveNext();
+    moved.Check();
+
+    emit listReloading();
+    Clear();
+    std::vector<DefectListModel::Row> batch;
+    batch.reserve(kRowsPerRepaint);
+    int loaded = 0;
+    HRESULT next = moved.Value();
+    while (next == hr::Ok) {
+        batch.push_back(DefectListModel::ReadRow(query));
+        if (++loaded % kRowsPerRepaint == 0) {
+            model_.AppendRows(std::move(batch));
+            batch.clear();
+            batch.reserve(kRowsPerRepaint);
+            emit listProgress(loaded);
+        }
+        next = query.MoveNext();
+    }
+    model_.AppendRows(std::move(batch));
+    // A move that fails in the middle of the rows is a failure, not the end of the list.
+    return {hr::Ok, next == hr::EndOfRowset ? hr::Ok : next};
+}
+
+void DefectList::Clear() {
+    selection_.clear();
+    model_.Clear();
+}
+
+void DefectList::SelectRow(int row) {
+    const QModelIndex index = model_.index(row, 0);
+    selection_.setCurrentIndex(index,
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    emit scrollToRow(row);
+}
+
+int DefectList::FocusedRow() const {
+    return selection_.currentIndex().isValid() ? selection_.currentIndex().row() : -1;
+}
+
+std::vector<int> DefectList::SelectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : selection_.selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+bool DefectList::CanMoveTo(Move move) const {
+    const int focused = FocusedRow();
+    if (move == Move::First || move == Move::Previous)
+        return focused > 0;
+    return focused < RowCount() - 1;
+}
+
+int DefectList::TargetRow(Move move) const {
+    const int focused = FocusedRow();
+    const int last = RowCount() - 1;
+    switch (move) {
+    case Move::First:
+        return 0;
+    case Move::Last:
+        return last;
+    case Move::Next:
+        return focused < last ? focused + 1 : focused;
+    case Move::Previous:
+        return focused > 0 ? focused - 1 : focused;
+    }
+    return focused;
+}
+
+qint32 DefectList::NextAfterDelete(int lastDeleted) const {
+    if (lastDeleted < RowCount() - 1)
+        return model_.DefectIdAt(lastDeleted + 1);
+    for (int row = lastDeleted - 1; row >= 0; --row)
+        if (!selection_.isRowSelected(row, QModelIndex()))
+            return model_.DefectIdAt(row);
+    return -1;
+}
+
+} // namespace quil

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "DefectListModel.h"
+#include "base/HResult.h"
+
+#include <QItemSelectionModel>
+#include <QObject>
+#include <vector>
+
+namespace quil {
+
+struct LookupLists;
+
+namespace db {
+class Session;
+}
+
+// The rows the list shows and the selection its view shares: loading them from the list
+// query in batches after which the view may repaint, the focused row and where the keys and
+// commands move it.
+class DefectList : public QObject {
+    Q_OBJECT
+public:
+    explicit DefectList(const LookupLists& lookups);
+
+    // The list view shows this model and shares this selection.
+    DefectListModel& Model() { return model_; }
+    const DefectListModel& Model() const { return model_; }
+    QItemSelectionModel& Selection() { return selection_; }
+    const QItemSelectionModel& Selection() const { return selection_; }
+    int RowCount() const { return model_.rowCount(); }
+
+    struct Load {
+        HRESULT opened = hr::Ok; // the query; the list is unchanged when it failed
+        HRESULT read = hr::Ok;   // a move that failed after some rows were read
+    };
+    // Replaces the rows by those of the query, read only: filters are the users' own
+    // conditions and may read, never change anything.
+    Load LoadRows(db::Session& session, const QString& queryText, bool valid);
+    void Clear();
+
+    // Makes the row the focused, selected one and asks the view to show it.
+    void SelectRow(int row);
+    int FocusedRow() const;
+    std::vector<int> SelectedRows() const;
+    enum class Move { First, Last, Next, Previous };
+    bool CanMoveTo(Move move) const;
+    // The row a move lands on; the focused row when it goes nowhere.
+    int TargetRow(Move move) const;
+    // After the rows up to lastDeleted were deleted: the defect below, else the nearest one
+    // above that was not selected; -1 for none.
+    qint32 NextAfterDelete(int lastDeleted) const;
+
+signals:
+    void scrollToRow(int row);
+    void listReloading();
+    void listProgress(int rows);
+
+private:
+    DefectListModel model_;
+    QItemSelectionModel selection_;
+};
+
+} // namespace quil
