@@ -18,7 +18,7 @@ db::Session& ConnectionKeeper::GetConnection() {
                 reconnected_();
         }
         if (background_ == 0 && loggedIn_)
-            StartCountdown(Countdowns::kCloseConnection, true);
+            StartCountdown(Countdown::CloseConnection, true);
         return session;
     } catch (...) {
         if (suspend)
@@ -31,15 +31,15 @@ void ConnectionKeeper::SetMinutes(int closeMinutes, int refreshMinutes) {
     countdowns_.SetMinutes(closeMinutes, refreshMinutes);
 }
 
-void ConnectionKeeper::StartCountdown(int countdown, bool on, std::optional<int> seconds) {
+void ConnectionKeeper::StartCountdown(Countdown countdown, bool on, std::optional<int> seconds) {
     countdowns_.Start(countdown, on, seconds);
 }
 
-void ConnectionKeeper::TouchCountdown(int countdown) {
+void ConnectionKeeper::TouchCountdown(Countdown countdown) {
     countdowns_.Touch(countdown);
 }
 
-bool ConnectionKeeper::MayRun(int countdown) const {
+bool ConnectionKeeper::MayRun(Countdown countdown) const {
     return loggedIn_ && busy_ == 0 && !countdowns_.IsSuspended(countdown);
 }
 

@@ -42,10 +42,10 @@ public:
 
     // The countdowns' lengths in minutes (0 = never): closing, then refreshing.
     void SetMinutes(int closeMinutes, int refreshMinutes);
-    void StartCountdown(int countdown, bool on, std::optional<int> seconds = std::nullopt);
-    void TouchCountdown(int countdown);
+    void StartCountdown(Countdown countdown, bool on, std::optional<int> seconds = std::nullopt);
+    void TouchCountdown(Countdown countdown);
     // Whether a countdown that fired may act now.
-    bool MayRun(int countdown) const;
+    bool MayRun(Countdown countdown) const;
     // Back to the start state of a new document: no countdown, no connection.
     void Reset();
 

@@ -13,14 +13,16 @@ namespace quil {
 Countdowns::Countdowns(const Clock& clock, CountdownTimers* timers)
     : clock_(clock), timers_(timers) {}
 
-Countdowns::Countdown& Countdowns::At(int n) {
-    check::precondition(n == kCloseConnection || n == kRefreshList, "unknown countdown");
-    return countdowns_[std::size_t(n - 1)];
+Countdowns::State& Countdowns::At(Countdown n) {
+    check::precondition(n == Countdown::CloseConnection || n == Countdown::RefreshList,
+                        "unknown countdown");
+    return countdowns_[std::size_t(n) - 1];
 }
 
-const Countdowns::Countdown& Countdowns::At(int n) const {
-    check::precondition(n == kCloseConnection || n == kRefreshList, "unknown countdown");
-    return countdowns_[std::size_t(n - 1)];
+const Countdowns::State& Countdowns::At(Countdown n) const {
+    check::precondition(n == Countdown::CloseConnection || n == Countdown::RefreshList,
+                        "unknown countdown");
+    return countdowns_[std::size_t(n) - 1];
 }
 
 bool Countdowns::HasMainWindow() const {
@@ -28,31 +30,31 @@ bool Countdowns::HasMainWindow() const {
 }
 
 void Countdowns::SetMinutes(int closeMinutes, int refreshMinutes) {
-    At(kCloseConnection).minutes = closeMinutes;
-    At(kRefreshList).minutes = refreshMinutes;
+    At(Countdown::CloseConnection).minutes = closeMinutes;
+    At(Countdown::RefreshList).minutes = refreshMinutes;
 }
 
-int Countdowns::Minutes(int n) const {
+int Countdowns::Minutes(Countdown n) const {
     return At(n).minutes;
 }
 
-void Countdowns::Start(int n, bool on, std::optional<int> seconds) {
+void Countdowns::Start(Countdown n, bool on, std::optional<int> seconds) {
     ContextGuard context("starting timer");
     check::assertion(HasMainWindow(), "no main window set!");
-    Countdown& countdown = At(n);
+    State& countdown = At(n);
     if (on && countdown.minutes != 0) {
         countdown.started = clock_.NowSeconds();
         const qint64 interval = seconds ? *seconds : qint64(countdown.minutes) * 60;
         const qint64 milliseconds =
             std::min<qint64>(interval * 1000, std::numeric_limits<int>::max());
-        timers_->StartTimer(n, int(milliseconds));
+        timers_->StartTimer(int(n), int(milliseconds));
     } else {
-        timers_->StopTimer(n);
+        timers_->StopTimer(int(n));
     }
 }
 
-void Countdowns::Touch(int n) {
-    Countdown& countdown = At(n);
+void Countdowns::Touch(Countdown n) {
+    State& countdown = At(n);
     if (countdown.suspended != 0) {
         const qint64 now = clock_.NowSeconds();
         countdown.suspended = now;
@@ -64,18 +66,18 @@ void Countdowns::Touch(int n) {
 
 void Countdowns::Suspend() {
     const qint64 now = clock_.NowSeconds();
-    for (Countdown& countdown : countdowns_)
+    for (State& countdown : countdowns_)
         countdown.suspended = now;
     // Without a main window no timer can be running.
     if (HasMainWindow()) {
-        timers_->StopTimer(kCloseConnection);
-        timers_->StopTimer(kRefreshList);
+        timers_->StopTimer(int(Countdown::CloseConnection));
+        timers_->StopTimer(int(Countdown::RefreshList));
     }
 }
 
 void Countdowns::Resume() {
-    for (int n : {kCloseConnection, kRefreshList}) {
-        Countdown& countdown = At(n);
+    for (Countdown n : {Countdown::CloseConnection, Countdown::RefreshList}) {
+        State& countdown = At(n);
         // One that was not suspended is running as it should.
         if (countdown.suspended == 0)
             continue;
@@ -89,16 +91,16 @@ void Countdowns::Resume() {
             countdown.started = clock_.NowSeconds() - elapsed;
         }
     }
-    for (Countdown& countdown : countdowns_)
+    for (State& countdown : countdowns_)
         countdown.suspended = 0;
 }
 
-bool Countdowns::IsSuspended(int n) const {
+bool Countdowns::IsSuspended(Countdown n) const {
     return At(n).suspended != 0;
 }
 
 void Countdowns::Reset() {
-    for (Countdown& countdown : countdowns_) {
+    for (State& countdown : countdowns_) {
         countdown.started = 0;
         countdown.suspended = 0;
     }

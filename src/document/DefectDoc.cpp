@@ -144,8 +144,8 @@ void CDefectDoc::LoadUserSettings() {
     list_.Restore(settings_);
     if (stored && stored->LastDefectId)
         GoToDefect(*stored->LastDefectId);
-    StartCountdown(Countdowns::kCloseConnection, true);
-    StartCountdown(Countdowns::kRefreshList, true);
+    StartCountdown(Countdown::CloseConnection, true);
+    StartCountdown(Countdown::RefreshList, true);
 }
 
 bool CDefectDoc::SaveUserSettings() {
@@ -199,7 +199,7 @@ double CDefectDoc::NowDate() const {
 
 void CDefectDoc::OnFormChanged() {
     if (loggedIn_)
-        keeper_.TouchCountdown(Countdowns::kCloseConnection);
+        keeper_.TouchCountdown(Countdown::CloseConnection);
 }
 
 void CDefectDoc::DefectLoaded(bool loaded) {

@@ -152,8 +152,8 @@ public:
     // A new hotkey for a new defect, registered with the frame at once.
     void SetHotkey(qint32 hotkey);
     bool SaveUserSettings();
-    void StartCountdown(int countdown, bool on, std::optional<int> seconds = std::nullopt);
-    void OnCountdown(int countdown);
+    void StartCountdown(Countdown countdown, bool on, std::optional<int> seconds = std::nullopt);
+    void OnCountdown(Countdown countdown);
     bool TestForNewUnreadEntries();
     // After the automatic close: opens the connection again and reads the current defect
     // anew, as a click or a key in the greyed form asks.

@@ -7,15 +7,15 @@
 
 namespace quil {
 
-void CDefectDoc::StartCountdown(int countdown, bool on, std::optional<int> seconds) {
+void CDefectDoc::StartCountdown(Countdown countdown, bool on, std::optional<int> seconds) {
     keeper_.StartCountdown(countdown, on, seconds);
 }
 
-void CDefectDoc::OnCountdown(int countdown) {
+void CDefectDoc::OnCountdown(Countdown countdown) {
     if (!loggedIn_ || !keeper_.MayRun(countdown))
         return;
-    if (countdown == Countdowns::kRefreshList) {
-        keeper_.StartCountdown(Countdowns::kRefreshList, false);
+    if (countdown == Countdown::RefreshList) {
+        keeper_.StartCountdown(Countdown::RefreshList, false);
         const bool wasConnected = keeper_.IsConnected();
         const bool closedForIdleness = closedForIdleness_;
         {
@@ -33,13 +33,13 @@ void CDefectDoc::OnCountdown(int countdown) {
                 CloseDatabase();
             }
         }
-        StartCountdown(Countdowns::kRefreshList, true);
-    } else if (countdown == Countdowns::kCloseConnection && !keeper_.IsKeptOpen() &&
+        StartCountdown(Countdown::RefreshList, true);
+    } else if (countdown == Countdown::CloseConnection && !keeper_.IsKeptOpen() &&
                SaveRecord(false)) {
         // A form greyed without a word looks like a program that hangs.
         closedForIdleness_ = keeper_.IsConnected() && current_.IsLoaded();
         CloseDatabase();
-        keeper_.StartCountdown(Countdowns::kCloseConnection, false);
+        keeper_.StartCountdown(Countdown::CloseConnection, false);
     }
 }
 

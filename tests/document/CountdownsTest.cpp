@@ -43,19 +43,19 @@ protected:
 };
 
 TEST_F(CountdownsTest, StartsWithTheMinutesOrTheGivenSecondsAndStopsWhenOff) {
-    countdowns_.Start(1, true);
-    countdowns_.Start(2, true);
-    countdowns_.Start(2, true, 42);
-    countdowns_.Start(1, false);
+    countdowns_.Start(Countdown::CloseConnection, true);
+    countdowns_.Start(Countdown::RefreshList, true);
+    countdowns_.Start(Countdown::RefreshList, true, 42);
+    countdowns_.Start(Countdown::CloseConnection, false);
     EXPECT_EQ(timers_.Take(),
               QStringList({"start 1 300000", "start 2 3600000", "start 2 42000", "stop 1"}));
 }
 
 TEST_F(CountdownsTest, ZeroMinutesMeansNeverAndStopsTheTimer) {
     countdowns_.SetMinutes(0, 0);
-    countdowns_.Start(1, true);
-    countdowns_.Start(2, true, 30);
-    countdowns_.Touch(1);
+    countdowns_.Start(Countdown::CloseConnection, true);
+    countdowns_.Start(Countdown::RefreshList, true, 30);
+    countdowns_.Touch(Countdown::CloseConnection);
     EXPECT_EQ(timers_.Take(), QStringList({"stop 1", "stop 2", "stop 1"}));
 }
 
@@ -65,7 +65,7 @@ TEST_F(CountdownsTest, StartingWithoutAMainWindowIsAnAssertion) {
     for (Countdowns* countdowns : {&countdowns_, &withoutTimers}) {
         TakeContextTrace(true);
         try {
-            countdowns->Start(1, true);
+            countdowns->Start(Countdown::CloseConnection, true);
             ADD_FAILURE() << "no main window must be an assertion";
         } catch (const check::assertion_failed& failure) {
             EXPECT_STREQ(failure.what(), "no main window set!");
@@ -76,9 +76,9 @@ TEST_F(CountdownsTest, StartingWithoutAMainWindowIsAnAssertion) {
 }
 
 TEST_F(CountdownsTest, TouchRestartsWithTheFullLength) {
-    countdowns_.Start(1, true);
+    countdowns_.Start(Countdown::CloseConnection, true);
     Wait(200);
-    countdowns_.Touch(1);
+    countdowns_.Touch(Countdown::CloseConnection);
     EXPECT_EQ(timers_.Take(), QStringList({"start 1 300000", "start 1 300000"}));
     // The restart counts from the touch: suspended 100 s later, 200 s remain.
     Wait(100);
@@ -88,24 +88,24 @@ TEST_F(CountdownsTest, TouchRestartsWithTheFullLength) {
 }
 
 TEST_F(CountdownsTest, SuspensionStopsBothAndResumptionContinuesWithWhatWasLeft) {
-    countdowns_.Start(1, true); // 300 s
-    countdowns_.Start(2, true); // 3600 s
+    countdowns_.Start(Countdown::CloseConnection, true); // 300 s
+    countdowns_.Start(Countdown::RefreshList, true);     // 3600 s
     Wait(100);
     countdowns_.Suspend();
-    EXPECT_TRUE(countdowns_.IsSuspended(1));
-    EXPECT_TRUE(countdowns_.IsSuspended(2));
+    EXPECT_TRUE(countdowns_.IsSuspended(Countdown::CloseConnection));
+    EXPECT_TRUE(countdowns_.IsSuspended(Countdown::RefreshList));
     timers_.Take();
     // The time spent suspended, as in a retry dialog, does not count.
     Wait(1000);
     countdowns_.Resume();
     EXPECT_EQ(timers_.Take(), QStringList({"start 1 200000", "start 2 3500000"}));
-    EXPECT_FALSE(countdowns_.IsSuspended(1));
-    EXPECT_FALSE(countdowns_.IsSuspended(2));
+    EXPECT_FALSE(countdowns_.IsSuspended(Countdown::CloseConnection));
+    EXPECT_FALSE(countdowns_.IsSuspended(Countdown::RefreshList));
 }
 
 TEST_F(CountdownsTest, ACountdownThatRanOutBeforeTheSuspensionStaysStopped) {
-    countdowns_.Start(1, true);
-    countdowns_.Start(2, true);
+    countdowns_.Start(Countdown::CloseConnection, true);
+    countdowns_.Start(Countdown::RefreshList, true);
     Wait(300);
     countdowns_.Suspend();
     timers_.Take();
@@ -114,13 +114,14 @@ TEST_F(CountdownsTest, ACountdownThatRanOutBeforeTheSuspensionStaysStopped) {
 }
 
 TEST_F(CountdownsTest, TouchWhileSuspendedResumesWithTheFullLength) {
-    countdowns_.Start(1, true);
-    countdowns_.Start(2, true);
+    countdowns_.Start(Countdown::CloseConnection, true);
+    countdowns_.Start(Countdown::RefreshList, true);
     Wait(250);
     countdowns_.Suspend();
     Wait(30);
-    countdowns_.Touch(1);
-    EXPECT_TRUE(countdowns_.IsSuspended(1)) << "a touch must not start a suspended countdown";
+    countdowns_.Touch(Countdown::CloseConnection);
+    EXPECT_TRUE(countdowns_.IsSuspended(Countdown::CloseConnection))
+        << "a touch must not start a suspended countdown";
     timers_.Take();
     Wait(30);
     countdowns_.Resume();
@@ -128,7 +129,7 @@ TEST_F(CountdownsTest, TouchWhileSuspendedResumesWithTheFullLength) {
 }
 
 TEST_F(CountdownsTest, RepeatedSuspensionsCountTheTimeRunBetweenThem) {
-    countdowns_.Start(1, true);
+    countdowns_.Start(Countdown::CloseConnection, true);
     Wait(100);
     countdowns_.Suspend();
     Wait(50);
@@ -142,12 +143,12 @@ TEST_F(CountdownsTest, RepeatedSuspensionsCountTheTimeRunBetweenThem) {
 }
 
 TEST_F(CountdownsTest, ResetForgetsSuspensionsAndStartTimes) {
-    countdowns_.Start(1, true);
-    countdowns_.Start(2, true);
+    countdowns_.Start(Countdown::CloseConnection, true);
+    countdowns_.Start(Countdown::RefreshList, true);
     countdowns_.Suspend();
     countdowns_.Reset();
-    EXPECT_FALSE(countdowns_.IsSuspended(1));
-    EXPECT_FALSE(countdowns_.IsSuspended(2));
+    EXPECT_FALSE(countdowns_.IsSuspended(Countdown::CloseConnection));
+    EXPECT_FALSE(countdowns_.IsSuspended(Countdown::RefreshList));
     timers_.Take();
     // Suspended after the reset, neither has a start left to continue from.
     countdowns_.Suspend();

@@ -20,7 +20,7 @@ TEST_F(DefectDocBackgroundTest, TheCloseCountdownClosesAndTheNextAccessReopens) 
     const qint32 defect = AddDefect("one");
     auto document = OpenAs("anna", frame_, form_, header_);
     document->GoToDefect(defect);
-    document->OnCountdown(1);
+    document->OnCountdown(Countdown::CloseConnection);
     EXPECT_FALSE(document->Keeper().IsConnected());
     EXPECT_FALSE(document->IsRecordLoaded());
     EXPECT_FALSE(form_.enabled);
@@ -39,7 +39,7 @@ TEST_F(DefectDocBackgroundTest, TheCloseCountdownNeverDiscardsEdits) {
     form_.Edit([](DefectRecord& r) { r.Subject = "Anna's edit"; });
     Execute(QStringLiteral("UPDATE defectlist SET subject='changed meanwhile' WHERE defect_id=%1")
                 .arg(defect));
-    anna->OnCountdown(1);
+    anna->OnCountdown(Countdown::CloseConnection);
     EXPECT_TRUE(anna->Keeper().IsConnected()) << "the save failed, so nothing closes";
     EXPECT_TRUE(form_.modified);
     EXPECT_EQ(form_.shown.Subject, "Anna's edit");
@@ -54,8 +54,8 @@ TEST_F(DefectDocBackgroundTest, CountdownsDueDuringARefreshWaitForTheNextTick) {
     auto document = OpenAs("anna", frame_, form_, header_);
     std::vector<bool> connectedAfterCountdowns;
     QObject::connect(document.get(), &CDefectDoc::listProgress, [&] {
-        document->OnCountdown(1);
-        document->OnCountdown(2);
+        document->OnCountdown(Countdown::CloseConnection);
+        document->OnCountdown(Countdown::RefreshList);
         connectedAfterCountdowns.push_back(document->Keeper().IsConnected());
     });
     EXPECT_TRUE(document->RefreshList());
@@ -67,10 +67,10 @@ TEST_F(DefectDocBackgroundTest, TheRefreshCountdownLeavesAClosedConnectionClosed
     AddDefect("one");
     auto document = OpenAs("anna", frame_, form_, header_);
     clock_.seconds += 5 * 60; // the closing countdown ran its length
-    document->OnCountdown(1);
+    document->OnCountdown(Countdown::CloseConnection);
     ASSERT_FALSE(document->Keeper().IsConnected());
     AddDefect("two");
-    document->OnCountdown(2);
+    document->OnCountdown(Countdown::RefreshList);
     EXPECT_EQ(document->ListModel().rowCount(), 2);
     EXPECT_FALSE(document->Keeper().IsConnected());
     EXPECT_EQ(frame_.timers.at(2), 60 * 60 * 1000);
@@ -100,12 +100,12 @@ TEST_F(DefectDocBackgroundTest, AVanishedFileShowsTheRetryDialogAndTheOfflineTra
     const qint32 defect = AddDefect("one");
     auto document = OpenAs("anna", frame_, form_, header_);
     document->GoToDefect(defect);
-    document->OnCountdown(1);
+    document->OnCountdown(Countdown::CloseConnection);
     session_.Close();
     ASSERT_TRUE(QFile::rename(path_, path_ + ".away"));
     prompt_.SetMainWindow(true);
     prompt_.AnswerRetry(answer::Cancel);
-    EXPECT_THROW(document->OnCountdown(2), database_unavailable);
+    EXPECT_THROW(document->OnCountdown(Countdown::RefreshList), database_unavailable);
     EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::Retry).size(), 1u);
     ASSERT_FALSE(prompt_.TrayStates().empty());
     EXPECT_EQ(prompt_.TrayStates().back().first, 2);
@@ -136,7 +136,7 @@ TEST_F(DefectDocBackgroundTest, TheAutomaticCloseSaysWhyAndTheReopenShowsTheDefe
         UserSettings settings = document->Settings();
         settings.AutoCloseDB = qint16(minutes);
         document->ApplyUserSettings(settings);
-        document->StartCountdown(1, true);
+        document->StartCountdown(Countdown::CloseConnection, true);
         said.clear();
         frame_.PassTime(*document, minutes * 60 - 1);
         ASSERT_TRUE(document->Keeper().IsConnected()) << "not yet";
@@ -173,7 +173,7 @@ TEST_F(DefectDocBackgroundTest, TheNoticeOutlivesTheRefreshAndEndsWithTheNextDef
     QSignalSpy said(document.get(), &CDefectDoc::closedForIdleness);
     frame_.PassTime(*document, 5 * 60);
     ASSERT_EQ(said.count(), 1);
-    document->OnCountdown(2);
+    document->OnCountdown(Countdown::RefreshList);
     EXPECT_FALSE(document->Keeper().IsConnected());
     EXPECT_FALSE(form_.enabled);
     EXPECT_TRUE(document->IsClosedForIdleness());

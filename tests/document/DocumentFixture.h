@@ -44,12 +44,13 @@ public:
     void PassTime(CDefectDoc& document, int seconds) {
         for (int second = 0; second < seconds; ++second) {
             ++clock->seconds;
-            for (int id : {1, 2}) {
+            for (Countdown countdown : {Countdown::CloseConnection, Countdown::RefreshList}) {
+                const int id = int(countdown);
                 const auto due = dueAt.find(id);
                 if (due == dueAt.end() || due->second > clock->seconds)
                     continue;
                 due->second = clock->seconds + timers.at(id) / 1000;
-                document.OnCountdown(id);
+                document.OnCountdown(countdown);
             }
         }
     }

@@ -242,10 +242,10 @@ void CMainFrame::StartTimer(int id, int milliseconds) {
         connect(timer, &QTimer::timeout, this, [this, id] {
             // A refresh under an open dialog could change the defect the dialog is about; it
             // waits for the next tick, as the closing waits for the keep-open count.
-            if (id == Countdowns::kRefreshList && QApplication::activeModalWidget())
+            if (Countdown(id) == Countdown::RefreshList && QApplication::activeModalWidget())
                 return;
             if (doc_)
-                QuilApplication::RunCommand([this, id] { doc_->OnCountdown(id); });
+                QuilApplication::RunCommand([this, id] { doc_->OnCountdown(Countdown(id)); });
         });
     }
     timer->start(milliseconds);
