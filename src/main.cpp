@@ -1,4 +1,5 @@
 #include "app/QuilApp.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "ui/common/QuilApplication.h"
 #include "ui/dialogs/QtUserPrompt.h"
@@ -10,7 +11,7 @@
 int main(int argc, char** argv) {
     quil::QuilApplication application(argc, argv);
     QCoreApplication::setOrganizationName(quil::CompanyKey());
-    QCoreApplication::setApplicationName(quil::MessageText(57344));
+    QCoreApplication::setApplicationName(quil::MessageText(quil::msg::ApplicationTitle));
     QGuiApplication::setDesktopFileName(QStringLiteral("quillon"));
 
     quil::QtUserPrompt prompt;

@@ -6,6 +6,7 @@
 #include "filters_views/ViewSettings.h"
 
 #include "base/ContextTrace.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "storage/DataConnection.h"
 #include "storage/DbQuery.h"
@@ -66,10 +67,10 @@ bool IsCurrentVersion(db::Session& session, QTextStream& err) {
     int version = 0;
     switch (ClassifyDatabaseVersion(session, version)) {
     case VersionClass::NotQuillon:
-        err << MessageText(125) << '\n';
+        err << MessageText(msg::NotAQuillonDatabase) << '\n';
         return false;
     case VersionClass::Newer:
-        err << MessageText(155) << '\n';
+        err << MessageText(msg::DatabaseTooNew) << '\n';
         return false;
     case VersionClass::TooOld:
         err << "The database has version " << version << "; convert it first.\n";

@@ -6,6 +6,7 @@
 #include "base/ContextTrace.h"
 #include "base/ErrorRecord.h"
 #include "base/HeadlessPrompt.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "storage/AutomationDate.h"
 #include "storage/DataConnection.h"
@@ -75,7 +76,7 @@ bool RefuseWhenLocked(const QString& path, QTextStream& err) {
     QString lockMessage;
     if (!IsLockedForMaintenance(path, lockMessage))
         return false;
-    err << FormatMessage(160, lockMessage) << '\n';
+    err << FormatMessage(msg::DatabaseLocked, lockMessage) << '\n';
     return true;
 }
 
@@ -142,11 +143,11 @@ int Info(const QString& path, QTextStream& out, QTextStream& err) {
     int version = 0;
     switch (ClassifyDatabaseVersion(session, version)) {
     case VersionClass::NotQuillon:
-        err << MessageText(125) << '\n';
+        err << MessageText(msg::NotAQuillonDatabase) << '\n';
         return kFailure;
     case VersionClass::Newer:
         out << "schema version: " << version << '\n';
-        err << MessageText(155) << '\n';
+        err << MessageText(msg::DatabaseTooNew) << '\n';
         return kFailure;
     case VersionClass::TooOld:
     case VersionClass::Current:
@@ -227,10 +228,10 @@ int Convert(const QString& path, bool overwriteBackup, const QString& workflow, 
     connection.CloseConnection();
     switch (found) {
     case VersionClass::NotQuillon:
-        err << MessageText(125) << '\n';
+        err << MessageText(msg::NotAQuillonDatabase) << '\n';
         return kFailure;
     case VersionClass::Newer:
-        err << MessageText(155) << '\n';
+        err << MessageText(msg::DatabaseTooNew) << '\n';
         return kFailure;
     case VersionClass::Current:
         out << "The database already has the current version " << version << ".\n";
@@ -321,7 +322,7 @@ int RunAdminTool(const QStringList& arguments, QTextStream& out, QTextStream& er
         if (record && !record->description.isEmpty())
             err << "The database cannot be opened: " << record->description << '\n';
         else
-            err << MessageText(152) << '\n';
+            err << MessageText(msg::DatabaseUnreachable) << '\n';
     } catch (CHResult& result) {
         result.MarkHandled();
         err << FormatText("A database error has occurred (0x%08lx).\n",

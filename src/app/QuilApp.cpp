@@ -1,6 +1,7 @@
 #include "QuilApp.h"
 
 #include "base/FailureGuards.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "workstation/LocalSettings.h"
 
@@ -12,7 +13,7 @@ CQuilApp::CQuilApp(StoreFactory openStore) : openStore_(std::move(openStore)) {}
 
 std::unique_ptr<QSettings> CQuilApp::OpenDefaultStore() {
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, CompanyKey(),
-                                       MessageText(57344));
+                                       MessageText(msg::ApplicationTitle));
 }
 
 bool CQuilApp::InitInstance(const QStringList& arguments, AppShell& shell, bool startedNormal) {

@@ -2,6 +2,7 @@
 
 #include "base/ContextTrace.h"
 #include "base/FailureReport.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/Result.h"
 #include "base/UserPrompt.h"
@@ -56,7 +57,7 @@ void MessageLoopGuard::HandleCurrentException() {
 
     if (state_ == 0) {
         state_ = 1;
-        ShowMessage(153, mb::SetForeground);
+        ShowMessage(msg::CannotContinue, mb::SetForeground);
         if (hooks_.destroyMainWindow)
             hooks_.destroyMainWindow();
     } else if (state_ == 1) {

@@ -5,7 +5,7 @@
 namespace quil {
 
 // Keeps the program alive across failures that escape the message loop: the first one is
-// reported and closes the main window (message 153), the second quits with exit code 1, any
+// reported and closes the main window (msg::CannotContinue), the second quits with exit code 1, any
 // later one is only reported until the loop ends.
 class MessageLoopGuard {
 public:

@@ -28,7 +28,7 @@ public:
     std::optional<int> SelectTemplate(const QStringList&, int) override { return std::nullopt; }
     void SetWaitCursor(bool) override {}
     bool HasMainWindow() const override { return false; }
-    void SetTrayState(int, const QString&) override {}
+    void SetTrayState(tray::State, const QString&) override {}
     void ShowTextFile(const QString& path) override;
 
 private:

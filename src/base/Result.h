@@ -3,6 +3,7 @@
 #include "base/HResult.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <exception>
 #include <stdexcept>
 #include <type_traits>
@@ -26,11 +27,15 @@ template <> struct ResultTraits<bool> {
 
 // Holds the result of an engine or system call. A failure nobody looked at throws when the
 // next result is assigned or at the end of the holder's scope, so it can never pass unseen;
-// it never throws while another exception is propagating.
-template <typename T> class CResult : public CBaseResult {
+// it never throws while another exception is propagating. A holder returned from a function
+// must be looked at too: dropping it does not compile (see IgnoreBecause).
+template <typename T> class [[nodiscard]] CResult : public CBaseResult {
 public:
     CResult() = default;
-    CResult(T value) : value_(value) { checked_ = false; } // NOLINT: holders take raw results
+    CResult(T value) // NOLINT: holders take raw results
+        : value_(value), errorCode_(ErrorCodeOf(value)) {
+        checked_ = false;
+    }
     // Only the exact result type: an engine code in the boolean holder, or a number or a
     // boolean in the engine holder, would turn successes into failures and back.
     template <typename U> CResult(U) = delete;
@@ -47,6 +52,7 @@ public:
         if (!checked_)
             Check();
         value_ = value;
+        errorCode_ = ErrorCodeOf(value);
         checked_ = false;
         return *this;
     }
@@ -54,11 +60,8 @@ public:
     // Marks the value seen and throws a copy of the holder when it is a failure.
     void Check() {
         checked_ = true;
-        if (ResultTraits<T>::IsFailure(value_)) {
-            CResult thrown(*this);
-            thrown.errorCode_ = CaptureErrorCode();
-            throw thrown;
-        }
+        if (ResultTraits<T>::IsFailure(value_))
+            throw CResult(*this);
     }
 
     // Reads the value for a caller that handles failures itself.
@@ -77,19 +80,29 @@ public:
 
     bool IsFailure() const { return ResultTraits<T>::IsFailure(value_); }
     bool IsChecked() const { return checked_; }
-    // The system error code (errno) read when a system-call holder failed its check.
+    // The system error code (errno) of the failed call: read when its result was given to the
+    // holder, before later calls could change it. 0 for successes and engine results.
     int ErrorCode() const { return errorCode_; }
     T RawValue() const { return value_; }
 
     // Marks the holder handled, as catch blocks do before reporting it.
     void MarkHandled() { checked_ = true; }
 
+    // Drops the result on purpose, failure or not, and reports nothing. The reason, a text
+    // that cannot be left empty, tells the reader why a failure does not matter at that call.
+    template <std::size_t N> void IgnoreBecause([[maybe_unused]] const char (&reason)[N]) {
+        static_assert(N > 1, "say why the result may be ignored");
+        checked_ = true;
+    }
+
 private:
-    int CaptureErrorCode() const {
+    // A failed system call leaves its code in errno only until the next call; a holder keeps
+    // it from the moment it receives the result.
+    static int ErrorCodeOf(T value) {
         if constexpr (std::is_same_v<T, HRESULT>)
             return 0;
         else
-            return errno;
+            return ResultTraits<T>::IsFailure(value) ? errno : 0;
     }
 
     T value_{};

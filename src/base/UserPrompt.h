@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/TrayState.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -107,7 +109,7 @@ public:
 
     virtual void SetWaitCursor(bool on) = 0;
     virtual bool HasMainWindow() const = 0;
-    virtual void SetTrayState(int state, const QString& tooltip) = 0;
+    virtual void SetTrayState(tray::State state, const QString& tooltip) = 0;
     // Opens a text file in the desktop's viewer without taking the focus.
     virtual void ShowTextFile(const QString& path) = 0;
 };

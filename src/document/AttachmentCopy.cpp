@@ -2,6 +2,7 @@
 
 #include "AttachmentFolder.h"
 #include "base/Check.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
 
@@ -89,7 +90,7 @@ FileError CopyContent(int from, int to) {
 }
 
 void ShowCopyFailure(const FileError& error) {
-    Prompt().MessageBox(FormatMessage(158, error.text), mb::Ok);
+    Prompt().MessageBox(FormatMessage(msg::CopyFailed, error.text), mb::Ok);
 }
 
 } // namespace

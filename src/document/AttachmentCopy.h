@@ -26,7 +26,7 @@ QString MakeAttachmentFolder(const QString& databasePath, qint32 defectId);
 
 // Copies a file into the folder under its own name. When that name is taken the user chooses
 // another path (the taken one proposed, overwriting only after asking); a copy that still fails
-// is reported with message 158 and the system's text. Returns the error that remained.
+// is reported with msg::CopyFailed and the system's text. Returns the error that remained.
 FileError CopyIntoAttachmentFolder(const QString& source, const QString& folder);
 
 // The "&Add..." command: asks for a file, makes the folder and copies the file into it.

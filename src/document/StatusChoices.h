@@ -34,9 +34,9 @@ StatusChoices BuildStatusChoices(const LookupLists& lists, qint32 currentStatus,
 // for no status.
 QString StatusChoiceDescription(const LookupLists& lists, qint32 status);
 
-// The word count the user must be asked about (message 156) before the workflow's step from
-// the current to the new status is taken with this comment; 0 when the comment is enough or
-// the step needs no words. The first matching step decides. A step that the workflow does
+// The word count the user must be asked about (msg::TooFewCommentWords) before the workflow's
+// step from the current to the new status is taken with this comment; 0 when the comment is
+// enough or the step needs no words. The first matching step decides. A step that the workflow does
 // not have is an invariant failure.
 int MissingCommentWords(const LookupLists& lists, qint32 currentStatus, qint32 newStatus,
                         const QString& comment);

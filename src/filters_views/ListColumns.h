@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/CommandIds.h"
+
 #include <QString>
 #include <vector>
 
@@ -7,10 +9,6 @@ namespace quil {
 
 struct ViewSettings;
 class ListHeader;
-
-// The commands of the "&Columns" popups: item i of a popup is command kFirstColumnCommand + i.
-constexpr int kFirstColumnCommand = 14599;
-constexpr int kLastColumnCommand = 14798;
 
 // Builds the list's columns from the view: captions, widths (0 for hidden columns) and the
 // display order. A view without columns gets the built-in ten-column layout.
@@ -26,7 +24,7 @@ void ShowSortIndicator(const ViewSettings& view, ListHeader& header, bool engine
 bool ReadBackListColumns(ViewSettings& view, const ListHeader& header);
 
 struct ColumnsMenuItem {
-    int id = 0; // kFirstColumnCommand + position
+    int id = 0; // cmd::FirstColumn + position
     QString text;
     bool checked = false; // the column is visible
 };
@@ -35,7 +33,7 @@ struct ColumnsMenuItem {
 // A column without width counts as hidden and is marked so.
 std::vector<ColumnsMenuItem> ColumnsPopupItems(ViewSettings& view, const ListHeader& header);
 
-// Shows or hides column `position` (the command kFirstColumnCommand + position) and rebuilds
+// Shows or hides column `position` (the command cmd::FirstColumn + position) and rebuilds
 // the list's columns; a column that becomes visible without a width gets 20 pixels. False
 // when there is no such column. The caller refreshes the list.
 bool ToggleColumn(ViewSettings& view, ListHeader& header, int position);

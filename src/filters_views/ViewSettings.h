@@ -48,6 +48,8 @@ struct ViewSettings {
     }
 };
 
+// ---- the view's rows in the database (ViewSettingsStore.cpp) ----------------------------
+
 // Reads the view's columns; false (and the settings untouched) when it has none. Between
 // failed attempts the retry dialog counts down 3 seconds; Cancel there gives false.
 bool LoadView(db::Session& session, qint32 viewId, ViewSettings& view);
@@ -56,8 +58,15 @@ bool LoadView(db::Session& session, qint32 viewId, ViewSettings& view);
 // retried through RunInTransaction. modified stays true when it fails.
 bool SaveView(db::Session& session, ViewSettings& view);
 
-// " ORDER BY " and at most three sort expressions; long-text keys are skipped (with hint 181)
-// when the engine cannot sort them. Empty when no key is emitted.
+// Before the view is left: reads the list's layout back and, when the view differs from the
+// stored one, asks msg::SaveViewChanges. Yes saves, No keeps the changes in memory only; false
+// only for Cancel. Without a list (header null) or a loaded view there is nothing to ask.
+bool ConfirmViewChanges(ViewSettings& view, const ListHeader* header, db::Session& session);
+
+// ---- the sort order and header clicks (ViewSettingsOrder.cpp) ---------------------------
+
+// " ORDER BY " and at most three sort expressions; long-text keys are skipped (with the hint
+// msg::LongTextsNotSorted) when the engine cannot sort them. Empty when no key is emitted.
 QString BuildOrderBy(const ViewSettings& view, bool engineSortsLongTexts);
 
 // The key the list is sorted by first: the first one BuildOrderBy emits, none when it emits
@@ -68,10 +77,5 @@ std::optional<SortKey> LeadingSortKey(const ViewSettings& view, bool engineSorts
 // ascending unless it already was the ascending first key. Marks the view modified; the
 // caller refreshes the list.
 void HeaderClickSort(ViewSettings& view, int column);
-
-// Before the view is left: reads the list's layout back and, when the view differs from the
-// stored one, asks message 136. Yes saves, No keeps the changes in memory only; false only
-// for Cancel. Without a list (header null) or a loaded view there is nothing to ask.
-bool ConfirmViewChanges(ViewSettings& view, const ListHeader* header, db::Session& session);
 
 } // namespace quil

@@ -3,13 +3,12 @@
 #include "MaintenanceFiles.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
 
 namespace quil {
 namespace {
-constexpr int kTrayNormal = 1;
-constexpr int kTrayOffline = 2;
 constexpr int kRetryCountdownSeconds = 180;
 } // namespace
 
@@ -40,7 +39,7 @@ db::Session& DataConnection::GetDataConnection(RetryMode mode) {
         }
         if (Succeeded(result) && result != LockedResult) {
             if (ownerFlashCount_ == 0 && Prompt().HasMainWindow())
-                Prompt().SetTrayState(kTrayNormal, MessageText(57344));
+                Prompt().SetTrayState(tray::Normal, MessageText(msg::ApplicationTitle));
             connected_ = true;
             return session_;
         }
@@ -54,12 +53,12 @@ db::Session& DataConnection::GetDataConnection(RetryMode mode) {
         const bool ownedByMainWindow = Prompt().HasMainWindow();
         if (mode == RetryMode::BackgroundRetry && ownedByMainWindow) {
             ownerFlashCount_ = 0;
-            Prompt().SetTrayState(kTrayOffline, MessageText(165));
+            Prompt().SetTrayState(tray::Attention, MessageText(msg::DatabaseOffline));
         }
         RetryRequest request;
         request.countdownSeconds = kRetryCountdownSeconds;
-        request.message =
-            result == LockedResult ? FormatMessage(160, lockMessage) : MessageText(152);
+        request.message = result == LockedResult ? FormatMessage(msg::DatabaseLocked, lockMessage)
+                                                 : MessageText(msg::DatabaseUnreachable);
         request.icon = RetryIcon::Error;
         request.ownerFlashCount = ownerFlashCount_;
         request.hideWithOwner = mode == RetryMode::BackgroundRetry;

@@ -1,5 +1,6 @@
 #include "DbReports.h"
 
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/Result.h"
 #include "base/UserPrompt.h"
@@ -37,8 +38,9 @@ int ReportDbError(HRESULT result) {
     if (Succeeded(result))
         return answer::Ok;
     const bool changedByOther = result == hr::RowChangedByOtherUser;
-    const QString text = FormatMessage(changedByOther ? 126 : 127,
-                                       static_cast<unsigned long>(unsigned(result.Code())));
+    const QString text =
+        FormatMessage(changedByOther ? msg::ConflictDiscardChanges : msg::DatabaseError,
+                      static_cast<unsigned long>(unsigned(result.Code())));
     return Prompt().MessageBox(text, changedByOther ? mb::OkCancel : mb::Ok);
 }
 

@@ -7,8 +7,9 @@
 
 namespace quil {
 
-// The standard message for a failed engine result: 126 (OK/Cancel) for a row changed by
-// another user, 127 (OK) for anything else. Returns the button; 1 when nothing was shown.
+// The standard message for a failed engine result: msg::ConflictDiscardChanges (OK/Cancel)
+// for a row changed by another user, msg::DatabaseError (OK) for anything else. Returns the
+// button; 1 when nothing was shown.
 int ReportDbError(HRESULT result);
 
 // Runs a multi-row update up to eight times, optionally inside a transaction, asking the user

@@ -11,6 +11,7 @@
 #include "base/Check.h"
 #include "base/ContextTrace.h"
 #include "base/FailureReport.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
 
@@ -25,7 +26,7 @@ QString NumberedBackup(const QString& databasePath, int number) {
 }
 
 void ShowLockedMessage(const MaintenanceLock& lock) {
-    Prompt().MessageBox(FormatMessage(160, lock.LockMessage()), mb::Ok);
+    Prompt().MessageBox(FormatMessage(msg::DatabaseLocked, lock.LockMessage()), mb::Ok);
 }
 
 void RecordCompaction(DataConnection& connection) {
@@ -34,7 +35,9 @@ void RecordCompaction(DataConnection& connection) {
     if (Succeeded(LoadSystemSettings(connection).Value())) {
         connection.Settings().DateOfLastCompress = AutomationNow();
         connection.Settings().SizeAfterLastCompress = GetDatabaseFileSize(connection);
-        SaveSystemSettings(connection);
+        SaveSystemSettings(connection)
+            .IgnoreBecause(
+                "the file is compacted either way; unrecorded, it is only suggested sooner");
     }
     connection.CloseConnection();
 }
@@ -64,7 +67,8 @@ bool CompactFile(const QString& source, const QString& destination) {
 
 bool CompactAndRepair(DataConnection& connection) {
     ContextGuard context("compact and repair database file");
-    LoadSystemSettings(connection);
+    LoadSystemSettings(connection)
+        .IgnoreBecause("an unreadable row leaves the default number of backups in force");
     // Our own connection would count as somebody using the file.
     connection.CloseConnection();
     const QString path = connection.DatabaseFileName();
@@ -99,12 +103,12 @@ bool CreateNewDatabase(DataConnection& connection, const WorkflowChooser& choose
     const HRESULT created = db::CreateDatabaseFile(path);
     bool result = false;
     if (created == hr::DataSourceExists) {
-        ShowMessage(122, mb::Ok);
+        ShowMessage(msg::DataSourceExists, mb::Ok);
     } else if (Succeeded(created)) {
         result = InitializeDatabase(path, chooseWorkflow);
     } else {
         ReportDbFailure(created, QStringLiteral("failed to create database"));
-        ShowMessage(123, mb::Ok);
+        ShowMessage(msg::UnspecifiedError, mb::Ok);
     }
     lock.Unlock();
     return result;

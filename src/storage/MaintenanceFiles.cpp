@@ -1,5 +1,6 @@
 #include "MaintenanceFiles.h"
 
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 
 #include <QFile>
@@ -80,8 +81,8 @@ bool IsLockedForMaintenance(const QString& databasePath, QString& lockMessage) {
         lockMessage.clear();
         return false;
     }
-    lockMessage =
-        FormatMessage(161, firstLine, ShortenPathForMessage(RescueFilePath(databasePath)));
+    lockMessage = FormatMessage(msg::LockedSeeRescueFile, firstLine,
+                                ShortenPathForMessage(RescueFilePath(databasePath)));
     return true;
 }
 

@@ -21,7 +21,7 @@ bool ReadRescueFirstLine(const QString& databasePath, QString& firstLine);
 bool DeleteRescueFile(const QString& databasePath);
 
 // True while the rescue file of the database exists and can be read; the lock message
-// (message 161) then tells who locked it and where to read more.
+// (msg::LockedSeeRescueFile) then tells who locked it and where to read more.
 bool IsLockedForMaintenance(const QString& databasePath, QString& lockMessage);
 
 } // namespace quil

@@ -3,6 +3,7 @@
 #include "MaintenanceFiles.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/Result.h"
 #include "base/SystemInfo.h"
@@ -66,7 +67,7 @@ bool MaintenanceLock::Lock(const QString& path, const QString& reason, bool data
                               QFileInfo::exists(PresenceLock::LockFilePath(path));
         // Another maintenance names itself in its rescue file; anybody else is connected.
         if (!IsLockedForMaintenance(path, lockMessage_) && conflict)
-            lockMessage_ = MessageText(164);
+            lockMessage_ = MessageText(msg::DatabaseInUse);
         return false;
     }
     auto rescue = std::make_unique<QFile>(RescueFilePath(path));
@@ -90,8 +91,8 @@ bool MaintenanceLock::LockHeld(const QString& reason, bool databaseMustExist) {
     const QString computer = ComputerName().left(kComputerNameLimit);
     const QString now = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
     const QString text =
-        FormatMessage(159, now, user, computer, reason, MaintenanceFilePath(databasePath_),
-                      databasePath_, databasePath_);
+        FormatMessage(msg::MaintenanceRescueText, now, user, computer, reason,
+                      MaintenanceFilePath(databasePath_), databasePath_, databasePath_);
     const QByteArray bytes = text.toUtf8();
     CBResult written = rescueFile_->write(bytes) == bytes.size() && rescueFile_->flush();
     written.Check();

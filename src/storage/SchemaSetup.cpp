@@ -6,6 +6,7 @@
 #include "ScriptRunner.h"
 #include "base/ContextTrace.h"
 #include "base/ErrorRecord.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/Result.h"
 #include "base/UserPrompt.h"
@@ -31,7 +32,7 @@ bool KeepBackupCopy(const QString& path) {
     const QString backup = path + QStringLiteral(".bak");
     if (QFile::copy(path, backup))
         return true;
-    if (ShowMessage(137, mb::YesNo) != answer::Yes)
+    if (ShowMessage(msg::OverwriteBackup, mb::YesNo) != answer::Yes)
         return false;
     QFile::remove(backup);
     QFile::copy(path, backup);
@@ -133,15 +134,15 @@ VersionOutcome CheckDatabaseVersion(DataConnection& connection,
     case VersionClass::Current:
         return VersionOutcome::Current;
     case VersionClass::NotQuillon:
-        ShowMessage(125, mb::Ok);
+        ShowMessage(msg::NotAQuillonDatabase, mb::Ok);
         return VersionOutcome::Refused;
     case VersionClass::Newer:
-        ShowMessage(155, mb::Ok);
+        ShowMessage(msg::DatabaseTooNew, mb::Ok);
         return VersionOutcome::Refused;
     case VersionClass::TooOld:
         break;
     }
-    if (ShowMessage(124, mb::YesNo) != answer::Yes)
+    if (ShowMessage(msg::ConvertOldDatabase, mb::YesNo) != answer::Yes)
         return VersionOutcome::Refused;
     connection.CloseConnection();
     return ConvertDatabase(connection.DatabaseFileName(), chooseWorkflow)

@@ -5,6 +5,7 @@
 #include "DbTableRowset.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 
 #include <QFileInfo>
@@ -96,7 +97,7 @@ HRESULT TransferSystemSettings(DataConnection& connection, Direction direction) 
     if (wasClosed)
         connection.CloseConnection();
     if (settings.email_template.isEmpty())
-        settings.email_template = MessageText(184);
+        settings.email_template = MessageText(msg::DefaultMailTemplate);
     return result;
 }
 
@@ -140,7 +141,7 @@ bool CompactionDue(SystemSettings& settings, std::uint32_t fileSize, double now)
 
 bool NeedsCompacting(DataConnection& connection) {
     ContextGuard context("bool NeedsCompacting()");
-    LoadSystemSettings(connection);
+    LoadSystemSettings(connection).IgnoreBecause("an unreadable row leaves the defaults in force");
     SystemSettings& settings = connection.Settings();
     // The size is read only when the age has not decided already.
     const double now = AutomationNow();

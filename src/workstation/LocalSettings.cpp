@@ -3,6 +3,7 @@
 #include "base/Check.h"
 #include "base/ContextTrace.h"
 #include "base/FailureReport.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/Result.h"
 #include "base/UserPrompt.h"
@@ -224,7 +225,7 @@ void SaveOpenedDatabase(const LocalSettings& settings, QSettings& store) {
 }
 
 bool RemoveLocalSettings(LocalSettings& settings, QSettings& store) {
-    if (ShowMessage(132, mb::YesNo | mb::IconQuestion) != answer::Yes)
+    if (ShowMessage(msg::RemoveLocalSettings, mb::YesNo | mb::IconQuestion) != answer::Yes)
         return false;
     store.clear();
     CheckWritten(store);
@@ -246,9 +247,9 @@ int ShowHint(int messageId, unsigned style, int suppressedResult, bool initially
         request.firstResult = answer::Ok;
         break;
     case mb::YesNo:
-        request.firstButton = MessageText(130);
+        request.firstButton = MessageText(msg::YesButton);
         request.firstResult = answer::Yes;
-        request.secondButton = MessageText(131);
+        request.secondButton = MessageText(msg::NoButton);
         request.secondResult = answer::No;
         break;
     default:

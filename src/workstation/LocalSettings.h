@@ -76,8 +76,8 @@ void RememberOpenedDatabase(LocalSettings& settings, const QString& database,
 // settings" nothing is written.
 void SaveOpenedDatabase(const LocalSettings& settings, QSettings& store);
 
-// "Remove local settings": asks message 132; on Yes removes every stored value and keeps the
-// program from writing them back at exit. Returns whether they were removed.
+// "Remove local settings": asks msg::RemoveLocalSettings; on Yes removes every stored value and
+// keeps the program from writing them back at exit. Returns whether they were removed.
 bool RemoveLocalSettings(LocalSettings& settings, QSettings& store);
 
 // Shows a hint the user can silence for good; returns the button pressed, or

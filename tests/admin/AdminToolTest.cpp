@@ -1,4 +1,5 @@
 #include "ToolRun.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "storage/DbFiles.h"
 #include "storage/DbQuery.h"
@@ -91,7 +92,8 @@ TEST_F(AdminToolTest, RefusesWhatItCannotDoWithTheProgramsMessages) {
         ASSERT_EQ(other.Open(path_), hr::Ok);
         const ToolRun run = RunTool({"compact", path_});
         EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(run.err.contains(FormatMessage(160, MessageText(164))))
+        EXPECT_TRUE(
+            run.err.contains(FormatMessage(msg::DatabaseLocked, MessageText(msg::DatabaseInUse))))
             << run.err.toStdString();
     }
     folder_.WriteFile("notes.quil", "no database");
@@ -270,7 +272,7 @@ TEST_F(AdminToolTest, ConvertsAnOldFileAndAsksBeforeReplacingABackup) {
     folder_.WriteFile("old.quil.bak", "an earlier backup");
     ToolRun run = RunTool({"convert", old});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.contains(MessageText(137)));
+    EXPECT_TRUE(run.err.contains(MessageText(msg::OverwriteBackup)));
     EXPECT_EQ(Count(old, "SELECT dbversion FROM versiontable"), 7) << "the file stays untouched";
 
     run = RunTool({"convert", old, "--overwrite-backup"});

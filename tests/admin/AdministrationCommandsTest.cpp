@@ -1,4 +1,5 @@
 #include "admin/AdministrationCommands.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/Result.h"
 #include "storage/ChildProcess.h"
@@ -87,7 +88,8 @@ TEST_F(AdministrationCommandsTest, RepairOfAFileInUseShowsWhyAndLeavesItAlone) {
     prompt_.AnswerMessage(answer::Ok);
     commands.Repair();
     ASSERT_EQ(prompt_.MessageTexts().size(), 1);
-    EXPECT_EQ(prompt_.MessageTexts().at(0), FormatMessage(160, MessageText(164)));
+    EXPECT_EQ(prompt_.MessageTexts().at(0),
+              FormatMessage(msg::DatabaseLocked, MessageText(msg::DatabaseInUse)));
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_FALSE(QFile::exists(path + ".1"));
     EXPECT_EQ(prompt_.WaitCursorDepth(), 0);
@@ -146,7 +148,7 @@ TEST_F(AdministrationCommandsTest, RepairOfAFileARunningMaintenanceHoldsKeepsMes
     EXPECT_THROW(commands.Repair(), database_unavailable);
     const std::vector<ScriptedPrompt::Asked> retries = prompt_.Asks(Kind::Retry);
     ASSERT_EQ(retries.size(), 1);
-    EXPECT_EQ(retries[0].retry.message, FormatMessage(160, lockMessage));
+    EXPECT_EQ(retries[0].retry.message, FormatMessage(msg::DatabaseLocked, lockMessage));
     EXPECT_TRUE(prompt_.Asks(Kind::Message).empty()) << "no offer to restore";
     EXPECT_TRUE(QFile::exists(MaintenanceFilePath(path)));
 }

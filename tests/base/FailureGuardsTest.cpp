@@ -36,11 +36,12 @@ void IgnoreEngineFailure(HRESULT result) {
     CHResult ignored = result;
 }
 
-// A failing system call: the holder keeps the error code of the moment of the check.
+// A failing system call: it leaves its error code, and the holder keeps that one.
 void FailSystemCall(int errorCode) {
     ContextGuard context("saving settings to registry");
-    CBResult written = false;
     errno = errorCode;
+    CBResult written = false;
+    errno = 0; // a later call
     written.Check();
 }
 
@@ -88,7 +89,7 @@ TEST_F(MessageLoopGuardTest, FirstFailureClosesTheWindowSecondQuitsThirdIsOnlyRe
     std::vector<int> statesSeen;
     std::vector<std::size_t> logSizes;
     int round = 0;
-    // One failure box and message 153 for the first failure, one box for each later one.
+    // One failure box and msg::CannotContinue for the first failure, one box for each later one.
     for (int i = 0; i < 5; ++i)
         prompt.AnswerMessage(answer::Ok);
 
@@ -106,7 +107,8 @@ TEST_F(MessageLoopGuardTest, FirstFailureClosesTheWindowSecondQuitsThirdIsOnlyRe
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(quits, std::vector<int>{1});
 
-    // Each failure: the dump file shown, then the failure box; message 153 only after the first.
+    // Each failure: the dump file shown, then the failure box; msg::CannotContinue only after the
+    // first.
     const std::vector<Kind> expectedKinds = {Kind::TextFile, Kind::Message,  Kind::Message,
                                              Kind::TextFile, Kind::Message,  Kind::TextFile,
                                              Kind::Message,  Kind::TextFile, Kind::Message};
@@ -146,7 +148,7 @@ TEST_F(MessageLoopGuardTest, CommandsReportDatabaseFailuresAndGoOn) {
     EXPECT_TRUE(TakeContextTrace(true).isEmpty()) << "the report took the contexts";
 
     prompt.AnswerMessage(answer::Ok); // the failure box
-    prompt.AnswerMessage(answer::Ok); // message 153
+    prompt.AnswerMessage(answer::Ok); // msg::CannotContinue
     RunCommandGuarded([] { check::precondition(false, "no item selected"); });
     EXPECT_EQ(guard.State(), 1);
     EXPECT_EQ(destroyed, 1);

@@ -1,4 +1,5 @@
 #include "base/HeadlessPrompt.h"
+#include "base/MessageIds.h"
 #include "base/UserPrompt.h"
 #include "support/ScriptedPrompt.h"
 
@@ -20,7 +21,7 @@ TEST(PromptScopeTest, EachEndedScopeHandsBackThePromptBeforeIt) {
             test::ScriptedPrompt scripted;
             EXPECT_EQ(&Prompt(), &scripted);
             scripted.AnswerMessage(answer::Yes);
-            EXPECT_EQ(ShowMessage(101, mb::YesNo), answer::Yes);
+            EXPECT_EQ(ShowMessage(msg::SummaryPage, mb::YesNo), answer::Yes);
         }
         EXPECT_EQ(&Prompt(), &headless);
     }

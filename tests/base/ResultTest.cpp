@@ -123,27 +123,71 @@ static_assert(!std::is_assignable_v<CHResult&, bool>);
 static_assert(!std::is_convertible_v<HRESULT, int>);
 static_assert(!std::is_convertible_v<int, HRESULT>);
 
-TEST(CBResultTest, FailureCarriesTheErrorCodeOfTheMomentOfTheCheck) {
-    errno = 0;
+// The failed call leaves its code in errno; calls made before the check (Qt's among them)
+// overwrite it. The holder reports the code of the call whose result it was given.
+TEST(CBResultTest, FailureCarriesTheErrorCodeOfItsOwnCallNotOfLaterCalls) {
+    errno = EACCES; // the call that failed
     CBResult written = false;
-    errno = EACCES; // the call that failed set it after the holder was made
+    errno = ENOENT; // a later call, before anybody looked
     try {
         written.Check();
         ADD_FAILURE() << "no exception";
     } catch (CBResult& thrown) {
         EXPECT_EQ(thrown.ErrorCode(), EACCES);
     }
+    EXPECT_EQ(written.ErrorCode(), EACCES);
+}
+
+TEST(CBResultTest, AssignedFailureCarriesTheErrorCodeOfItsOwnCall) {
+    errno = EEXIST;
+    CBResult made = true;
+    made.Check();
+    EXPECT_EQ(made.ErrorCode(), 0) << "a success carries no code, whatever errno held";
+
+    errno = EACCES; // the second call failed
+    made = false;
+    errno = 0;
+    try {
+        made.Check();
+        ADD_FAILURE() << "no exception";
+    } catch (CBResult& thrown) {
+        EXPECT_EQ(thrown.ErrorCode(), EACCES);
+    }
+
+    errno = ENOSPC; // a third call succeeded, after the failure was seen
+    made = true;
+    EXPECT_EQ(made.ErrorCode(), 0) << "the earlier failure's code does not stay";
 }
 
 TEST(CBResultTest, IgnoredFailureCarriesTheErrorCodeToo) {
     try {
-        CBResult removed = false;
         errno = ENOENT;
+        CBResult removed = false;
+        errno = 0;
     } catch (CBResult& thrown) {
         EXPECT_EQ(thrown.ErrorCode(), ENOENT);
         return;
     }
     ADD_FAILURE() << "an ignored failure went unnoticed";
+}
+
+// ---- results dropped on purpose -----------------------------------------------------------
+
+CHResult FailedCall() {
+    return hr::Fail;
+}
+
+TEST(ResultIgnoredOnPurposeTest, IsNeverThrown) {
+    for (const HRESULT code : {hr::Fail, hr::Ok}) {
+        SCOPED_TRACE(code);
+        EXPECT_NO_THROW({
+            CHResult result = code;
+            result.IgnoreBecause("the test drops it");
+            EXPECT_TRUE(result.IsChecked());
+        });
+    }
+    EXPECT_NO_THROW(FailedCall().IgnoreBecause("the test drops the returned holder"));
+    EXPECT_THROW(FailedCall().Check(), CHResult) << "only the ignored holder is let go";
 }
 
 // ---- the unreachable database -----------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "FreshDatabase.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "filters_views/DefectColumnTable.h"
 #include "filters_views/ListColumns.h"
@@ -61,7 +62,7 @@ TEST_P(ConfirmViewChangesAnswerTest, AWidthDraggedInTheListIsOfferedForSaving) {
     EXPECT_EQ(ConfirmViewChanges(view_, &header_, session_), c.result);
     const auto asked = prompt_.Asks(Kind::Message);
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].text, MessageText(136));
+    EXPECT_EQ(asked[0].text, MessageText(msg::SaveViewChanges));
     EXPECT_EQ(asked[0].style, mb::YesNoCancel | mb::IconQuestion);
     EXPECT_EQ(view_.columns[column::Subject].Width, 321) << "the change stays in memory";
     EXPECT_EQ(view_.modified, c.modifiedAfter);

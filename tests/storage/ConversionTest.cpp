@@ -1,4 +1,5 @@
 #include "SchemaSupport.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
 #include "storage/DataConnection.h"
@@ -198,7 +199,7 @@ TEST_F(ConversionTest, AnExistingBackupIsOverwrittenOnlyWhenTheUserAgrees) {
         ScriptedPrompt prompt;
         prompt.AnswerMessage(answer::No);
         EXPECT_FALSE(ConvertDatabase(path, SelectWorkflow));
-        EXPECT_EQ(prompt.MessageTexts(), QStringList({MessageText(137)}));
+        EXPECT_EQ(prompt.MessageTexts(), QStringList({MessageText(msg::OverwriteBackup)}));
         EXPECT_EQ(prompt.Asks(Kind::Message)[0].style & mb::ButtonMask, mb::YesNo);
         EXPECT_EQ(FileBytes(path), original);
         EXPECT_EQ(FileBytes(path + ".bak"), "an older backup");
@@ -207,7 +208,7 @@ TEST_F(ConversionTest, AnExistingBackupIsOverwrittenOnlyWhenTheUserAgrees) {
         ScriptedPrompt prompt;
         prompt.AnswerMessage(answer::Yes);
         EXPECT_TRUE(ConvertDatabase(path, SelectWorkflow));
-        EXPECT_EQ(prompt.MessageTexts(), QStringList({MessageText(137)}));
+        EXPECT_EQ(prompt.MessageTexts(), QStringList({MessageText(msg::OverwriteBackup)}));
         EXPECT_EQ(FileBytes(path + ".bak"), original);
         EXPECT_EQ(Rows(path, "SELECT dbversion FROM versiontable"), QStringList({"10"}));
     }
@@ -231,8 +232,9 @@ TEST_F(VersionCheckTest, FilesOfOtherProgramsOrNewerVersionsAreRefusedUnchanged)
         int message;
     };
     const Case cases[] = {
-        {folder_.CreateDatabase("other.quil", "CREATE TABLE accounts (id int, name text)"), 125},
-        {newer, 155},
+        {folder_.CreateDatabase("other.quil", "CREATE TABLE accounts (id int, name text)"),
+         msg::NotAQuillonDatabase},
+        {newer, msg::DatabaseTooNew},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -256,7 +258,7 @@ TEST_F(VersionCheckTest, AnOldFileIsConvertedOnlyWhenTheUserAgrees) {
         prompt.AnswerMessage(answer::No);
         DataConnection connection(path);
         EXPECT_EQ(CheckDatabaseVersion(connection, SelectWorkflow), VersionOutcome::Refused);
-        EXPECT_EQ(prompt.MessageTexts(), QStringList({MessageText(124)}));
+        EXPECT_EQ(prompt.MessageTexts(), QStringList({MessageText(msg::ConvertOldDatabase)}));
         EXPECT_EQ(prompt.Asks(Kind::Message)[0].style & mb::ButtonMask, mb::YesNo);
         connection.CloseConnection();
         EXPECT_EQ(FileBytes(path), original);
@@ -267,7 +269,7 @@ TEST_F(VersionCheckTest, AnOldFileIsConvertedOnlyWhenTheUserAgrees) {
         prompt.AnswerMessage(answer::Yes);
         DataConnection connection(path);
         EXPECT_EQ(CheckDatabaseVersion(connection, SelectWorkflow), VersionOutcome::Converted);
-        EXPECT_EQ(prompt.MessageTexts(), QStringList({MessageText(124)}));
+        EXPECT_EQ(prompt.MessageTexts(), QStringList({MessageText(msg::ConvertOldDatabase)}));
         EXPECT_FALSE(connection.IsConnected()) << "the converted file is to be opened anew";
         EXPECT_EQ(Rows(path, "SELECT dbversion FROM versiontable"), QStringList({"10"}));
         EXPECT_EQ(FileBytes(path + ".bak"), original);

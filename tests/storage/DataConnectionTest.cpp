@@ -1,5 +1,6 @@
 #include "storage/DataConnection.h"
 #include "base/Check.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "storage/DbQuery.h"
 #include "storage/MaintenanceFiles.h"
@@ -93,7 +94,7 @@ TEST_F(DataConnectionTest, InteractiveRetryAsksUntilCancelledWithTheNetworkMessa
     const auto asked = prompt_.Asks(Kind::Retry);
     ASSERT_EQ(asked.size(), 3u);
     for (const auto& ask : asked) {
-        EXPECT_EQ(ask.text, MessageText(152));
+        EXPECT_EQ(ask.text, MessageText(msg::DatabaseUnreachable));
         EXPECT_EQ(ask.retry.countdownSeconds, 180);
         EXPECT_EQ(ask.retry.icon, RetryIcon::Error);
         EXPECT_FALSE(ask.retry.hideWithOwner);
@@ -135,7 +136,7 @@ TEST_F(DataConnectionTest, ALockAppearingBetweenAttemptsTurnsTheMessageIntoTheLo
     }
     const auto asked = prompt_.Asks(Kind::Retry);
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0].text, MessageText(152));
+    EXPECT_EQ(asked[0].text, MessageText(msg::DatabaseUnreachable));
     EXPECT_TRUE(asked[1].text.startsWith("The database is currently locked: compacting\r\n"))
         << asked[1].text.toStdString();
 }
@@ -155,8 +156,9 @@ TEST_F(DataConnectionTest, BackgroundRetryShowsTheDatabaseOfflineUntilItIsBack) 
     EXPECT_TRUE(asked[0].retry.hideWithOwner);
     EXPECT_TRUE(asked[0].retry.ownedByMainWindow);
     EXPECT_EQ(asked[0].retry.ownerFlashCount, 0);
-    const std::vector<std::pair<int, QString>> expected = {{2, MessageText(165)},
-                                                           {1, QStringLiteral("Quillon")}};
+    const std::vector<std::pair<tray::State, QString>> expected = {
+        {tray::Attention, MessageText(msg::DatabaseOffline)},
+        {tray::Normal, QStringLiteral("Quillon")}};
     EXPECT_EQ(prompt_.TrayStates(), expected);
 }
 

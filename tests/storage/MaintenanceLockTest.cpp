@@ -2,6 +2,7 @@
 #include "ChildProcess.h"
 #include "SchemaSupport.h"
 #include "base/Check.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/SystemInfo.h"
 #include "storage/Maintenance.h"
@@ -86,7 +87,7 @@ TEST_F(RescueFileTest, TheFirstLineTellsWhoLockedOrUnknown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content.toStdString());
-        EXPECT_EQ(Message(c.content), FormatMessage(161, c.firstLine, where));
+        EXPECT_EQ(Message(c.content), FormatMessage(msg::LockedSeeRescueFile, c.firstLine, where));
     }
 }
 
@@ -158,8 +159,9 @@ TEST_F(MaintenanceLockTest, ASecondLockIsRefusedWithTheFirstLocksLine) {
     MaintenanceLock second;
     EXPECT_FALSE(second.Lock(path_, "second", true));
     EXPECT_FALSE(second.IsHeld());
-    EXPECT_EQ(second.LockMessage(), FormatMessage(161, QString::fromUtf8(FirstRescueLine()),
-                                                  ShortenPathForMessage(RescueFilePath(path_))));
+    EXPECT_EQ(second.LockMessage(),
+              FormatMessage(msg::LockedSeeRescueFile, QString::fromUtf8(FirstRescueLine()),
+                            ShortenPathForMessage(RescueFilePath(path_))));
     // The refused attempt touched nothing of the first lock.
     EXPECT_EQ(FileBytes(RescueFilePath(path_)), rescue);
     EXPECT_EQ(FileBytes(MaintenanceFilePath(path_)), original_);
@@ -172,7 +174,7 @@ TEST_F(MaintenanceLockTest, AnOpenSessionInThisProcessKeepsMaintenanceOut) {
         ASSERT_EQ(session.Open(path_), hr::Ok);
         MaintenanceLock lock;
         EXPECT_FALSE(lock.Lock(path_, "compacting", true));
-        EXPECT_EQ(lock.LockMessage(), MessageText(164));
+        EXPECT_EQ(lock.LockMessage(), MessageText(msg::DatabaseInUse));
         EXPECT_FALSE(lock.IsHeld());
         ExpectFreeAndUnchanged();
     }
@@ -186,7 +188,7 @@ TEST_F(MaintenanceLockTest, AnOpenSessionOfAnotherProcessKeepsMaintenanceOut) {
     {
         MaintenanceLock lock;
         EXPECT_FALSE(lock.Lock(path_, "compacting", true));
-        EXPECT_EQ(lock.LockMessage(), MessageText(164));
+        EXPECT_EQ(lock.LockMessage(), MessageText(msg::DatabaseInUse));
         ExpectFreeAndUnchanged();
     }
     other.Release();
@@ -227,7 +229,8 @@ TEST_F(MaintenanceLockTest, ACrashedLockStaysUntilTheRescueStepsAreFollowed) {
     EXPECT_TRUE(IsLockedForMaintenance(path_, message));
     const QString firstLine = QString::fromUtf8(FirstRescueLine());
     EXPECT_TRUE(firstLine.endsWith("The reason is: \"crashing\".")) << firstLine.toStdString();
-    EXPECT_EQ(message, FormatMessage(161, firstLine, ShortenPathForMessage(RescueFilePath(path_))));
+    EXPECT_EQ(message, FormatMessage(msg::LockedSeeRescueFile, firstLine,
+                                     ShortenPathForMessage(RescueFilePath(path_))));
     MaintenanceLock blocked;
     EXPECT_FALSE(blocked.Lock(path_, "compacting", true));
     EXPECT_EQ(blocked.LockMessage(), message);

@@ -2,6 +2,7 @@
 #include "ChildProcess.h"
 #include "SchemaSupport.h"
 #include "base/Check.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "storage/AutomationDate.h"
 #include "storage/DataConnection.h"
@@ -101,7 +102,8 @@ TEST_F(CompactionTest, AnotherWorkstationsConnectionKeepsCompactionOut) {
     DataConnection connection(path_);
     prompt_.AnswerMessage(answer::Ok);
     EXPECT_FALSE(CompactAndRepair(connection));
-    EXPECT_EQ(prompt_.MessageTexts(), QStringList({FormatMessage(160, MessageText(164))}));
+    EXPECT_EQ(prompt_.MessageTexts(),
+              QStringList({FormatMessage(msg::DatabaseLocked, MessageText(msg::DatabaseInUse))}));
     EXPECT_EQ(FileBytes(path_), original);
     EXPECT_FALSE(QFile::exists(path_ + ".1"));
     ExpectNoLockLeft();

@@ -1,5 +1,6 @@
 #include "storage/SystemSettings.h"
 #include "SchemaSupport.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "storage/AutomationDate.h"
 #include "storage/DataConnection.h"
@@ -50,7 +51,8 @@ TEST_F(SystemSettingsTest, FirstLoadStoresTheDefaultsWithTodayAndTheFileSize) {
     EXPECT_LE(s.DateOfLastCompress, after);
     EXPECT_EQ(s.CompressEveryNDays, 7);
     EXPECT_EQ(s.CompressGrowthFactor, 2);
-    EXPECT_EQ(s.email_template, MessageText(184)) << "the empty template is replaced in memory";
+    EXPECT_EQ(s.email_template, MessageText(msg::DefaultMailTemplate))
+        << "the empty template is replaced in memory";
     EXPECT_TRUE(s.compressionTool.isEmpty());
     EXPECT_TRUE(s.sendmailTool.isEmpty());
 
@@ -66,7 +68,7 @@ TEST_F(SystemSettingsTest, FirstLoadStoresTheDefaultsWithTodayAndTheFileSize) {
 TEST_F(SystemSettingsTest, SavedValuesComeBackOnTheNextLoad) {
     {
         DataConnection connection(path_);
-        LoadSystemSettings(connection);
+        ASSERT_EQ(LoadSystemSettings(connection).Value(), hr::Ok);
         SystemSettings& s = connection.Settings();
         s.BackupsToKeep = 0;
         s.SizeAfterLastCompress = 3000000000u; // above the signed 32-bit range
@@ -96,10 +98,10 @@ TEST_F(SystemSettingsTest, SavedValuesComeBackOnTheNextLoad) {
 
 TEST_F(SystemSettingsTest, SavingAnEmptyTemplateStoresItEmptyAndShowsTheStandardText) {
     DataConnection connection(path_);
-    LoadSystemSettings(connection);
+    ASSERT_EQ(LoadSystemSettings(connection).Value(), hr::Ok);
     connection.Settings().email_template.clear();
     EXPECT_EQ(SaveSystemSettings(connection).Value(), hr::Ok);
-    EXPECT_EQ(connection.Settings().email_template, MessageText(184));
+    EXPECT_EQ(connection.Settings().email_template, MessageText(msg::DefaultMailTemplate));
     EXPECT_EQ(Rows(path_, "SELECT coalesce(email_template, '') FROM SystemSettings"),
               QStringList({""}));
 }
@@ -109,7 +111,7 @@ TEST_F(SystemSettingsTest, TextsLongerThanTheirBuffersAreCut) {
             "replace(hex(zeroblob(4500)), '0', 'a'), replace(hex(zeroblob(1250)), '0', 'b'), "
             "replace(hex(zeroblob(1001)), '0', 'c'))");
     DataConnection connection(path_);
-    LoadSystemSettings(connection);
+    ASSERT_EQ(LoadSystemSettings(connection).Value(), hr::Ok);
     const SystemSettings& s = connection.Settings();
     EXPECT_EQ(s.email_template, QString(SystemSettings::kTemplateBuffer - 1, 'a'));
     EXPECT_EQ(s.compressionTool, QString(SystemSettings::kToolBuffer - 1, 'b'));
@@ -162,7 +164,7 @@ TEST(CompactionPolicyTest, AgeAndGrowthDecide) {
 
 TEST_F(SystemSettingsTest, NeedsCompactingReadsTheStoredPolicyAndTheRealFileSize) {
     DataConnection connection(path_);
-    LoadSystemSettings(connection);
+    ASSERT_EQ(LoadSystemSettings(connection).Value(), hr::Ok);
     EXPECT_FALSE(NeedsCompacting(connection)) << "just recorded: neither old nor grown";
 
     const double now = AutomationNow();

@@ -1,3 +1,4 @@
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/Result.h"
 #include "storage/DbQuery.h"
@@ -146,7 +147,7 @@ TEST(ReportDbErrorTest, ChoosesTheMessageAndButtonsByCode) {
     EXPECT_EQ(ReportDbError(hr::Fail), answer::Ok);
     const auto asked = prompt.Asks(Kind::Message);
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0].text, MessageText(126));
+    EXPECT_EQ(asked[0].text, MessageText(msg::ConflictDiscardChanges));
     EXPECT_EQ(asked[0].style & mb::ButtonMask, mb::OkCancel);
     EXPECT_EQ(asked[1].text,
               QStringLiteral("A database error has occurred. The current operation "

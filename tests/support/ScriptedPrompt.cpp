@@ -107,7 +107,7 @@ std::optional<int> ScriptedPrompt::SelectTemplate(const QStringList& subjects, i
     return Next(templates_, std::optional<int>(), QStringLiteral("template selection"));
 }
 
-void ScriptedPrompt::SetTrayState(int state, const QString& tooltip) {
+void ScriptedPrompt::SetTrayState(tray::State state, const QString& tooltip) {
     trayStates_.emplace_back(state, tooltip);
 }
 

@@ -61,7 +61,7 @@ public:
     // The texts of all message boxes shown, in order.
     QStringList MessageTexts() const;
     int WaitCursorDepth() const { return waitCursorDepth_; }
-    const std::vector<std::pair<int, QString>>& TrayStates() const { return trayStates_; }
+    const std::vector<std::pair<tray::State, QString>>& TrayStates() const { return trayStates_; }
 
     int MessageBox(const QString& text, unsigned style) override;
     HintAnswer Hint(const HintRequest& request) override;
@@ -73,7 +73,7 @@ public:
     std::optional<int> SelectTemplate(const QStringList& subjects, int initialRow) override;
     void SetWaitCursor(bool on) override { waitCursorDepth_ += on ? 1 : -1; }
     bool HasMainWindow() const override { return mainWindow_; }
-    void SetTrayState(int state, const QString& tooltip) override;
+    void SetTrayState(tray::State state, const QString& tooltip) override;
     void ShowTextFile(const QString& path) override;
 
 private:
@@ -90,7 +90,7 @@ private:
     std::deque<std::function<void()>> loginActions_;
     std::deque<std::optional<int>> templates_;
     std::vector<Asked> log_;
-    std::vector<std::pair<int, QString>> trayStates_;
+    std::vector<std::pair<tray::State, QString>> trayStates_;
     int waitCursorDepth_ = 0;
     bool mainWindow_ = false;
     // In force again when this prompt ends.

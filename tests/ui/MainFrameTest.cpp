@@ -1,5 +1,6 @@
 #include "ui/frame/MainFrame.h"
 #include "base/CommandIds.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "document/DocumentFixture.h"
 #include "ui/ModalDriver.h"
@@ -95,7 +96,7 @@ TEST_F(MainFrameTest, NewDefectTypedAndSavedWithTheKeyboardReachesListAndDatabas
     subject->setFocus();
     subject->selectAll();
     QTest::keyClicks(subject, QStringLiteral("Crash on save"));
-    EXPECT_TRUE(frame_->Command(32776)->isEnabled()) << "typing enables Save";
+    EXPECT_TRUE(frame_->Command(cmd::SaveRecord)->isEnabled()) << "typing enables Save";
     Press(Qt::CTRL | Qt::Key_S);
 
     EXPECT_EQ(Query("SELECT subject, fromid FROM defectlist"),
@@ -104,7 +105,7 @@ TEST_F(MainFrameTest, NewDefectTypedAndSavedWithTheKeyboardReachesListAndDatabas
                     "component_id"),
               QStringList{QStringLiteral("<none>")});
     EXPECT_TRUE(ListColumn(2).contains(QStringLiteral("Crash on save")));
-    EXPECT_FALSE(frame_->Command(32776)->isEnabled()) << "nothing left to save";
+    EXPECT_FALSE(frame_->Command(cmd::SaveRecord)->isEnabled()) << "nothing left to save";
 }
 
 TEST_F(MainFrameTest, HeaderClickSortsTheListByThatColumn) {
@@ -189,7 +190,7 @@ TEST_F(MainFrameTest, ArrowKeysInTheListMoveTheCurrentDefect) {
     const int shown = doc_->ListModel().RowOf(doc_->CurrentDefectId());
     EXPECT_TRUE(doc_->Selection().isRowSelected(shown)) << "the current defect's row is selected";
     list->setFocus();
-    frame_->Command(59648)->trigger(); // first record
+    frame_->Command(cmd::FirstRecord)->trigger();
     const qint32 start = doc_->CurrentDefectId();
     QTest::keyClick(list, Qt::Key_Down);
     EXPECT_NE(doc_->CurrentDefectId(), start);
@@ -205,21 +206,21 @@ TEST_F(MainFrameTest, TheListKeepsItsHorizontalPlaceWhileTheCurrentDefectMoves) 
     OpenFrame();
     QScrollBar* across = frame_->ListView()->horizontalScrollBar();
     ASSERT_GT(across->maximum(), 300) << "the default view is wider than the window";
-    frame_->Command(59648)->trigger(); // the first record
+    frame_->Command(cmd::FirstRecord)->trigger();
     struct Move {
         const char* name;
         std::function<void()> run;
     };
     const Move moves[] = {
-        {"next (F8)", [&] { frame_->Command(59650)->trigger(); }},
-        {"previous (Shift+F8)", [&] { frame_->Command(59651)->trigger(); }},
-        {"last", [&] { frame_->Command(59649)->trigger(); }},
+        {"next (F8)", [&] { frame_->Command(cmd::NextRecord)->trigger(); }},
+        {"previous (Shift+F8)", [&] { frame_->Command(cmd::PreviousRecord)->trigger(); }},
+        {"last", [&] { frame_->Command(cmd::LastRecord)->trigger(); }},
         {"delete (Ctrl+D)",
          [&] {
              prompt_.AnswerMessage(answer::Yes);
-             frame_->Command(138)->trigger();
+             frame_->Command(cmd::DeleteRecord)->trigger();
          }},
-        {"insert (Ctrl+N)", [&] { frame_->Command(133)->trigger(); }},
+        {"insert (Ctrl+N)", [&] { frame_->Command(cmd::NewDefect)->trigger(); }},
     };
     for (const Move& move : moves) {
         across->setValue(250);
@@ -242,7 +243,7 @@ TEST_F(MainFrameTest, ExportWritesTheListToTheChosenFileInTheFormatOfItsExtensio
     OpenFrame();
     const QString path = folder_.Path("list.csv");
     prompt_.AnswerFile(path);
-    frame_->Command(247)->trigger();
+    frame_->Command(cmd::Export)->trigger();
 
     const auto asked = prompt_.Asks(ScriptedPrompt::Kind::File);
     ASSERT_EQ(asked.size(), 1u);
@@ -260,12 +261,13 @@ TEST_F(MainFrameTest, StatusBarShowsTheUserAndTheCount) {
     EXPECT_EQ(frame_->findChild<QLabel*>(QStringLiteral("userPane"))->text(),
               QStringLiteral("Anna Berg"));
     EXPECT_EQ(frame_->findChild<QLabel*>(QStringLiteral("messagePane"))->text(),
-              FormatMessage(169, 1));
+              FormatMessage(msg::EntryCount, 1));
 }
 
 TEST_F(MainFrameTest, CommandsOfLaterWorkArePresentButDisabled) {
     OpenFrame();
-    for (int id : {32795, 57696, 140, 203, 139}) {
+    for (int id : {cmd::SendMail, cmd::OrganizeViews, cmd::OrganizeFilters, cmd::Options,
+                   cmd::FilterDialog}) {
         ASSERT_NE(frame_->Command(id), nullptr) << id;
         EXPECT_FALSE(frame_->Command(id)->isEnabled()) << id;
     }
@@ -277,7 +279,7 @@ TEST_F(MainFrameTest, ClosingWithoutTrayShowsHint1003AndEndsAfterTheDocumentAgre
     EXPECT_TRUE(frame_->close());
     const auto hints = prompt_.Asks(ScriptedPrompt::Kind::Hint);
     ASSERT_EQ(hints.size(), 1u);
-    EXPECT_EQ(hints[0].hint.messageId, 1003);
+    EXPECT_EQ(hints[0].hint.messageId, msg::TrayIconOffer);
     EXPECT_FALSE(frame_->Tray().IsShown());
 }
 
@@ -289,9 +291,9 @@ TEST_F(MainFrameTest, ClosingWithTheTrayShownHidesTheWindowAndKeepsRunning) {
     EXPECT_FALSE(frame_->close()) << "the close is turned into hiding";
     EXPECT_FALSE(frame_->isVisible());
     EXPECT_TRUE(frame_->Tray().IsShown());
-    EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::Hint).at(0).hint.messageId, 1002);
+    EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::Hint).at(0).hint.messageId, msg::HidingInTray);
 
-    frame_->Command(224)->trigger(); // the tray's "Open Quillon"
+    frame_->Command(cmd::OpenQuillon)->trigger(); // the tray's "Open Quillon"
     EXPECT_TRUE(frame_->isVisible());
     EXPECT_EQ(TheLocalSettings().mainWindowIsVisible, 1);
 }
@@ -318,7 +320,7 @@ TEST_F(MainFrameTest, QuitRefusedByTheDocumentShowsTheHiddenWindowAndKeepsTheIco
     header->resizeSection(2, header->sectionSize(2) + 40);
     frame_->hide();
     prompt_.AnswerMessage(answer::Cancel);
-    frame_->Command(57665)->trigger();
+    frame_->Command(cmd::AppExit)->trigger();
     EXPECT_EQ(prompt_.MessageTexts().size(), 1);
     EXPECT_TRUE(frame_->isVisible());
     EXPECT_TRUE(frame_->Tray().IsShown());
@@ -333,7 +335,7 @@ TEST_F(MainFrameTest, DatabaseAdministrationReopensOrEndsTheProgram) {
 
     prompt_.AnswerAdministration(path_);
     prompt_.AnswerLogin({answer::Ok, 1}); // Anna, after "<add user...>"
-    frame_->Command(246)->trigger();
+    frame_->Command(cmd::DatabaseAdministration)->trigger();
     EXPECT_TRUE(frame_->isVisible());
     EXPECT_TRUE(doc_->IsLoggedIn());
     EXPECT_EQ(doc_->ListModel().rowCount(), 1);
@@ -341,7 +343,7 @@ TEST_F(MainFrameTest, DatabaseAdministrationReopensOrEndsTheProgram) {
         << "the settings were saved before the document closed";
 
     prompt_.AnswerAdministration(std::nullopt);
-    frame_->Command(246)->trigger();
+    frame_->Command(cmd::DatabaseAdministration)->trigger();
     EXPECT_TRUE(TheLocalSettings().skipSettingsSaveOnExit);
     QTest::qWait(50); // the close request is posted
     EXPECT_FALSE(frame_->isVisible());
@@ -357,7 +359,7 @@ TEST_F(MainFrameTest, TheTitleNamesTheOpenDatabase) {
 
     prompt_.AnswerAdministration(other);
     prompt_.AnswerLogin({answer::Ok, 1}); // Anna, after "<add user...>"
-    frame_->Command(246)->trigger();
+    frame_->Command(cmd::DatabaseAdministration)->trigger();
     ASSERT_TRUE(doc_->IsLoggedIn());
     EXPECT_EQ(frame_->windowTitle(), QStringLiteral("other.quil - Quillon"));
 }
@@ -446,9 +448,9 @@ TEST_F(MainFrameTest, NewEntriesAskOnceWhileTheQuestionIsOpen) {
 
     const auto asked = prompt.Asks(ScriptedPrompt::Kind::Message);
     ASSERT_EQ(asked.size(), 1u) << "the second report only blinks";
-    EXPECT_EQ(asked[0].text, MessageText(170));
+    EXPECT_EQ(asked[0].text, MessageText(msg::ReadNewEntries));
     EXPECT_TRUE(frame_->isVisible()) << "Yes opens the window";
-    EXPECT_EQ(frame_->Tray().State(), TrayIconController::Normal);
+    EXPECT_EQ(frame_->Tray().State(), tray::Normal);
 }
 
 // A new database knows nobody: the login's "<add user...>" opens the setup lists, where the

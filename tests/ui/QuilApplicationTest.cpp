@@ -1,6 +1,7 @@
 #include "ui/common/QuilApplication.h"
 #include "base/Check.h"
 #include "base/FailureReport.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "support/ScriptedPrompt.h"
 
@@ -17,14 +18,15 @@ namespace {
 using test::ScriptedPrompt;
 
 // A failure escaping a command handler must never travel back through Qt's code: the guard
-// reports it with the dump file and the failure box, then closes the program with message 153.
+// reports it with the dump file and the failure box, then closes the program with
+// msg::CannotContinue.
 TEST(QuilApplicationTest, AFailureInACommandIsReportedAndClosesTheProgram) {
     QTemporaryDir temp;
     qputenv("TMPDIR", temp.path().toLocal8Bit());
     auto* app = static_cast<QuilApplication*>(QCoreApplication::instance());
     ScriptedPrompt prompt;
     prompt.AnswerMessage(answer::Ok); // the failure box
-    prompt.AnswerMessage(answer::Ok); // message 153
+    prompt.AnswerMessage(answer::Ok); // msg::CannotContinue
 
     auto* window = new QPushButton;
     app->SetMainWindow(window);
@@ -40,7 +42,7 @@ TEST(QuilApplicationTest, AFailureInACommandIsReportedAndClosesTheProgram) {
     const QStringList shown = prompt.MessageTexts();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0], QStringLiteral("Operation failed - \nthe error is \"no item selected\"\n"));
-    EXPECT_EQ(shown[1], MessageText(153));
+    EXPECT_EQ(shown[1], MessageText(msg::CannotContinue));
     QFile dump(DumpFilePath());
     ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
     EXPECT_TRUE(dump.readAll().contains("Error: no item selected\n"));

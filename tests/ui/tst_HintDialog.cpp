@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "ui/dialogs/HintDialog.h"
 #include "ui/dialogs/QtUserPrompt.h"
@@ -13,7 +14,7 @@ using namespace quil;
 
 namespace {
 
-constexpr int kHint = 1003;
+constexpr int kHint = msg::TrayIconOffer;
 
 QPushButton* Button(QWidget* dialog, const char* name) {
     return dialog->findChild<QPushButton*>(QLatin1String(name));

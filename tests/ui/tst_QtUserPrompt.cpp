@@ -330,16 +330,18 @@ void QtUserPromptTest::waitCursorStepsAsideForDialogs() {
 void QtUserPromptTest::mainWindowAndTrayHook() {
     QtUserPrompt prompt;
     QVERIFY(!prompt.HasMainWindow());
-    prompt.SetTrayState(2, QStringLiteral("unheard")); // no hook yet: nothing happens
+    prompt.SetTrayState(tray::Attention, QStringLiteral("unheard")); // no hook yet: nothing happens
 
     auto* mainWindow = new QWidget;
     prompt.SetMainWindow(mainWindow);
     QVERIFY(prompt.HasMainWindow());
-    QList<std::pair<int, QString>> states;
-    prompt.SetTrayHook([&](int state, QString tooltip) { states.append({state, tooltip}); });
-    prompt.SetTrayState(2, QStringLiteral("Quillon database offline"));
-    QCOMPARE(states,
-             (QList<std::pair<int, QString>>{{2, QStringLiteral("Quillon database offline")}}));
+    QList<std::pair<tray::State, QString>> states;
+    prompt.SetTrayHook([&](tray::State state, QString tooltip) {
+        states.append({state, tooltip});
+    });
+    prompt.SetTrayState(tray::Attention, QStringLiteral("Quillon database offline"));
+    QCOMPARE(states, (QList<std::pair<tray::State, QString>>{
+                         {tray::Attention, QStringLiteral("Quillon database offline")}}));
 
     delete mainWindow;
     QVERIFY(!prompt.HasMainWindow());

@@ -1,5 +1,6 @@
 #include "ModalDriver.h"
 #include "base/Check.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "defects/LookupLists.h"
 #include "storage/DbFiles.h"
@@ -209,7 +210,7 @@ void StatusTransitionDialogTest::tooFewWordsAskFirst() {
 
     prompt.AnswerMessage(answer::Yes);
     QTest::mouseClick(Button(&dialog, "ok"), Qt::LeftButton);
-    QCOMPARE(prompt.MessageTexts(), QStringList{FormatMessage(156, 3)});
+    QCOMPARE(prompt.MessageTexts(), QStringList{FormatMessage(msg::TooFewCommentWords, 3)});
     QVERIFY(prompt.MessageTexts().first().contains("at least 3 words"));
     QCOMPARE(prompt.Log().back().style & mb::ButtonMask, mb::YesNo);
     QVERIFY(dialog.isVisible());

@@ -13,6 +13,7 @@
 using quil::TrayIconController;
 using quil::TrayIconKind;
 using quil::TrayIconSink;
+namespace tray = quil::tray;
 
 namespace {
 
@@ -115,6 +116,17 @@ void TrayIconTest::cleanup() {
     tray_.reset();
 }
 
+namespace {
+
+// The states go into the table as the numbers the frame sends; a number beyond the states is
+// a case of its own.
+void AddStateRow(const char* name, int stored, int state, const QString& tooltip, bool add,
+                 const QString& sent, int next, bool blinking) {
+    QTest::newRow(name) << stored << state << tooltip << add << sent << next << blinking;
+}
+
+} // namespace
+
 void TrayIconTest::sendsEachState_data() {
     QTest::addColumn<int>("stored");
     QTest::addColumn<int>("state");
@@ -124,20 +136,24 @@ void TrayIconTest::sendsEachState_data() {
     QTest::addColumn<int>("next");
     QTest::addColumn<bool>("blinking");
 
+    using namespace tray;
     const QString longTip(70, QLatin1Char('x'));
-    QTest::newRow("0 removes") << 1 << 0 << "" << false << "remove" << 0 << false;
-    QTest::newRow("0 removes even with add") << 1 << 0 << "" << true << "remove" << 0 << false;
-    QTest::newRow("1 normal") << 2 << 1 << "" << false << "change N" << 1 << false;
-    QTest::newRow("1 added") << 0 << 1 << "" << true << "add N" << 1 << false;
-    QTest::newRow("2 attention") << 1 << 2 << "off" << false << "change A 'off'" << 2 << false;
-    QTest::newRow("3 starts blinking") << 1 << 3 << "" << false << "change A" << 4 << true;
-    QTest::newRow("4 turns normal") << 1 << 4 << "" << false << "change N" << 5 << false;
-    QTest::newRow("5 without blink ends") << 1 << 5 << "" << false << "change A" << 2 << false;
-    QTest::newRow("6 re-sends stored 2") << 2 << 6 << "" << false << "change A" << 2 << false;
-    QTest::newRow("6 re-sends stored 1") << 1 << 6 << "" << false << "change N" << 1 << false;
-    QTest::newRow("tooltip cut to 63")
-        << 1 << 1 << longTip << false << "change N '" + longTip.left(63) + "'" << 1 << false;
-    QTest::newRow("unknown state sends nothing") << 1 << 7 << "" << false << "" << 1 << false;
+    AddStateRow("0 removes", Normal, Removed, "", false, "remove", Removed, false);
+    AddStateRow("0 removes even with add", Normal, Removed, "", true, "remove", Removed, false);
+    AddStateRow("1 normal", Attention, Normal, "", false, "change N", Normal, false);
+    AddStateRow("1 added", Removed, Normal, "", true, "add N", Normal, false);
+    AddStateRow("2 attention", Normal, Attention, "off", false, "change A 'off'", Attention, false);
+    AddStateRow("3 starts blinking", Normal, StartBlinking, "", false, "change A", BlinkAttention,
+                true);
+    AddStateRow("4 turns normal", Normal, BlinkAttention, "", false, "change N", BlinkNormal,
+                false);
+    AddStateRow("5 without blink ends", Normal, BlinkNormal, "", false, "change A", Attention,
+                false);
+    AddStateRow("6 re-sends stored 2", Attention, Resend, "", false, "change A", Attention, false);
+    AddStateRow("6 re-sends stored 1", Normal, Resend, "", false, "change N", Normal, false);
+    AddStateRow("tooltip cut to 63", Normal, Normal, longTip, false,
+                "change N '" + longTip.left(63) + "'", Normal, false);
+    AddStateRow("unknown state sends nothing", Normal, Resend + 1, "", false, "", Normal, false);
 }
 
 void TrayIconTest::sendsEachState() {
@@ -163,10 +179,12 @@ void TrayIconTest::hiddenIconOnlyRemembers_data() {
     QTest::addColumn<int>("shownState");
     QTest::addColumn<bool>("blinking");
 
-    QTest::newRow("nothing stored") << 0 << "add N 'Quillon'" << 1 << false;
-    QTest::newRow("normal") << 1 << "add N 'Quillon'" << 1 << false;
-    QTest::newRow("offline") << 2 << "add A 'Quillon'" << 2 << false;
-    QTest::newRow("new entries") << 3 << "add A 'Quillon'" << 4 << true;
+    using namespace tray;
+    QTest::newRow("nothing stored") << int{Removed} << "add N 'Quillon'" << int{Normal} << false;
+    QTest::newRow("normal") << int{Normal} << "add N 'Quillon'" << int{Normal} << false;
+    QTest::newRow("offline") << int{Attention} << "add A 'Quillon'" << int{Attention} << false;
+    QTest::newRow("new entries") << int{StartBlinking} << "add A 'Quillon'" << int{BlinkAttention}
+                                 << true;
 }
 
 void TrayIconTest::hiddenIconOnlyRemembers() {
@@ -195,7 +213,7 @@ void TrayIconTest::hiddenIconOnlyRemembers() {
 
 void TrayIconTest::switchingOffRemovesAndEndsBlinking() {
     tray_->ShowTrayIcon(true);
-    tray_->SetTrayState(3, QStringLiteral("new entries"));
+    tray_->SetTrayState(tray::StartBlinking, QStringLiteral("new entries"));
     QVERIFY(tray_->IsBlinking());
     log_.clear();
 
@@ -203,7 +221,7 @@ void TrayIconTest::switchingOffRemovesAndEndsBlinking() {
     QCOMPARE(log_, QStringList{"remove"});
     QVERIFY(!tray_->IsShown());
     QVERIFY(!tray_->IsBlinking());
-    QCOMPARE(tray_->State(), 0);
+    QCOMPARE(tray_->State(), tray::Removed);
 
     tray_->BlinkStep(); // a late timer tick must not bring the icon back
     QCOMPARE(log_, QStringList{"remove"});
@@ -238,15 +256,15 @@ void TrayIconTest::blinkAlternatesAndEndsInSteadyAttention() {
     tray_->ShowTrayIcon(true);
     log_.clear();
 
-    tray_->SetTrayState(3, QStringLiteral("new entries"));
+    tray_->SetTrayState(tray::StartBlinking, QStringLiteral("new entries"));
     QCOMPARE(log_, QStringList{"change A 'new entries'"});
-    QCOMPARE(tray_->State(), 4);
+    QCOMPARE(tray_->State(), tray::BlinkAttention);
     log_.clear();
 
     const int steps = StepUntilSteady(*tray_);
     QCOMPARE(steps, 22);
     QCOMPARE(log_, FullBlink());
-    QCOMPARE(tray_->State(), 2);
+    QCOMPARE(tray_->State(), tray::Attention);
 
     tray_->BlinkStep(); // nothing left to blink
     QCOMPARE(log_.size(), 22);
@@ -254,39 +272,39 @@ void TrayIconTest::blinkAlternatesAndEndsInSteadyAttention() {
 
 void TrayIconTest::newEntriesWhileBlinkingRestartTheBlink() {
     tray_->ShowTrayIcon(true);
-    tray_->SetTrayState(3);
+    tray_->SetTrayState(tray::StartBlinking);
     for (int step = 0; step < 15; ++step)
         tray_->BlinkStep();
     log_.clear();
 
-    tray_->SetTrayState(3);
+    tray_->SetTrayState(tray::StartBlinking);
     QCOMPARE(log_, QStringList{"change A"});
-    QCOMPARE(tray_->State(), 4);
+    QCOMPARE(tray_->State(), tray::BlinkAttention);
     log_.clear();
     QCOMPARE(StepUntilSteady(*tray_), 22);
     QCOMPARE(log_, FullBlink());
-    QCOMPARE(tray_->State(), 2);
+    QCOMPARE(tray_->State(), tray::Attention);
 }
 
 void TrayIconTest::steadyStateEndsBlinkingEvenInItsLastCycle() {
     tray_->ShowTrayIcon(true);
-    tray_->SetTrayState(3);
+    tray_->SetTrayState(tray::StartBlinking);
     for (int step = 0; step < 21; ++step) // the counter is used up, the last cycle runs
         tray_->BlinkStep();
     QVERIFY(tray_->IsBlinking());
     log_.clear();
 
-    tray_->SetTrayState(1);
+    tray_->SetTrayState(tray::Normal);
     QCOMPARE(log_, QStringList{"change N"});
     QVERIFY(!tray_->IsBlinking());
     tray_->BlinkStep();
     QCOMPARE(log_, QStringList{"change N"});
-    QCOMPARE(tray_->State(), 1);
+    QCOMPARE(tray_->State(), tray::Normal);
 }
 
 void TrayIconTest::blinkRunsOnItsTimer() {
     tray_->ShowTrayIcon(true);
-    tray_->SetTrayState(3);
+    tray_->SetTrayState(tray::StartBlinking);
     log_.clear();
     QTest::qWait(TrayIconController::kBlinkIntervalMs / 2);
     QVERIFY(log_.isEmpty());
@@ -307,10 +325,10 @@ void TrayIconTest::systemTrayIconShowsStateAndReportsClicks() {
     QVERIFY(!icon->icon().isNull());
     const QImage normal = icon->icon().pixmap(16, 16).toImage();
 
-    tray.SetTrayState(2, QString(80, QLatin1Char('y')));
+    tray.SetTrayState(tray::Attention, QString(80, QLatin1Char('y')));
     QCOMPARE(icon->toolTip(), QString(63, QLatin1Char('y')));
     QVERIFY(icon->icon().pixmap(16, 16).toImage() != normal);
-    tray.SetTrayState(1); // no text: the tooltip stays
+    tray.SetTrayState(tray::Normal); // no text: the tooltip stays
     QCOMPARE(icon->toolTip(), QString(63, QLatin1Char('y')));
     QCOMPARE(icon->icon().pixmap(16, 16).toImage(), normal);
 

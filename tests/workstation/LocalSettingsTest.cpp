@@ -2,6 +2,7 @@
 #include "base/Check.h"
 #include "base/ContextTrace.h"
 #include "base/FailureReport.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/Result.h"
 #include "base/UserPrompt.h"
@@ -326,7 +327,7 @@ TEST_F(LocalSettingsTest, RemoveAsksFirstAndNoKeepsEverything) {
     EXPECT_FALSE(RemoveLocalSettings(settings, *Store()));
 
     ASSERT_EQ(prompt.Log().size(), 1u);
-    EXPECT_EQ(prompt.Log()[0].text, MessageText(132));
+    EXPECT_EQ(prompt.Log()[0].text, MessageText(msg::RemoveLocalSettings));
     EXPECT_EQ(prompt.Log()[0].style, mb::YesNo | mb::IconQuestion);
     EXPECT_EQ(Store()->allKeys(), keysBefore);
     EXPECT_FALSE(settings.skipSettingsSaveOnExit);
@@ -349,9 +350,9 @@ TEST_F(LocalSettingsTest, RemoveClearsTheStoreAndKeepsItFromBeingWrittenBack) {
 // ---- the hint dialog --------------------------------------------------------------------
 
 TEST_F(LocalSettingsTest, SuppressedHintReturnsTheCallersResultWithoutAsking) {
-    TheLocalSettings().hints = {1000, 191};
-    EXPECT_EQ(ShowHint(191, mb::YesNo, answer::No, false), answer::No);
-    EXPECT_EQ(ShowHint(191, mb::YesNo, answer::Yes, true), answer::Yes);
+    TheLocalSettings().hints = {msg::ConfigureMailNow, msg::NoZipToolNoAttachments};
+    EXPECT_EQ(ShowHint(msg::NoZipToolNoAttachments, mb::YesNo, answer::No, false), answer::No);
+    EXPECT_EQ(ShowHint(msg::NoZipToolNoAttachments, mb::YesNo, answer::Yes, true), answer::Yes);
     EXPECT_TRUE(prompt.Log().empty());
 }
 
@@ -371,13 +372,13 @@ class HintButtonsTest : public LocalSettingsTest,
 TEST_P(HintButtonsTest, ButtonsFollowTheLowFourBitsOfTheStyle) {
     const ButtonCase& c = GetParam();
     prompt.AnswerHint({c.firstResult, false});
-    EXPECT_EQ(ShowHint(135, c.style, -1, true), c.firstResult);
+    EXPECT_EQ(ShowHint(msg::MailDisabledHere, c.style, -1, true), c.firstResult);
 
     const auto asked = prompt.Asks(ScriptedPrompt::Kind::Hint);
     ASSERT_EQ(asked.size(), 1u);
     const HintRequest& request = asked[0].hint;
-    EXPECT_EQ(request.messageId, 135);
-    EXPECT_EQ(request.text, MessageText(135));
+    EXPECT_EQ(request.messageId, msg::MailDisabledHere);
+    EXPECT_EQ(request.text, MessageText(msg::MailDisabledHere));
     EXPECT_TRUE(request.initiallyChecked);
     EXPECT_EQ(request.firstButton, c.first);
     EXPECT_EQ(request.firstResult, c.firstResult);
@@ -407,10 +408,10 @@ INSTANTIATE_TEST_SUITE_P(Styles, HintButtonsTest,
 TEST_F(LocalSettingsTest, CheckedHintIsSuppressedFromThenOn) {
     // Escape ends the dialog with the second button; the check box still counts.
     prompt.AnswerHint({answer::No, true});
-    EXPECT_EQ(ShowHint(1001, mb::YesNo, answer::Yes, false), answer::No);
-    EXPECT_EQ(TheLocalSettings().hints, QList<int>{1001});
+    EXPECT_EQ(ShowHint(msg::MailNotConfiguredNote, mb::YesNo, answer::Yes, false), answer::No);
+    EXPECT_EQ(TheLocalSettings().hints, QList<int>{msg::MailNotConfiguredNote});
 
-    EXPECT_EQ(ShowHint(1001, mb::YesNo, answer::Yes, false), answer::Yes);
+    EXPECT_EQ(ShowHint(msg::MailNotConfiguredNote, mb::YesNo, answer::Yes, false), answer::Yes);
     EXPECT_EQ(prompt.Asks(ScriptedPrompt::Kind::Hint).size(), 1u);
 }
 

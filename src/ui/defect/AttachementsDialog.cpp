@@ -1,5 +1,6 @@
 #include "AttachementsDialog.h"
 
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
 #include "document/AttachmentCopy.h"
@@ -215,7 +216,7 @@ void CAttachementsDialog::PasteImage() {
     const QString folder = MakeAttachmentFolder(doc_.DatabasePath(), doc_.Record().Defect_ID);
     const FileError error = SaveScreenshot(image, folder, FromAutomationDate(doc_.NowDate()));
     if (error.Failed())
-        Prompt().MessageBox(FormatMessage(158, error.text), mb::Ok);
+        Prompt().MessageBox(FormatMessage(msg::CopyFailed, error.text), mb::Ok);
 }
 
 void CAttachementsDialog::OpenItem(const QModelIndex& index) {

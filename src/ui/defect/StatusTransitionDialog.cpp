@@ -1,5 +1,6 @@
 #include "StatusTransitionDialog.h"
 
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
 #include "document/StatusChoices.h"
@@ -14,11 +15,6 @@
 #include <utility>
 
 namespace quil {
-namespace {
-
-constexpr int kTooFewWordsMessage = 156;
-
-} // namespace
 
 CStatusTransitionDialog::CStatusTransitionDialog(const LookupLists& lists, qint32 currentStatus,
                                                  QWidget* parent)
@@ -149,7 +145,7 @@ void CStatusTransitionDialog::TryAccept() {
     if (!showAll_->isChecked()) {
         const int wordsRequired = MissingCommentWords(lists_, currentStatus_, newStatus, comment_);
         if (wordsRequired > 0 &&
-            Prompt().MessageBox(FormatMessage(kTooFewWordsMessage, wordsRequired), mb::YesNo) ==
+            Prompt().MessageBox(FormatMessage(msg::TooFewCommentWords, wordsRequired), mb::YesNo) ==
                 answer::Yes) {
             commentEdit_->setFocus();
             commentEdit_->selectAll();

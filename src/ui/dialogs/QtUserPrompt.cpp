@@ -305,7 +305,7 @@ void QtUserPrompt::ResumeWaitCursor() {
     }
 }
 
-void QtUserPrompt::SetTrayState(int state, const QString& tooltip) {
+void QtUserPrompt::SetTrayState(tray::State state, const QString& tooltip) {
     if (trayHook_)
         trayHook_(state, tooltip);
 }

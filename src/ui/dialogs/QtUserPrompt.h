@@ -15,7 +15,7 @@ QString QtFileFilter(const QString& filter);
 // The core's questions asked with Qt's widgets.
 class QtUserPrompt : public UserPrompt {
 public:
-    using TrayHook = std::function<void(int state, QString tooltip)>;
+    using TrayHook = std::function<void(tray::State state, QString tooltip)>;
 
     QtUserPrompt();
     ~QtUserPrompt() override;
@@ -36,7 +36,7 @@ public:
     std::optional<int> SelectTemplate(const QStringList& subjects, int initialRow) override;
     void SetWaitCursor(bool on) override;
     bool HasMainWindow() const override { return !mainWindow_.isNull(); }
-    void SetTrayState(int state, const QString& tooltip) override;
+    void SetTrayState(tray::State state, const QString& tooltip) override;
     void ShowTextFile(const QString& path) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "SetupListsDialog.h"
 
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "ui/common/MultilineCanvas.h"
 #include "ui/common/QuilApplication.h"
@@ -18,8 +19,9 @@
 namespace quil {
 namespace {
 
-constexpr int kFirstTabMessage = 116;
 constexpr int kColumnWidth = 100;
+// The tabs' captions are consecutive texts, one per lookup table.
+static_assert(msg::StatusTab - msg::UsersTab + 1 == LookupTableEditor::kPageCount);
 
 QPushButton* MakeButton(const QString& text, const char* name, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -74,7 +76,7 @@ CSetupListsDialog::CSetupListsDialog(ConnectionProvider& provider, QWidget* pare
     pages_->setObjectName(QStringLiteral("pages"));
     pages_->setExpanding(false);
     for (int page = 0; page < LookupTableEditor::kPageCount; ++page)
-        pages_->addTab(TextOr(kFirstTabMessage + page, page + 1));
+        pages_->addTab(TextOr(msg::UsersTab + page, page + 1));
 
     rows_->setObjectName(QStringLiteral("rows"));
     rows_->setRootIsDecorated(false);

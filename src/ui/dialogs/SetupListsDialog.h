@@ -17,7 +17,7 @@ namespace quil {
 class ConnectionProvider;
 class MultilineCanvas;
 
-// The lookup-list editor (command 185): one tab per lookup table, the table's rows in a list
+// The lookup-list editor (cmd::SetupLists): one tab per lookup table, the table's rows in a list
 // and one field per editable column. "&Close" keeps what was typed and the new order; Escape
 // and the close box leave without writing anything more.
 class CSetupListsDialog : public QDialog {

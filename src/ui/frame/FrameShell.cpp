@@ -22,7 +22,7 @@ bool FrameShell::CreateFrameAndDocument(const CAppCommandLineInfo& commandLine, 
     frame_ = new CMainFrame();
     application_.SetMainWindow(frame_);
     prompt_.SetMainWindow(frame_);
-    prompt_.SetTrayHook([frame = frame_](int state, const QString& tooltip) {
+    prompt_.SetTrayHook([frame = frame_](tray::State state, const QString& tooltip) {
         if (frame)
             frame->SetTrayState(state, tooltip);
     });

@@ -49,12 +49,13 @@ public:
     CDefectView* FormView() const { return form_; }
     TrayIconController& Tray() const { return *tray_; }
 
-    // The tray: states 1, 2, 3 and 6 with an optional tooltip, and the icon on or off.
+    // The tray: a tray::State (Normal, Attention, StartBlinking or Resend) with an optional
+    // tooltip, and the icon on or off.
     void SetTrayState(int state, const QString& tooltip = {});
     void ShowTrayIcon(bool on);
     // The global hotkey was pressed: a new defect, unless a dialog is waiting for an answer.
     void OnHotkey();
-    // Command 224: shows the window in its normal state.
+    // The tray's "Open Quillon" (cmd::OpenQuillon): shows the window in its normal state.
     void ShowWindowCommand();
 
     // DocumentFrame

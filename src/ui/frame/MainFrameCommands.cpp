@@ -4,6 +4,7 @@
 #include "FrameCommands.h"
 #include "app/QuilApp.h"
 #include "base/CommandIds.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
 #include "document/DefectDoc.h"
@@ -115,7 +116,7 @@ void CMainFrame::FillColumnsMenu(QMenu* menu) {
         QAction* action = menu->addAction(item.text);
         action->setCheckable(true);
         action->setChecked(item.checked);
-        const int position = item.id - kFirstColumnCommand;
+        const int position = item.id - cmd::FirstColumn;
         connect(action, &QAction::triggered, this, [this, position] {
             QuilApplication::RunCommand([this, position] { doc_->OnToggleColumn(position); });
         });
@@ -228,9 +229,9 @@ void CMainFrame::ExportCommand() {
 }
 
 void CMainFrame::Homepage() {
-    const QString address = MessageText(166);
+    const QString address = MessageText(msg::HomepageAddress);
     if (!QDesktopServices::openUrl(QUrl(address)))
-        Prompt().MessageBox(FormatMessage(147, address, 0L), mb::Ok);
+        Prompt().MessageBox(FormatMessage(msg::BrowserFailed, address, 0L), mb::Ok);
 }
 
 void CMainFrame::ShowAbout() {

@@ -1,5 +1,6 @@
 #include "TrayIconController.h"
 
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 
 #include <QIcon>
@@ -9,8 +10,6 @@
 namespace quil {
 
 namespace {
-
-constexpr int kApplicationTitle = 57344;
 
 // The desktop's system tray. Desktops without one simply show nothing.
 class SystemTraySink final : public TrayIconSink {
@@ -77,44 +76,45 @@ void TrayIconController::StopBlinking() {
     blinkCounter_ = 0;
 }
 
-void TrayIconController::SetTrayIcon(int state, const QString& tooltip, bool add) {
-    if (state == Resend)
-        state = state_;
-    if (state < Removed || state > BlinkNormal)
+void TrayIconController::SetTrayIcon(int requested, const QString& tooltip, bool add) {
+    if (requested == tray::Resend)
+        requested = state_;
+    if (requested < tray::Removed || requested > tray::BlinkNormal)
         return; // not a state of the icon: keep the one there is
+    const auto state = static_cast<tray::State>(requested);
 
     TrayIconKind icon = TrayIconKind::Normal;
-    int next = state;
+    tray::State next = state;
     switch (state) {
-    case BlinkNormal:
+    case tray::BlinkNormal:
         icon = TrayIconKind::Attention;
-        next = BlinkAttention;
+        next = tray::BlinkAttention;
         if (blinkCounter_-- == 0) {
             StopBlinking();
-            next = Attention;
+            next = tray::Attention;
         }
         break;
-    case BlinkAttention:
-        next = BlinkNormal;
+    case tray::BlinkAttention:
+        next = tray::BlinkNormal;
         break;
-    case StartBlinking:
+    case tray::StartBlinking:
         blinkCounter_ = kBlinkCycles;
         blinkTimer_.start();
         icon = TrayIconKind::Attention;
-        next = BlinkAttention;
+        next = tray::BlinkAttention;
         break;
     default:
         // A steady state ends any blinking, also during its last cycle when the counter is
         // already used up but the timer still runs.
         if (blinkCounter_ != 0 || blinkTimer_.isActive())
             StopBlinking();
-        if (state == Attention)
+        if (state == tray::Attention)
             icon = TrayIconKind::Attention;
         break;
     }
 
     const QString tip = tooltip.left(kTooltipLength);
-    if (state == Removed)
+    if (state == tray::Removed)
         sink_->Remove();
     else if (add)
         sink_->Add(icon, tip);
@@ -124,28 +124,28 @@ void TrayIconController::SetTrayIcon(int state, const QString& tooltip, bool add
 }
 
 void TrayIconController::SetTrayState(int state, const QString& tooltip) {
-    if (state < Removed || state > Resend)
+    if (state < tray::Removed || state > tray::Resend)
         return; // not a state of the icon: keep the one there is
-    if (state != Resend)
-        state_ = state;
+    if (state != tray::Resend)
+        state_ = static_cast<tray::State>(state);
     if (shown_)
         SetTrayIcon(state, tooltip, false);
 }
 
 void TrayIconController::ShowTrayIcon(bool on) {
-    int state = Removed;
+    tray::State state = tray::Removed;
     if (on)
-        state = state_ != Removed ? Resend : Normal;
-    SetTrayIcon(state, MessageText(kApplicationTitle), on && !shown_);
+        state = state_ != tray::Removed ? tray::Resend : tray::Normal;
+    SetTrayIcon(state, MessageText(msg::ApplicationTitle), on && !shown_);
     shown_ = on;
 }
 
 void TrayIconController::BlinkStep() {
-    if (state_ != BlinkAttention && state_ != BlinkNormal) {
+    if (state_ != tray::BlinkAttention && state_ != tray::BlinkNormal) {
         StopBlinking(); // the icon left the blinking meanwhile
         return;
     }
-    SetTrayIcon(Resend, {}, false);
+    SetTrayIcon(tray::Resend, {}, false);
 }
 
 } // namespace quil

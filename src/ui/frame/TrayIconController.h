@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/TrayState.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -27,23 +29,11 @@ public:
     virtual bool InNotificationArea() const = 0;
 };
 
-// The frame's notification-area icon: the states below, the blinking that announces new
-// entries, and whether the icon is shown at all.
-//   0 removed, 1 normal, 2 attention (steady), 3 request to start blinking,
-//   4 blinking in the attention phase, 5 blinking in the normal phase,
-//   6 request to re-send the stored state (never stored).
+// The frame's notification-area icon: its states (tray::State), the blinking that announces
+// new entries, and whether the icon is shown at all.
 class TrayIconController : public QObject {
     Q_OBJECT
 public:
-    enum : int {
-        Removed = 0,
-        Normal = 1,
-        Attention = 2,
-        StartBlinking = 3,
-        BlinkAttention = 4,
-        BlinkNormal = 5,
-        Resend = 6
-    };
     static constexpr int kBlinkIntervalMs = 500;
     static constexpr int kBlinkCycles = 10;
     static constexpr int kTooltipLength = 63;
@@ -54,7 +44,8 @@ public:
     explicit TrayIconController(std::unique_ptr<TrayIconSink> sink, QObject* parent = nullptr);
     ~TrayIconController() override;
 
-    // The one routine that talks to the notification area.
+    // The one routine that talks to the notification area. The states come as numbers from
+    // the frame; a number that is no tray::State changes nothing.
     void SetTrayIcon(int state, const QString& tooltip, bool add);
     // Remembers the state and shows it when the icon is in the notification area.
     void SetTrayState(int state, const QString& tooltip = {});
@@ -67,7 +58,7 @@ public:
     // Whether closing may hide the window: the icon is on and in a notification area that
     // exists. Otherwise only the hotkey or a kill would bring the window back.
     bool CanHoldWindow() const;
-    int State() const { return state_; }
+    tray::State State() const { return state_; }
     bool IsBlinking() const { return blinkTimer_.isActive(); }
 
     // One step of the blinking; the blink timer calls it every half second.
@@ -85,7 +76,7 @@ private:
     std::unique_ptr<TrayIconSink> sink_;
     QSystemTrayIcon* systemIcon_ = nullptr;
     QTimer blinkTimer_;
-    int state_ = Removed;
+    tray::State state_ = tray::Removed;
     int blinkCounter_ = 0;
     bool shown_ = false;
 };

@@ -1,6 +1,7 @@
 #include "ViewSettings.h"
 
 #include "DefectColumnTable.h"
+#include "base/MessageIds.h"
 #include "base/UserPrompt.h"
 #include "workstation/LocalSettings.h"
 
@@ -11,7 +12,6 @@ namespace {
 
 // More keys than this make the list query slow on a large file and add nothing visible.
 constexpr int kMaxOrderKeys = 3;
-constexpr int kLongTextSortHint = 181;
 
 } // namespace
 
@@ -38,7 +38,7 @@ QString BuildOrderBy(const ViewSettings& view, bool engineSortsLongTexts) {
     }
     // Once per list, even when both long texts were keys.
     if (longTextSkipped)
-        ShowHint(kLongTextSortHint, mb::Ok | mb::IconInformation, answer::Ok, true);
+        ShowHint(msg::LongTextsNotSorted, mb::Ok | mb::IconInformation, answer::Ok, true);
     return orderBy;
 }
 

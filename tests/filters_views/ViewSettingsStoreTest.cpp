@@ -15,7 +15,7 @@ using test::ColumnsOf;
 using test::KeysOf;
 using Kind = test::ScriptedPrompt::Kind;
 
-class ViewStoreTest : public test::FreshDatabase {
+class ViewSettingsStoreTest : public test::FreshDatabase {
 protected:
     ViewSettings LoadedDefault() {
         ViewSettings view;
@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(ViewStoreTest, TheDefaultViewLoadsInColumnIdOrderWithItsSortKeys) {
+TEST_F(ViewSettingsStoreTest, TheDefaultViewLoadsInColumnIdOrderWithItsSortKeys) {
     ViewSettings view;
     view.modified = true;
     ASSERT_TRUE(LoadView(session_, 1, view));
@@ -51,7 +51,7 @@ TEST_F(ViewStoreTest, TheDefaultViewLoadsInColumnIdOrderWithItsSortKeys) {
     EXPECT_EQ(KeysOf(view), QStringList({"0", "1", "7", "2", "4", "3"}));
 }
 
-TEST_F(ViewStoreTest, SortNumbersWithGapsAndDuplicatesGiveEmptySlotsAndTheLaterColumn) {
+TEST_F(ViewSettingsStoreTest, SortNumbersWithGapsAndDuplicatesGiveEmptySlotsAndTheLaterColumn) {
     // Column 0 and column 3 both claim key 3: the later one keeps it. Keys 2 and 4 are unused.
     Execute("INSERT INTO viewcolumns (viewid, columnid, [name], width, columnorder, sortorder, "
             "descending, invisible) VALUES (7, 0, 'a', 10, 0, 3, 0, 0), "
@@ -64,7 +64,7 @@ TEST_F(ViewStoreTest, SortNumbersWithGapsAndDuplicatesGiveEmptySlotsAndTheLaterC
     EXPECT_FALSE(view.columns[4].Invisible) << "an unset flag is false";
 }
 
-TEST_F(ViewStoreTest, AViewWithoutColumnsLeavesTheSettingsAsTheyWere) {
+TEST_F(ViewSettingsStoreTest, AViewWithoutColumnsLeavesTheSettingsAsTheyWere) {
     ViewSettings view = LoadedDefault();
     const QStringList columns = ColumnsOf(view);
     const QStringList keys = KeysOf(view);
@@ -75,7 +75,7 @@ TEST_F(ViewStoreTest, AViewWithoutColumnsLeavesTheSettingsAsTheyWere) {
     EXPECT_TRUE(prompt_.Asks(Kind::Retry).empty());
 }
 
-TEST_F(ViewStoreTest, AnUnreadableViewIsRetriedWithoutLimitUntilCancelled) {
+TEST_F(ViewSettingsStoreTest, AnUnreadableViewIsRetriedWithoutLimitUntilCancelled) {
     ViewSettings view = LoadedDefault();
     const QStringList columns = ColumnsOf(view);
     Execute("ALTER TABLE viewcolumns RENAME TO viewcolumns_away");
@@ -94,7 +94,7 @@ TEST_F(ViewStoreTest, AnUnreadableViewIsRetriedWithoutLimitUntilCancelled) {
     EXPECT_EQ(ColumnsOf(view), columns);
 }
 
-TEST_F(ViewStoreTest, ARetryReadsTheViewOnceItCanBeRead) {
+TEST_F(ViewSettingsStoreTest, ARetryReadsTheViewOnceItCanBeRead) {
     Execute("ALTER TABLE viewcolumns RENAME TO viewcolumns_away");
     prompt_.AnswerRetry(answer::Retry,
                         [this] { Execute("ALTER TABLE viewcolumns_away RENAME TO viewcolumns"); });
@@ -104,7 +104,7 @@ TEST_F(ViewStoreTest, ARetryReadsTheViewOnceItCanBeRead) {
     EXPECT_EQ(KeysOf(view), QStringList({"0", "1", "7", "2", "4", "3"}));
 }
 
-TEST_F(ViewStoreTest, ASavedViewLoadsAsItWasSavedAndTouchesNoOtherView) {
+TEST_F(ViewSettingsStoreTest, ASavedViewLoadsAsItWasSavedAndTouchesNoOtherView) {
     Execute("INSERT INTO viewcolumns SELECT 2, columnid, [name], width, columnorder, sortorder, "
             "descending, invisible FROM viewcolumns WHERE viewid=1");
     const QStringList otherView = StoredRows(2);
@@ -129,7 +129,7 @@ TEST_F(ViewStoreTest, ASavedViewLoadsAsItWasSavedAndTouchesNoOtherView) {
     EXPECT_EQ(StoredRows(2), otherView);
 }
 
-TEST_F(ViewStoreTest, AColumnWithoutAKeySlotKeepsItsStoredNumber) {
+TEST_F(ViewSettingsStoreTest, AColumnWithoutAKeySlotKeepsItsStoredNumber) {
     // Severity takes Status's key 2 when loaded; Status keeps its number nonetheless.
     Execute("UPDATE viewcolumns SET sortorder=2 WHERE viewid=1 AND columnid=6");
     ViewSettings view = LoadedDefault();
@@ -140,7 +140,7 @@ TEST_F(ViewStoreTest, AColumnWithoutAKeySlotKeepsItsStoredNumber) {
               QStringList({"1|2", "6|2"}));
 }
 
-TEST_F(ViewStoreTest, AFailedSaveLeavesTheViewModifiedAndTheStoredRowsUnchanged) {
+TEST_F(ViewSettingsStoreTest, AFailedSaveLeavesTheViewModifiedAndTheStoredRowsUnchanged) {
     const QStringList stored = StoredRows(1);
     Execute("CREATE TRIGGER refuse BEFORE INSERT ON viewcolumns "
             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
@@ -157,7 +157,7 @@ TEST_F(ViewStoreTest, AFailedSaveLeavesTheViewModifiedAndTheStoredRowsUnchanged)
     EXPECT_EQ(asked[0].retry.countdownSeconds, 3);
 }
 
-TEST_F(ViewStoreTest, ASaveRetriedAfterTheObstacleIsGoneStores) {
+TEST_F(ViewSettingsStoreTest, ASaveRetriedAfterTheObstacleIsGoneStores) {
     Execute("CREATE TRIGGER refuse BEFORE INSERT ON viewcolumns "
             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     ViewSettings view = LoadedDefault();
@@ -171,7 +171,7 @@ TEST_F(ViewStoreTest, ASaveRetriedAfterTheObstacleIsGoneStores) {
     EXPECT_EQ(StoredRows(1).size(), 18);
 }
 
-TEST_F(ViewStoreTest, AViewThatWasNeverLoadedIsNotSaved) {
+TEST_F(ViewSettingsStoreTest, AViewThatWasNeverLoadedIsNotSaved) {
     ViewSettings view;
     view.columns.resize(3);
     view.modified = true;
@@ -201,7 +201,7 @@ QString EntryText(const std::vector<ComboEntry>& entries, qint32 id) {
 // come back whole from every reader, the filter selects by its whole text, and saving the view
 // writes its captions back as read. Only a caption longer than its width is cut when written,
 // and never inside a surrogate pair.
-TEST_F(ViewStoreTest, NonAsciiTextsAtFullWidthAreReadAppliedAndSavedWhole) {
+TEST_F(ViewSettingsStoreTest, NonAsciiTextsAtFullWidthAreReadAppliedAndSavedWhole) {
     const QString literal = Letters(245);
     const QString filterText = QStringLiteral("subject='%1'").arg(literal);
     ASSERT_EQ(filterText.size(), 255);

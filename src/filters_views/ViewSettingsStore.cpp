@@ -2,6 +2,7 @@
 
 #include "ListColumns.h"
 #include "base/ErrorRecord.h"
+#include "base/MessageIds.h"
 #include "base/Result.h"
 #include "base/UserPrompt.h"
 #include "storage/DbQuery.h"
@@ -12,7 +13,6 @@ namespace {
 
 constexpr int kRetrySeconds = 3;
 constexpr int kMaxSortOrder = 255; // the stored number is one byte
-constexpr int kConfirmViewChanges = 136;
 // Booleans are stored as the old engine stored them.
 constexpr qint64 kStoredTrue = -1;
 
@@ -170,7 +170,7 @@ bool ConfirmViewChanges(ViewSettings& view, const ListHeader* header, db::Sessio
     ReadBackListColumns(view, *header);
     if (!view.modified)
         return true;
-    switch (ShowMessage(kConfirmViewChanges, mb::YesNoCancel | mb::IconQuestion)) {
+    switch (ShowMessage(msg::SaveViewChanges, mb::YesNoCancel | mb::IconQuestion)) {
     case answer::Cancel:
         return false;
     case answer::Yes:

@@ -1,5 +1,6 @@
 #include "FreshDatabase.h"
 #include "ViewTestSupport.h"
+#include "base/MessageIds.h"
 #include "filters_views/DefectColumnTable.h"
 #include "filters_views/ViewSettings.h"
 #include "support/CaseName.h"
@@ -81,7 +82,7 @@ TEST_P(BuildOrderByTest, EmitsAtMostThreeSortableKeys) {
     const auto hints = prompt_.Asks(Kind::Hint);
     ASSERT_EQ(hints.size(), c.hintShown ? 1u : 0u);
     if (c.hintShown) {
-        EXPECT_EQ(hints[0].hint.messageId, 181);
+        EXPECT_EQ(hints[0].hint.messageId, msg::LongTextsNotSorted);
         EXPECT_TRUE(hints[0].hint.initiallyChecked);
         EXPECT_TRUE(hints[0].hint.secondButton.isEmpty()) << "an OK button only";
     }
