@@ -7,6 +7,7 @@
 #include "base/ContextTrace.h"
 #include "base/ErrorRecord.h"
 #include "base/FailureReport.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/Result.h"
 #include "base/UserPrompt.h"
@@ -112,7 +113,7 @@ void CurrentDefect::TakePageEdits(const DefectRecord& edited) {
 bool CurrentDefect::ApplyTemplateOwnerRule(DefectRecord& record, bool ask) const {
     if (record.StatusID != 0 || record.FromID == 0 || record.FromID == loggedInId_)
         return true;
-    if (!ask || ShowMessage(139, mb::YesNo | mb::IconError) != answer::Yes)
+    if (!ask || ShowMessage(msg::TakeOverTemplateOwner, mb::YesNo | mb::IconError) != answer::Yes)
         return false;
     record.FromID = loggedInId_;
     return true;
@@ -205,7 +206,7 @@ bool CurrentDefect::ResolveFailedSave(HRESULT result, bool ask) {
         const ScopedCount dialogOpen = connection_.KeepOpen();
         discard =
             result == hr::RowChangedByOtherUser
-                ? ShowMessage(126, mb::OkCancel) == answer::Ok
+                ? ShowMessage(msg::ConflictDiscardChanges, mb::OkCancel) == answer::Ok
                 : ReportDbFailure(result, QString::fromLatin1(kDiscardQuestion)) == answer::Yes;
     }
     if (!discard)

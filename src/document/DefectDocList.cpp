@@ -3,6 +3,7 @@
 #include "base/Check.h"
 #include "base/ContextTrace.h"
 #include "base/ErrorRecord.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
 #include "filters_views/ListColumns.h"
@@ -38,7 +39,7 @@ bool CDefectDoc::RefreshList(bool ask) {
         loaded = rows_.LoadRows(GetConnection(), query.text, true);
         if (loaded.opened != hr::CommandTextError) {
             waitCursor.Suspend();
-            ShowMessage(112, mb::Ok);
+            ShowMessage(msg::InvalidFilter, mb::Ok);
             waitCursor.Restore();
         }
     }
@@ -75,7 +76,7 @@ bool CDefectDoc::RefreshList(bool ask) {
 
 void CDefectDoc::ShowCountText(int rows, bool filtered) {
     if (!filtered) {
-        frame_.SetStatusText(FormatMessage(169, rows));
+        frame_.SetStatusText(FormatMessage(msg::EntryCount, rows));
         return;
     }
     qint64 total = 0;
@@ -83,7 +84,7 @@ void CDefectDoc::ShowCountText(int rows, bool filtered) {
         GetConnection(), QStringLiteral("SELECT COUNT(*) AS totalNumberOfDefects from defectlist"),
         total);
     counted.Check();
-    frame_.SetStatusText(FormatMessage(168, rows, int(total)));
+    frame_.SetStatusText(FormatMessage(msg::FilteredEntryCount, rows, int(total)));
 }
 
 void CDefectDoc::UpdateCountText() {

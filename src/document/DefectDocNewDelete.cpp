@@ -2,6 +2,7 @@
 #include "DefectDoc.h"
 #include "DefectForm.h"
 #include "DefectRows.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
 
@@ -83,7 +84,8 @@ bool CDefectDoc::InsertNewDefect(const DefectRecord* templateRecord) {
 }
 
 void CDefectDoc::DeleteSelectedDefects() {
-    if (!header_ || !SaveRecord(true) || ShowMessage(107, mb::YesNo) != answer::Yes)
+    if (!header_ || !SaveRecord(true) ||
+        ShowMessage(msg::DeleteSelectedRecords, mb::YesNo) != answer::Yes)
         return;
     const std::vector<int> selected = rows_.SelectedRows();
     if (selected.empty())

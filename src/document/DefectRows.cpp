@@ -2,6 +2,7 @@
 
 #include "AttachmentFolder.h"
 #include "base/ErrorRecord.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/Result.h"
 #include "base/UserPrompt.h"
@@ -36,7 +37,7 @@ std::vector<DefectRecord> ReadTemplates(db::Session& session, qint32 loggedInId)
         moved.Check();
     }
     DefectRecord blank;
-    blank.Subject = MessageText(141);
+    blank.Subject = MessageText(msg::NewDefectSubject);
     templates.push_back(blank);
     return templates;
 }

@@ -4,6 +4,7 @@
 #include "base/ContextTrace.h"
 #include "base/ErrorRecord.h"
 #include "base/FailureReport.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/Result.h"
 #include "base/UserPrompt.h"
@@ -309,7 +310,7 @@ bool LookupTableEditor::Save() {
 }
 
 bool LookupTableEditor::DeleteCurrent() {
-    if (ShowMessage(121, mb::YesNo | mb::DefaultSecond) != answer::Yes)
+    if (ShowMessage(msg::DeleteLookupRecord, mb::YesNo | mb::DefaultSecond) != answer::Yes)
         return false;
     try {
         ContextGuard context("deleting record");

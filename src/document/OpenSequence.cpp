@@ -4,6 +4,7 @@
 #include "DocumentFrame.h"
 #include "base/ContextTrace.h"
 #include "base/FailureReport.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/SystemInfo.h"
 #include "defects/LookupLists.h"
@@ -103,7 +104,7 @@ OpenSequence::Pass OpenSequence::RunOpenPass(bool quiet, bool fromDialog) {
         if (found == VersionClass::Current) {
             if (!NeedsCompacting(keeper_.Connection()))
                 return Pass::Connected;
-            switch (ShowMessage(163, mb::YesNoCancel)) {
+            switch (ShowMessage(msg::SuggestCompacting, mb::YesNoCancel)) {
             case answer::No:
                 return Pass::Connected;
             case answer::Cancel:
@@ -127,10 +128,10 @@ OpenSequence::Pass OpenSequence::RunOpenPass(bool quiet, bool fromDialog) {
         }
         host_.CloseDatabase();
         if (found == VersionClass::NotQuillon) {
-            ShowMessage(125, mb::Ok);
+            ShowMessage(msg::NotAQuillonDatabase, mb::Ok);
         } else if (found == VersionClass::Newer) {
-            ShowMessage(155, mb::Ok);
-        } else if (ShowMessage(124, mb::YesNo) == answer::Yes) {
+            ShowMessage(msg::DatabaseTooNew, mb::Ok);
+        } else if (ShowMessage(msg::ConvertOldDatabase, mb::YesNo) == answer::Yes) {
             return ConvertDatabase(databasePath_, SelectWorkflow) ? Pass::OpenAgain
                                                                   : Pass::ShowDialog;
         }
@@ -142,7 +143,7 @@ OpenSequence::Pass OpenSequence::RunOpenPass(bool quiet, bool fromDialog) {
     host_.CloseDatabase();
     if (quietConnection)
         return Pass::QuietlyFailed;
-    Prompt().MessageBox(FormatMessage(129, databasePath_), mb::Ok);
+    Prompt().MessageBox(FormatMessage(msg::CannotOpenDatabase, databasePath_), mb::Ok);
     return Pass::ShowDialog;
 }
 
@@ -153,7 +154,7 @@ std::optional<qint32> OpenSequence::AutoLogin() {
     const StakeholderEntry* user = FindByLoginName(lookups_, autoLoginName_);
     autoLoginName_.clear();
     if (!user) {
-        ShowMessage(154, mb::Ok);
+        ShowMessage(msg::UnknownAutoLoginUser, mb::Ok);
         return std::nullopt;
     }
     return user->id;
@@ -184,7 +185,7 @@ LoginRequest OpenSequence::BuildLoginRequest() const {
     };
     if (!request.entries.empty())
         request.selected = preselected ? int(dataIs(preselected->id) - request.entries.begin()) : 0;
-    const LoginRequest::Entry addUser{MessageText(144), -1};
+    const LoginRequest::Entry addUser{MessageText(msg::AddUserEntry), -1};
     const int addAt =
         int(std::upper_bound(request.entries.begin(), request.entries.end(), addUser, byText) -
             request.entries.begin());

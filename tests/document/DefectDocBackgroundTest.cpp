@@ -1,4 +1,5 @@
 #include "DocumentFixture.h"
+#include "base/MessageIds.h"
 
 #include "base/Messages.h"
 
@@ -158,7 +159,7 @@ TEST_F(DefectDocBackgroundTest, TheAutomaticCloseSaysWhyAndTheReopenShowsTheDefe
         EXPECT_TRUE(form_.enabled);
         EXPECT_EQ(form_.shown.Subject, meanwhile) << "read anew";
         EXPECT_FALSE(document->IsClosedForIdleness());
-        EXPECT_EQ(frame_.statusText, FormatMessage(169, 1)) << "the count again";
+        EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 1)) << "the count again";
         EXPECT_EQ(frame_.timers.at(1), minutes * 60 * 1000) << "the countdown runs again";
     }
 }
@@ -183,7 +184,8 @@ TEST_F(DefectDocBackgroundTest, TheNoticeOutlivesTheRefreshAndEndsWithTheNextDef
     document->GoToDefect(other); // a row picked in the list
     EXPECT_TRUE(form_.enabled);
     EXPECT_FALSE(document->IsClosedForIdleness());
-    EXPECT_EQ(frame_.statusText, FormatMessage(169, 2)) << "the count, not the closed notice";
+    EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 2))
+        << "the count, not the closed notice";
 
     document->GoToDefect(-1); // nothing shown
     said.clear();

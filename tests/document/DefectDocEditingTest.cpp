@@ -1,4 +1,5 @@
 #include "DocumentFixture.h"
+#include "base/MessageIds.h"
 
 #include "base/ContextTrace.h"
 #include "base/Messages.h"
@@ -68,7 +69,7 @@ TEST_F(DefectDocEditingTest, TwoWorkstationsEditingOneDefect) {
     otherForm.Edit([](DefectRecord& r) { r.Subject = "Tom's"; });
     prompt_.AnswerMessage(answer::Cancel);
     EXPECT_FALSE(tom->SaveRecord(true));
-    EXPECT_EQ(prompt_.MessageTexts(), QStringList{MessageText(126)});
+    EXPECT_EQ(prompt_.MessageTexts(), QStringList{MessageText(msg::ConflictDiscardChanges)});
     EXPECT_TRUE(otherForm.modified);
     EXPECT_FALSE(tom->SaveRecord(false));
     EXPECT_TRUE(otherForm.modified);
@@ -158,7 +159,7 @@ TEST_F(DefectDocEditingTest, ConcurrentSavesKeepBothChangesUnlessTheyTouchTheSam
             EXPECT_FALSE(tomFrame.statusText.contains("kept too"));
             EXPECT_EQ(Stored(defect, "subject"), "Tom again");
         } else {
-            EXPECT_EQ(asked, QStringList{MessageText(126)});
+            EXPECT_EQ(asked, QStringList{MessageText(msg::ConflictDiscardChanges)});
             EXPECT_TRUE(tomForm.modified) << "Cancel keeps Tom's edits";
         }
     }
@@ -289,7 +290,7 @@ TEST_F(DefectDocEditingTest, ANewDefectFromTheBlankEntryNeedsNoDialog) {
     EXPECT_TRUE(prompt_.Asks(Kind::Template).empty());
     const qint32 id = document->CurrentDefectId();
     ASSERT_GT(id, 0);
-    EXPECT_EQ(Stored(id, "subject"), MessageText(141));
+    EXPECT_EQ(Stored(id, "subject"), MessageText(msg::NewDefectSubject));
     const qint32 firstFrom = document->Lookups().transitions.front().fromStatus;
     EXPECT_EQ(Stored(id, "statusid"), QString::number(firstFrom));
     EXPECT_EQ(Stored(id, "fromid"), QString::number(kAnna));
@@ -314,7 +315,8 @@ TEST_F(DefectDocEditingTest, TemplatesAreOfferedStartingFromTheOneUsedLast) {
     document->OnNewDefect();
     const auto asked = prompt_.Asks(Kind::Template);
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].templates, (QStringList{"public", "Anna's own", MessageText(141)}));
+    EXPECT_EQ(asked[0].templates,
+              (QStringList{"public", "Anna's own", MessageText(msg::NewDefectSubject)}));
     EXPECT_EQ(asked[0].initialRow, 1);
     EXPECT_EQ(document->Settings().LastTemplateId, publicTemplate);
     const qint32 id = document->CurrentDefectId();

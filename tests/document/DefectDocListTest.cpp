@@ -1,4 +1,5 @@
 #include "DocumentFixture.h"
+#include "base/MessageIds.h"
 
 #include "base/ContextTrace.h"
 #include "base/Messages.h"
@@ -49,7 +50,7 @@ TEST_F(DefectDocListTest, TheBaseConditionHidesOtherUsersTemplatesAndDrafts) {
     auto document = OpenAs("anna", frame_, form_, header_);
     EXPECT_EQ(Subjects(*document),
               (QStringList{"ordinary", "Annas template", "public template", "Annas draft"}));
-    EXPECT_EQ(frame_.statusText, FormatMessage(169, 4));
+    EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 4));
 }
 
 TEST_F(DefectDocListTest, TheFirstRowBecomesCurrentWhenTheCurrentDefectIsNotListed) {
@@ -65,7 +66,7 @@ TEST_F(DefectDocListTest, TheFirstRowBecomesCurrentWhenTheCurrentDefectIsNotList
     EXPECT_EQ(document->CurrentDefectId(), first);
     EXPECT_EQ(document->Selection().currentIndex().row(), 0) << "the new current row shows it";
     EXPECT_TRUE(document->Selection().isRowSelected(0));
-    EXPECT_EQ(frame_.statusText, FormatMessage(168, 1, 2));
+    EXPECT_EQ(frame_.statusText, FormatMessage(msg::FilteredEntryCount, 1, 2));
     EXPECT_EQ(form_.shown.Subject, "first");
 }
 
@@ -75,7 +76,7 @@ TEST_F(DefectDocListTest, AnEmptyListLeavesNoCurrentDefect) {
     EXPECT_EQ(document->CurrentDefectId(), -1);
     EXPECT_FALSE(document->IsRecordLoaded());
     EXPECT_FALSE(form_.enabled);
-    EXPECT_EQ(frame_.statusText, FormatMessage(169, 0));
+    EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 0));
 }
 
 TEST_F(DefectDocListTest, AFilterWithATopLevelOrCannotWidenTheBaseCondition) {
@@ -84,7 +85,7 @@ TEST_F(DefectDocListTest, AFilterWithATopLevelOrCannotWidenTheBaseCondition) {
     auto document = OpenAs("anna", frame_, form_, header_);
     UseFilter(*document, "statusid=1 OR statusid=0");
     EXPECT_EQ(Subjects(*document), QStringList{"new one"});
-    EXPECT_EQ(frame_.statusText, FormatMessage(168, 1, 2));
+    EXPECT_EQ(frame_.statusText, FormatMessage(msg::FilteredEntryCount, 1, 2));
 }
 
 class InvalidFilterTest : public DefectDocListTest,
@@ -96,10 +97,10 @@ TEST_P(InvalidFilterTest, FallsBackToTheBaseConditionWith112AndChangesNothing) {
     auto document = OpenAs("anna", frame_, form_, header_);
     prompt_.AnswerMessage(answer::Ok);
     UseFilter(*document, QString::fromUtf8(GetParam()));
-    EXPECT_EQ(prompt_.MessageTexts(), QStringList{MessageText(112)});
+    EXPECT_EQ(prompt_.MessageTexts(), QStringList{MessageText(msg::InvalidFilter)});
     EXPECT_EQ(Subjects(*document), QStringList{"new one"})
         << "never another user's template, even in the fallback";
-    EXPECT_EQ(frame_.statusText, FormatMessage(169, 1));
+    EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 1));
     EXPECT_TRUE(document->List().FilterOn()) << "the switch keeps its state";
     prompt_.AnswerMessage(answer::Ok);
     document->RefreshList();
@@ -182,7 +183,7 @@ TEST_F(DefectDocListTest, AReadFailingInTheMiddleLeavesAListThatDescribesItself)
     const int shown = document->ListModel().rowCount();
     EXPECT_GE(shown, 100);
     EXPECT_LT(shown, 250);
-    EXPECT_EQ(frame_.statusText, FormatMessage(168, shown, 250));
+    EXPECT_EQ(frame_.statusText, FormatMessage(msg::FilteredEntryCount, shown, 250));
     const QModelIndex current = document->Selection().currentIndex();
     ASSERT_TRUE(current.isValid());
     EXPECT_EQ(document->ListModel().DefectIdAt(current.row()), document->CurrentDefectId());
@@ -192,20 +193,20 @@ TEST_F(DefectDocListTest, AReadFailingInTheMiddleLeavesAListThatDescribesItself)
 TEST_F(DefectDocListTest, TheCountTextFollowsInsertsAndDeletes) {
     AddDefect("one");
     auto document = OpenAs("anna", frame_, form_, header_);
-    ASSERT_EQ(frame_.statusText, FormatMessage(169, 1));
+    ASSERT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 1));
     document->OnNewDefect();
     ASSERT_EQ(document->ListModel().rowCount(), 2);
-    EXPECT_EQ(frame_.statusText, FormatMessage(169, 2));
+    EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 2));
 
     prompt_.AnswerMessage(answer::Yes); // 107
     document->DeleteSelectedDefects();
     ASSERT_EQ(document->ListModel().rowCount(), 1);
-    EXPECT_EQ(frame_.statusText, FormatMessage(169, 1));
+    EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 1));
 
     // Filtered, the total of the table moves with them.
     document->OnMyDefectsSwitch(true);
     document->OnNewDefect();
-    EXPECT_EQ(frame_.statusText, FormatMessage(168, 2, 2));
+    EXPECT_EQ(frame_.statusText, FormatMessage(msg::FilteredEntryCount, 2, 2));
 }
 
 TEST_F(DefectDocListTest, TheListShowsTheColumnsOfTheViewAndSortsOnHeaderClicks) {

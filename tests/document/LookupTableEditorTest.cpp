@@ -1,6 +1,7 @@
 #include "document/LookupTableEditor.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "storage/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
@@ -220,7 +221,7 @@ TEST_F(LookupTableEditorTest, DeleteAsksAndLoadsTheEntryThatTakesItsPlace) {
     EXPECT_FALSE(editor.DeleteCurrent());
     EXPECT_EQ(editor.EntryCount(), 3);
     ASSERT_EQ(prompt_.Asks(Kind::Message).size(), 1u);
-    EXPECT_EQ(prompt_.Asks(Kind::Message).at(0).text, MessageText(121));
+    EXPECT_EQ(prompt_.Asks(Kind::Message).at(0).text, MessageText(msg::DeleteLookupRecord));
     EXPECT_EQ(prompt_.Asks(Kind::Message).at(0).style, mb::YesNo | mb::DefaultSecond);
 
     prompt_.AnswerMessage(answer::Yes);

@@ -1,4 +1,5 @@
 #include "ui/defect/DefectView.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "document/DocumentFixture.h"
 #include "ui/common/LookupCombo.h"
@@ -301,7 +302,8 @@ TEST_F(DefectViewTest, AnotherUsersTemplateIsSavedOnlyWhenTakenOver) {
 
     prompt_.AnswerMessage(answer::No);
     EXPECT_FALSE(doc_->SaveRecord(true));
-    EXPECT_EQ(prompt_.MessageTexts(), QStringList{MessageText(139)}) << "asked once";
+    EXPECT_EQ(prompt_.MessageTexts(), QStringList{MessageText(msg::TakeOverTemplateOwner)})
+        << "asked once";
     EXPECT_EQ(prompt_.Log().back().style, mb::YesNo | mb::IconError);
     EXPECT_EQ(
         Query(

@@ -1,4 +1,5 @@
 #include "ui/dialogs/SetupListsDialog.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "document/ConnectionProvider.h"
 #include "storage/SchemaSupport.h"
@@ -77,8 +78,10 @@ TEST_F(SetupListsDialogTest, ShowsTheTablesColumnsAndControls) {
     auto* pages = dialog_->findChild<QTabBar*>("pages");
     ASSERT_EQ(pages->count(), 5);
     // The pages whose letters the buttons "&Save" and "&Close" take show none.
-    const QStringList texts{MessageText(116), MessageText(117).remove('&'), MessageText(118),
-                            MessageText(119).remove('&'), MessageText(120)};
+    const QStringList texts{MessageText(msg::UsersTab), MessageText(msg::ComponentsTab).remove('&'),
+                            MessageText(msg::PrioritiesTab),
+                            MessageText(msg::SeveritiesTab).remove('&'),
+                            MessageText(msg::StatusTab)};
     for (int page = 0; page < 5; ++page)
         EXPECT_EQ(pages->tabText(page), texts[page]);
     EXPECT_TRUE(dialog_->findChild<QPushButton*>("save")->isDefault());
@@ -176,7 +179,8 @@ TEST_F(SetupListsDialogTest, DeleteAsksFirstAndThenLoadsTheNextEntry) {
     EXPECT_EQ(rows_->topLevelItemCount(), 5);
     prompt_.AnswerMessage(answer::Yes);
     Click("delete");
-    ASSERT_EQ(prompt_.MessageTexts(), QStringList({MessageText(121), MessageText(121)}));
+    ASSERT_EQ(prompt_.MessageTexts(), QStringList({MessageText(msg::DeleteLookupRecord),
+                                                   MessageText(msg::DeleteLookupRecord)}));
     EXPECT_EQ(ListColumn(1), QStringList({"<unevaluated>", "medium", "high", "critical"}));
     EXPECT_TRUE(rows_->topLevelItem(1)->isSelected());
     EXPECT_EQ(Field("priority")->text(), "medium");

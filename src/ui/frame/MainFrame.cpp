@@ -6,7 +6,9 @@
 #include "MyDialogBar.h"
 #include "TrayIconController.h"
 #include "base/CommandIds.h"
+#include "base/MessageIds.h"
 #include "base/Messages.h"
+#include "base/TrayState.h"
 #include "base/UserPrompt.h"
 #include "document/DefectDoc.h"
 #include "ui/common/QuilApplication.h"
@@ -36,7 +38,7 @@ CMainFrame::CMainFrame(std::unique_ptr<TrayIconSink> traySink, QWidget* parent)
                      : new TrayIconController(this)),
       hotkey_(new GlobalHotkey(this)) {
     setObjectName(QStringLiteral("mainFrame"));
-    setWindowTitle(MessageText(57344));
+    setWindowTitle(MessageText(msg::ApplicationTitle));
     setWindowIcon(QIcon(QStringLiteral(":/icons/quillon.svg")));
     resize(960, 680);
     // The program may live on in the tray with no window shown; it ends only on Exit.
@@ -60,7 +62,7 @@ CMainFrame::CMainFrame(std::unique_ptr<TrayIconSink> traySink, QWidget* parent)
     tray_->SetContextMenu(trayMenu_);
     connect(tray_, &TrayIconController::leftClicked, Command(cmd::OpenQuillon), &QAction::trigger);
     // The icon is remembered as normal and appears once a database is open.
-    tray_->SetTrayState(1);
+    tray_->SetTrayState(tray::Normal);
 
     // The hotkey starts a new defect as Ctrl+N does, once the event loop gets to it.
     connect(hotkey_, &GlobalHotkey::pressed, this, &CMainFrame::OnHotkey, Qt::QueuedConnection);
@@ -121,9 +123,9 @@ void CMainFrame::BuildMenus() {
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     QAction* toolbar = findChild<QToolBar*>(QStringLiteral("toolBar"))->toggleViewAction();
-    toolbar->setText(CommandMenuText(59392));
+    toolbar->setText(CommandMenuText(cmd::Toolbar));
     view->addAction(toolbar);
-    QAction* statusBarSwitch = view->addAction(CommandMenuText(59393));
+    QAction* statusBarSwitch = view->addAction(CommandMenuText(cmd::StatusBar));
     statusBarSwitch->setCheckable(true);
     statusBarSwitch->setChecked(true);
     connect(statusBarSwitch, &QAction::toggled, this,
@@ -262,13 +264,13 @@ void CMainFrame::SetStatusText(const QString& text) {
 }
 
 void CMainFrame::NewEntries(bool notify) {
-    SetTrayState(3, QStringLiteral("new entries"));
+    SetTrayState(tray::StartBlinking, QStringLiteral("new entries"));
     // A second report while the question is open only blinks the icon again.
     if (!notify || askingNewEntries_)
         return;
     askingNewEntries_ = true;
-    const int answer =
-        Prompt().MessageBox(MessageText(170), mb::YesNo | mb::IconInformation | mb::SetForeground);
+    const int answer = Prompt().MessageBox(MessageText(msg::ReadNewEntries),
+                                           mb::YesNo | mb::IconInformation | mb::SetForeground);
     askingNewEntries_ = false;
     if (answer == answer::Yes)
         ShowWindowCommand();
@@ -278,7 +280,7 @@ void CMainFrame::DatabaseOpened() {
     // Which team's database this window shows, as desktop windows name their file.
     if (doc_)
         setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(doc_->DatabasePath()).fileName(),
-                                                     MessageText(57344)));
+                                                     MessageText(msg::ApplicationTitle)));
     ShowTrayIcon(TheLocalSettings().systray);
 }
 
@@ -310,7 +312,7 @@ bool CMainFrame::ShiftKeyDown() const {
 
 // ---- tray icon and hotkey ----
 
-void CMainFrame::SetTrayState(int state, const QString& tooltip) {
+void CMainFrame::SetTrayState(tray::State state, const QString& tooltip) {
     tray_->SetTrayState(state, tooltip);
 }
 
@@ -337,7 +339,7 @@ void CMainFrame::OnHotkey() {
 
 void CMainFrame::ShowWindowCommand() {
     TheLocalSettings().mainWindowIsVisible = 1;
-    SetTrayState(1);
+    SetTrayState(tray::Normal);
     showNormal();
     raise();
     activateWindow();
@@ -353,7 +355,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         const bool intoTray = tray_->CanHoldWindow();
         const QList<int>& silenced = TheLocalSettings().hints;
         if (!silenced.contains(1002) && !silenced.contains(1003) && (intoTray || !tray_->IsShown()))
-            ShowHint(intoTray ? 1002 : 1003, mb::Ok, answer::Ok, false);
+            ShowHint(intoTray ? msg::HidingInTray : msg::TrayIconOffer, mb::Ok, answer::Ok, false);
         if (intoTray) {
             // The program keeps running in the tray.
             hide();

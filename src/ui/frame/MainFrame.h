@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TrayState.h"
 #include "document/DocumentFrame.h"
 
 #include <QMainWindow>
@@ -51,7 +52,7 @@ public:
 
     // The tray: a tray::State (Normal, Attention, StartBlinking or Resend) with an optional
     // tooltip, and the icon on or off.
-    void SetTrayState(int state, const QString& tooltip = {});
+    void SetTrayState(tray::State state, const QString& tooltip = {});
     void ShowTrayIcon(bool on);
     // The global hotkey was pressed: a new defect, unless a dialog is waiting for an answer.
     void OnHotkey();
