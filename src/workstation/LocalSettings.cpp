@@ -125,6 +125,8 @@ bool LoadMainSettings(LocalSettings& settings, QSettings& store) {
     settings.mail.method = qFromLittleEndian<std::int32_t>(mail.constData() + 4);
 
     settings.mailTool = store.value(QStringLiteral("mailTool")).toString();
+    settings.sendmailProgram =
+        store.value(QStringLiteral("sendmailProgram"), settings.sendmailProgram).toString();
     settings.systray = ReadFlag(store, "systray", false);
     settings.includeAttachments = ReadFlag(store, "includeAttachments", false);
     return true;
@@ -172,6 +174,7 @@ bool SaveLocalSettings(LocalSettings& settings, QSettings& store) {
     settings.mail.size = MailRecord::kSize;
     store.setValue(QStringLiteral("mail"), MailBytes(settings.mail));
     store.setValue(QStringLiteral("mailTool"), settings.mailTool);
+    store.setValue(QStringLiteral("sendmailProgram"), settings.sendmailProgram);
     store.setValue(QStringLiteral("hints"), HintsToBytes(settings.hints));
     store.setValue(QStringLiteral("systray"), settings.systray ? 1 : 0);
     store.setValue(QStringLiteral("includeAttachments"), settings.includeAttachments ? 1 : 0);

@@ -40,6 +40,8 @@ struct LocalSettings {
     int mainWindowIsVisible = 1;
     MailRecord mail;
     QString mailTool;
+    // The system mail's program: run with "-t -i" and the message on its standard input.
+    QString sendmailProgram = QStringLiteral("/usr/sbin/sendmail");
     bool includeAttachments = false;
     QList<int> hints; // messages the user chose not to see again
     bool systray = false;

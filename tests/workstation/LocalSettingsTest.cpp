@@ -82,6 +82,7 @@ TEST_F(LocalSettingsTest, FirstStartKeepsTheDefaults) {
     EXPECT_EQ(settings.placement.length, 0);
     EXPECT_TRUE(settings.hints.isEmpty());
     EXPECT_TRUE(settings.sendHistory.to);
+    EXPECT_EQ(settings.sendmailProgram, "/usr/sbin/sendmail");
     EXPECT_TRUE(settings.engineSortsLongTexts) << "SQLite sorts long texts";
     EXPECT_TRUE(prompt.Log().empty());
 }
@@ -181,6 +182,7 @@ LocalSettings EveryFieldChanged() {
     s.mainWindowIsVisible = 0;
     s.mail.method = 1;
     s.mailTool = "/usr/bin/mailx -s \"$subject\"";
+    s.sendmailProgram = "/usr/local/bin/msmtp-sendmail";
     s.includeAttachments = true;
     s.hints = {135, 180, 1003};
     s.systray = true;
@@ -207,6 +209,7 @@ TEST_F(LocalSettingsTest, SaveWritesEveryValueUnderItsName) {
     } expected[] = {
         {"Settings/mainWindowIsVisible", 0},
         {"Settings/mailTool", "/usr/bin/mailx -s \"$subject\""},
+        {"Settings/sendmailProgram", "/usr/local/bin/msmtp-sendmail"},
         {"Settings/systray", 1},
         {"Settings/includeAttachments", 1},
         {"SendMailDialogHistory/to", 0},
@@ -233,6 +236,7 @@ TEST_F(LocalSettingsTest, EveryFieldSurvivesARoundTrip) {
     EXPECT_EQ(loaded.mail.size, 8);
     EXPECT_EQ(loaded.mail.method, 1);
     EXPECT_EQ(loaded.mailTool, saved.mailTool);
+    EXPECT_EQ(loaded.sendmailProgram, saved.sendmailProgram);
     EXPECT_TRUE(loaded.includeAttachments);
     EXPECT_EQ(loaded.hints, saved.hints);
     EXPECT_TRUE(loaded.systray);
