@@ -1,10 +1,11 @@
 #include "ui/frame/MainFrame.h"
 
-#include "EditCommands.h"
 #include "FrameCommands.h"
 #include "GlobalHotkey.h"
+#include "MainFrameCommands.h"
 #include "MyDialogBar.h"
 #include "TrayIconController.h"
+#include "app/QuilApp.h"
 #include "base/CommandIds.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
@@ -23,6 +24,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -44,15 +46,16 @@ CMainFrame::CMainFrame(std::unique_ptr<TrayIconSink> traySink, QWidget* parent)
     // The program may live on in the tray with no window shown; it ends only on Exit.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    handlers_ = new MainFrameCommands(*this);
     BuildToolBar();
     BuildMenus();
     BuildStatusBar();
-    ConnectCommands();
 
     trayMenu_ = new QMenu(this);
     trayMenu_->setObjectName(QStringLiteral("trayMenu"));
-    trayMenu_->addAction(QStringLiteral("About Quillon..."), this,
-                         [this] { QuilApplication::RunCommand([this] { ShowAbout(); }); });
+    trayMenu_->addAction(QStringLiteral("About Quillon..."), handlers_, [this] {
+        QuilApplication::RunCommand([this] { handlers_->ShowAbout(); });
+    });
     trayMenu_->addSeparator();
     QAction* trayNew = trayMenu_->addAction(QStringLiteral("&New defect..."));
     connect(trayNew, &QAction::triggered, Command(cmd::NewDefect), &QAction::trigger);
@@ -69,9 +72,9 @@ CMainFrame::CMainFrame(std::unique_ptr<TrayIconSink> traySink, QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
-    // The focus moves while the window goes; the edit commands stop following it first.
-    delete editCommands_;
-    editCommands_ = nullptr;
+    // The commands stop following the focus and the document before the window goes.
+    delete handlers_;
+    handlers_ = nullptr;
     // The views leave the document before it goes, and the document goes while the frame it
     // reports to is still whole.
     delete splitter_;
@@ -136,7 +139,8 @@ void CMainFrame::BuildMenus() {
     view->addAction(Command(cmd::OrganizeFilters));
     columnsMenu_ = view->addMenu(QStringLiteral("&Columns"));
     columnsMenu_->setObjectName(QStringLiteral("columnsMenu"));
-    connect(columnsMenu_, &QMenu::aboutToShow, this, [this] { FillColumnsMenu(columnsMenu_); });
+    connect(columnsMenu_, &QMenu::aboutToShow, handlers_,
+            [this] { handlers_->FillColumnsMenu(columnsMenu_); });
 
     QMenu* setup = menuBar()->addMenu(QStringLiteral("&Setup"));
     setup->addAction(Command(cmd::SetupLists));
@@ -157,11 +161,11 @@ void CMainFrame::BuildMenus() {
     connect(Command(cmd::DeleteRecord), &QAction::enabledChanged, listDelete, &QAction::setEnabled);
     listMenu_->addAction(Command(cmd::FilterDialog));
     QMenu* listColumns = listMenu_->addMenu(QStringLiteral("&Columns"));
-    connect(listColumns, &QMenu::aboutToShow, this,
-            [this, listColumns] { FillColumnsMenu(listColumns); });
+    connect(listColumns, &QMenu::aboutToShow, handlers_,
+            [this, listColumns] { handlers_->FillColumnsMenu(listColumns); });
 
     for (QMenu* menu : menuBar()->findChildren<QMenu*>())
-        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+        connect(menu, &QMenu::aboutToShow, handlers_, &MainFrameCommands::UpdateCommandStates);
 }
 
 void CMainFrame::BuildStatusBar() {
@@ -198,20 +202,40 @@ void CMainFrame::SetDocument(CDefectDoc* doc) {
     splitter_->setSizes({height() / 3, height() * 2 / 3});
     setCentralWidget(splitter_);
 
-    connect(doc, &CDefectDoc::currentDefectChanged, this, &CMainFrame::UpdateCommandStates);
-    connect(doc, &CDefectDoc::editStateChanged, this, &CMainFrame::UpdateCommandStates);
-    connect(&doc->Selection(), &QItemSelectionModel::selectionChanged, this,
-            &CMainFrame::UpdateCommandStates);
-    connect(form_, &CDefectView::modifiedChanged, this, &CMainFrame::UpdateCommandStates);
-    UpdateCommandStates();
+    handlers_->SetDocument(doc);
 }
 
 void CMainFrame::InitialUpdate() {
     list_->InitialUpdate();
     form_->InitialUpdate();
     userPane_->setEnabled(true);
-    userPane_->setText(doc_->CurrentUserText());
-    UpdateCommandStates();
+    handlers_->UpdateCommandStates();
+}
+
+void CMainFrame::ShowCurrentUser() {
+    if (userPane_ && doc_)
+        userPane_->setText(doc_->CurrentUserText());
+}
+
+void CMainFrame::ReopenThroughAdministration() {
+    if (!doc_->ConfirmClose())
+        return;
+    LocalSettings& settings = TheLocalSettings();
+    if (!settings.skipSettingsSaveOnExit) {
+        CapturePlacement();
+        SaveLocalSettings(settings, *CQuilApp::OpenDefaultStore());
+    }
+    hide();
+    if (doc_->NewDocument()) {
+        list_->InitialUpdate();
+        form_->InitialUpdate();
+        ShowWindowCommand();
+        return;
+    }
+    // Without a database the program ends, and leaves the stored settings as they are.
+    settings.skipSettingsSaveOnExit = true;
+    quitting_ = true;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void CMainFrame::ApplyStoredPlacement() {

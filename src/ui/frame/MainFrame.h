@@ -19,8 +19,8 @@ namespace quil {
 class CDefectDoc;
 class CDefectListView;
 class CDefectView;
-class EditCommands;
 class FrameCommands;
+class MainFrameCommands;
 class GlobalHotkey;
 class TrayIconController;
 class TrayIconSink;
@@ -58,6 +58,13 @@ public:
     void OnHotkey();
     // The tray's "Open Quillon" (cmd::OpenQuillon): shows the window in its normal state.
     void ShowWindowCommand();
+    // cmd::AppExit: ends the program, the tray included.
+    void Quit();
+    // cmd::DatabaseAdministration: closes the database, hides, and opens one again through the
+    // administration dialog; without one the program ends.
+    void ReopenThroughAdministration();
+    // The status bar's user pane names who is logged in.
+    void ShowCurrentUser();
 
     // DocumentFrame
     bool HasMainWindow() const override { return true; }
@@ -81,35 +88,10 @@ private:
     void BuildToolBar();
     void BuildStatusBar();
     void CapturePlacement();
-    void Quit();
     bool CloseForGood();
-    // MainFrameCommands.cpp
-    void ConnectCommands();
-    void Route(int commandId, void (CMainFrame::*handler)());
-    void UpdateCommandStates();
-    void FillColumnsMenu(QMenu* menu);
-    void NewDefect();
-    void SaveRecord();
-    void UndoAllChanges();
-    void DeleteRecord();
-    void MarkRead();
-    void MarkUnread();
-    void FirstRecord();
-    void PreviousRecord();
-    void NextRecord();
-    void LastRecord();
-    void Refresh();
-    void UpdateEditCommands();
-    void NextPane();
-    void SetupListsCommand();
-    void DatabaseAdministration();
-    void ExportCommand();
-    void Homepage();
-    void ShowAbout();
-    void RemoveLocalSettingsCommand();
 
     FrameCommands* commands_;
-    EditCommands* editCommands_ = nullptr;
+    MainFrameCommands* handlers_ = nullptr;
     TrayIconController* tray_;
     GlobalHotkey* hotkey_;
     QPointer<CDefectDoc> doc_;

@@ -1,7 +1,8 @@
-#include "ui/frame/MainFrame.h"
+#include "ui/frame/MainFrameCommands.h"
 
 #include "EditCommands.h"
 #include "FrameCommands.h"
+#include "MainFrame.h"
 #include "app/QuilApp.h"
 #include "base/CommandIds.h"
 #include "base/MessageIds.h"
@@ -33,54 +34,74 @@ constexpr int kNotYetAvailable[] = {cmd::SendMail,    cmd::OrganizeViews, cmd::O
 
 } // namespace
 
-void CMainFrame::Route(int commandId, void (CMainFrame::*handler)()) {
-    connect(Command(commandId), &QAction::triggered, this, [this, handler] {
-        QuilApplication::RunCommand([this, handler] { (this->*handler)(); });
-        UpdateCommandStates();
+MainFrameCommands::MainFrameCommands(CMainFrame& frame)
+    : QObject(&frame), frame_(frame), editCommands_(new EditCommands(&frame)) {
+    Route(cmd::NewDefect, [this] {
+        if (doc_)
+            doc_->OnNewDefect();
     });
-}
-
-void CMainFrame::ConnectCommands() {
-    Route(cmd::NewDefect, &CMainFrame::NewDefect);
-    Route(cmd::SaveRecord, &CMainFrame::SaveRecord);
-    Route(cmd::UndoAllChanges, &CMainFrame::UndoAllChanges);
-    Route(cmd::DeleteRecord, &CMainFrame::DeleteRecord);
-    Route(cmd::MarkRead, &CMainFrame::MarkRead);
-    Route(cmd::MarkUnread, &CMainFrame::MarkUnread);
-    Route(cmd::FirstRecord, &CMainFrame::FirstRecord);
-    Route(cmd::PreviousRecord, &CMainFrame::PreviousRecord);
-    Route(cmd::NextRecord, &CMainFrame::NextRecord);
-    Route(cmd::LastRecord, &CMainFrame::LastRecord);
-    Route(cmd::Refresh, &CMainFrame::Refresh);
-    Route(cmd::NextPane, &CMainFrame::NextPane);
-    Route(cmd::PreviousPane, &CMainFrame::NextPane); // two panes: both ways lead to the other
-    Route(cmd::SetupLists, &CMainFrame::SetupListsCommand);
-    Route(cmd::DatabaseAdministration, &CMainFrame::DatabaseAdministration);
-    Route(cmd::Export, &CMainFrame::ExportCommand);
-    Route(cmd::Homepage, &CMainFrame::Homepage);
-    Route(cmd::AppAbout, &CMainFrame::ShowAbout);
-    Route(cmd::RemoveLocalSettings, &CMainFrame::RemoveLocalSettingsCommand);
-    Route(cmd::OpenQuillon, &CMainFrame::ShowWindowCommand);
-    Route(cmd::AppExit, &CMainFrame::Quit);
+    Route(cmd::SaveRecord, [this] { doc_->SaveRecord(true); });
+    Route(cmd::UndoAllChanges, [this] { doc_->ReloadCurrentRecord(); });
+    Route(cmd::DeleteRecord, [this] { doc_->DeleteSelectedDefects(); });
+    Route(cmd::MarkRead, [this] { doc_->SetReadState(CDefectDoc::ReadState::Read); });
+    Route(cmd::MarkUnread, [this] { doc_->SetReadState(CDefectDoc::ReadState::Unread); });
+    Route(cmd::FirstRecord, [this] { doc_->MoveTo(CDefectDoc::Move::First); });
+    Route(cmd::PreviousRecord, [this] { doc_->MoveTo(CDefectDoc::Move::Previous); });
+    Route(cmd::NextRecord, [this] { doc_->MoveTo(CDefectDoc::Move::Next); });
+    Route(cmd::LastRecord, [this] { doc_->MoveTo(CDefectDoc::Move::Last); });
+    Route(cmd::Refresh, [this] { doc_->OnRefreshCommand(); });
+    Route(cmd::NextPane, [this] { NextPane(); });
+    Route(cmd::PreviousPane, [this] { NextPane(); }); // two panes: both ways lead to the other
+    Route(cmd::SetupLists, [this] { SetupListsCommand(); });
+    Route(cmd::DatabaseAdministration, [this] { frame_.ReopenThroughAdministration(); });
+    Route(cmd::Export, [this] { ExportCommand(); });
+    Route(cmd::Homepage, [this] { Homepage(); });
+    Route(cmd::AppAbout, [this] { ShowAbout(); });
+    Route(cmd::RemoveLocalSettings, [this] { RemoveLocalSettingsCommand(); });
+    Route(cmd::OpenQuillon, [this] { frame_.ShowWindowCommand(); });
+    Route(cmd::AppExit, [this] { frame_.Quit(); });
     // The edit commands act on the control that has the focus, and follow what it allows.
-    editCommands_ = new EditCommands(this);
-    connect(editCommands_, &EditCommands::changed, this, &CMainFrame::UpdateEditCommands);
+    connect(editCommands_, &EditCommands::changed, this, &MainFrameCommands::UpdateEditCommands);
     for (int id : {cmd::EditUndo, cmd::EditRedo, cmd::EditCut, cmd::EditCopy, cmd::EditPaste,
                    cmd::SelectAll}) {
-        connect(Command(id), &QAction::triggered, this, [this, id] {
+        connect(frame_.Command(id), &QAction::triggered, this, [this, id] {
             QuilApplication::RunCommand([this, id] { editCommands_->Run(id); });
             UpdateEditCommands();
         });
     }
     UpdateEditCommands();
     for (int id : kNotYetAvailable)
-        Command(id)->setEnabled(false);
+        frame_.Command(id)->setEnabled(false);
 }
 
-void CMainFrame::UpdateCommandStates() {
+MainFrameCommands::~MainFrameCommands() {
+    // The focus moves while the window goes; the edit commands stop following it first.
+    delete editCommands_;
+}
+
+void MainFrameCommands::Route(int commandId, std::function<void()> handler) {
+    connect(frame_.Command(commandId), &QAction::triggered, this,
+            [this, handler = std::move(handler)] {
+                QuilApplication::RunCommand(handler);
+                UpdateCommandStates();
+            });
+}
+
+void MainFrameCommands::SetDocument(CDefectDoc* doc) {
+    doc_ = doc;
+    connect(doc, &CDefectDoc::currentDefectChanged, this, &MainFrameCommands::UpdateCommandStates);
+    connect(doc, &CDefectDoc::editStateChanged, this, &MainFrameCommands::UpdateCommandStates);
+    connect(&doc->Selection(), &QItemSelectionModel::selectionChanged, this,
+            &MainFrameCommands::UpdateCommandStates);
+    connect(frame_.FormView(), &CDefectView::modifiedChanged, this,
+            &MainFrameCommands::UpdateCommandStates);
+    UpdateCommandStates();
+}
+
+void MainFrameCommands::UpdateCommandStates() {
     const bool loggedIn = doc_ && doc_->IsLoggedIn();
-    const bool listed = loggedIn && list_;
-    auto enable = [this](int id, bool on) { Command(id)->setEnabled(on); };
+    const bool listed = loggedIn && frame_.ListView();
+    auto enable = [this](int id, bool on) { frame_.Command(id)->setEnabled(on); };
     enable(cmd::NewDefect, loggedIn);
     enable(cmd::SaveRecord, loggedIn && doc_->CanUndoOrSave());
     enable(cmd::UndoAllChanges, loggedIn && doc_->CanUndoOrSave());
@@ -95,22 +116,19 @@ void CMainFrame::UpdateCommandStates() {
     enable(cmd::Export, listed);
     enable(cmd::SetupLists, doc_ && doc_->IsDatabaseOpen());
     enable(cmd::DatabaseAdministration, doc_ != nullptr);
-    if (userPane_ && doc_)
-        userPane_->setText(doc_->CurrentUserText());
+    frame_.ShowCurrentUser();
     UpdateEditCommands();
 }
 
-void CMainFrame::UpdateEditCommands() {
-    if (!editCommands_)
-        return; // the window is going
+void MainFrameCommands::UpdateEditCommands() {
     for (int id : {cmd::EditUndo, cmd::EditRedo, cmd::EditCut, cmd::EditCopy, cmd::EditPaste,
                    cmd::SelectAll})
-        Command(id)->setEnabled(editCommands_->IsEnabled(id));
+        frame_.Command(id)->setEnabled(editCommands_->IsEnabled(id));
 }
 
-void CMainFrame::FillColumnsMenu(QMenu* menu) {
+void MainFrameCommands::FillColumnsMenu(QMenu* menu) {
     menu->clear();
-    if (!doc_ || !list_ || !doc_->IsLoggedIn())
+    if (!doc_ || !frame_.ListView() || !doc_->IsLoggedIn())
         return;
     for (const ColumnsMenuItem& item : doc_->ColumnsMenu()) {
         QAction* action = menu->addAction(item.text);
@@ -123,88 +141,24 @@ void CMainFrame::FillColumnsMenu(QMenu* menu) {
     }
 }
 
-void CMainFrame::NewDefect() {
-    if (doc_)
-        doc_->OnNewDefect();
-}
-
-void CMainFrame::SaveRecord() {
-    doc_->SaveRecord(true);
-}
-
-void CMainFrame::UndoAllChanges() {
-    doc_->ReloadCurrentRecord();
-}
-
-void CMainFrame::DeleteRecord() {
-    doc_->DeleteSelectedDefects();
-}
-
-void CMainFrame::MarkRead() {
-    doc_->SetReadState(CDefectDoc::ReadState::Read);
-}
-
-void CMainFrame::MarkUnread() {
-    doc_->SetReadState(CDefectDoc::ReadState::Unread);
-}
-
-void CMainFrame::FirstRecord() {
-    doc_->MoveTo(CDefectDoc::Move::First);
-}
-
-void CMainFrame::PreviousRecord() {
-    doc_->MoveTo(CDefectDoc::Move::Previous);
-}
-
-void CMainFrame::NextRecord() {
-    doc_->MoveTo(CDefectDoc::Move::Next);
-}
-
-void CMainFrame::LastRecord() {
-    doc_->MoveTo(CDefectDoc::Move::Last);
-}
-
-void CMainFrame::Refresh() {
-    doc_->OnRefreshCommand();
-}
-
-void CMainFrame::NextPane() {
-    if (!list_ || !form_)
+void MainFrameCommands::NextPane() {
+    CDefectListView* list = frame_.ListView();
+    CDefectView* form = frame_.FormView();
+    if (!list || !form)
         return;
-    if (list_->hasFocus())
-        form_->setFocus(Qt::TabFocusReason);
+    if (list->hasFocus())
+        form->setFocus(Qt::TabFocusReason);
     else
-        list_->setFocus(Qt::TabFocusReason);
+        list->setFocus(Qt::TabFocusReason);
 }
 
-void CMainFrame::SetupListsCommand() {
-    OpenSetupLists();
+void MainFrameCommands::SetupListsCommand() {
+    frame_.OpenSetupLists();
     doc_->LoadLookupLists(true);
     doc_->OnRefreshCommand();
 }
 
-void CMainFrame::DatabaseAdministration() {
-    if (!doc_->ConfirmClose())
-        return;
-    LocalSettings& settings = TheLocalSettings();
-    if (!settings.skipSettingsSaveOnExit) {
-        CapturePlacement();
-        SaveLocalSettings(settings, *CQuilApp::OpenDefaultStore());
-    }
-    hide();
-    if (doc_->NewDocument()) {
-        list_->InitialUpdate();
-        form_->InitialUpdate();
-        ShowWindowCommand();
-        return;
-    }
-    // Without a database the program ends, and leaves the stored settings as they are.
-    settings.skipSettingsSaveOnExit = true;
-    quitting_ = true;
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-}
-
-void CMainFrame::ExportCommand() {
+void MainFrameCommands::ExportCommand() {
     FileChoice choice;
     choice.mode = FileChoice::Mode::Save;
     choice.filter = QStringLiteral(
@@ -217,7 +171,7 @@ void CMainFrame::ExportCommand() {
     WaitCursor wait;
     // The list holds the rows the export writes; a long one shows how far it got.
     QProgressDialog progress(QStringLiteral("Exporting defects..."), QString(), 0,
-                             doc_->ListModel().rowCount(), this);
+                             doc_->ListModel().rowCount(), &frame_);
     progress.setObjectName(QStringLiteral("exportProgress"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
@@ -228,18 +182,18 @@ void CMainFrame::ExportCommand() {
     });
 }
 
-void CMainFrame::Homepage() {
+void MainFrameCommands::Homepage() {
     const QString address = MessageText(msg::HomepageAddress);
     if (!QDesktopServices::openUrl(QUrl(address)))
         Prompt().MessageBox(FormatMessage(msg::BrowserFailed, address, 0L), mb::Ok);
 }
 
-void CMainFrame::ShowAbout() {
-    CAboutDialog dialog(this);
+void MainFrameCommands::ShowAbout() {
+    CAboutDialog dialog(&frame_);
     dialog.exec();
 }
 
-void CMainFrame::RemoveLocalSettingsCommand() {
+void MainFrameCommands::RemoveLocalSettingsCommand() {
     const std::unique_ptr<QSettings> store = CQuilApp::OpenDefaultStore();
     RemoveLocalSettings(TheLocalSettings(), *store);
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QMenu;
+
+namespace quil {
+
+class CDefectDoc;
+class CMainFrame;
+class EditCommands;
+
+// The main window's commands: each runs its handler under the command guard and is enabled as
+// the document and the focused control allow. Holds the handlers of the commands that act on
+// the document, the list, the files and the settings; those about the window itself (showing,
+// quitting, reopening through the administration dialog) stay with the frame.
+class MainFrameCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit MainFrameCommands(CMainFrame& frame);
+    ~MainFrameCommands() override;
+    MainFrameCommands(const MainFrameCommands&) = delete;
+    MainFrameCommands& operator=(const MainFrameCommands&) = delete;
+
+    void SetDocument(CDefectDoc* doc);
+    void UpdateCommandStates();
+    // Fills a "&Columns" menu with the view's columns, each toggling its column.
+    void FillColumnsMenu(QMenu* menu);
+    void ShowAbout();
+
+private:
+    void Route(int commandId, std::function<void()> handler);
+    void UpdateEditCommands();
+    void NextPane();
+    void SetupListsCommand();
+    void ExportCommand();
+    void Homepage();
+    void RemoveLocalSettingsCommand();
+
+    CMainFrame& frame_;
+    EditCommands* editCommands_;
+    QPointer<CDefectDoc> doc_;
+};
+
+} // namespace quil
