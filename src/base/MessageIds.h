@@ -37,6 +37,7 @@ constexpr int TakeOverTemplateOwner = 139;  // a template's "From" becomes you b
 constexpr int TooFewCommentWords = 156;     // the workflow wants %d words: add the comment?
 constexpr int SuggestCompacting = 163;      // compact and repair the database now?
 constexpr int ReadNewEntries = 170;         // new unread entries: read them now?
+constexpr int SendForSeveralDefects = 182;  // mail several defects, which may take long?
 
 // ---- reports -----------------------------------------------------------------------------
 constexpr int InvalidFilter = 112;        // the filter is invalid and has been disabled
@@ -54,6 +55,7 @@ constexpr int CopyFailed = 158;           // copying a file failed, with the sys
 constexpr int DatabaseLocked = 160;       // "The database is currently locked: %s."
 constexpr int LockedSeeRescueFile = 161;  // who locked it, and the rescue file to read
 constexpr int DatabaseInUse = 164;        // in use: it cannot be locked for maintenance
+constexpr int SendingNotification = 183;  // "Sending notification %d of %d..."
 
 // ---- hints: the user may silence each of them --------------------------------------------
 constexpr int MailDisabledHere = 135;       // no mail is sent from this computer

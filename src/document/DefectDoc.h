@@ -134,6 +134,10 @@ public:
     void OnNewDefect();
     bool InsertNewDefect(const DefectRecord* templateRecord);
     void DeleteSelectedDefects();
+    // The defects selected in the list, in list order.
+    std::vector<qint32> SelectedDefectIds() const;
+    // Mails the current defect by hand; false when it was not sent (or nothing sends mail).
+    bool SendManualMail(const ManualMail& mail);
     using ReadState = CurrentDefect::ReadState;
     void SetReadState(ReadState state) { current_.SetReadState(state); }
     using Move = DefectList::Move;

@@ -83,6 +83,17 @@ bool CDefectDoc::InsertNewDefect(const DefectRecord* templateRecord) {
     return true;
 }
 
+std::vector<qint32> CDefectDoc::SelectedDefectIds() const {
+    std::vector<qint32> ids;
+    for (const int row : rows_.SelectedRows())
+        ids.push_back(rows_.Model().DefectIdAt(row));
+    return ids;
+}
+
+bool CDefectDoc::SendManualMail(const ManualMail& mail) {
+    return notifier_ && notifier_->SendManualMail(current_.Record(), mail);
+}
+
 void CDefectDoc::DeleteSelectedDefects() {
     if (!header_ || !SaveRecord(true) ||
         ShowMessage(msg::DeleteSelectedRecords, mb::YesNo) != answer::Yes)

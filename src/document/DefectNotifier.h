@@ -1,14 +1,29 @@
 #pragma once
 
+#include <QString>
+
 namespace quil {
 
 struct DefectRecord;
 
-// Sends the notification mail after a save; the mail subsystem implements it.
+// A mail sent by hand for one defect: to whom, the comment put before the defect's text,
+// whether its attachments go along, and how it is sent.
+struct ManualMail {
+    enum class Method { SystemMail = 1, Tool = 3 };
+    QString recipients;
+    QString comment;
+    bool includeAttachments = false;
+    Method method = Method::SystemMail;
+};
+
+// Sends the notification mails; the mail subsystem implements it.
 class DefectNotifier {
 public:
     virtual ~DefectNotifier() = default;
+    // After a save, to the people the defect concerns.
     virtual void SendNotification(const DefectRecord& record, bool includeAttachments) = 0;
+    // By hand from the send dialog; false when the mail was not sent (the user was told).
+    virtual bool SendManualMail(const DefectRecord& record, const ManualMail& mail) = 0;
 };
 
 } // namespace quil

@@ -3,6 +3,7 @@
 #include "EditCommands.h"
 #include "FrameCommands.h"
 #include "MainFrame.h"
+#include "SendMailCommand.h"
 #include "app/QuilApp.h"
 #include "base/CommandIds.h"
 #include "base/MessageIds.h"
@@ -28,9 +29,9 @@ namespace quil {
 namespace {
 
 // Commands whose dialogs come with later work: present in the menus, never enabled.
-constexpr int kNotYetAvailable[] = {cmd::SendMail,    cmd::OrganizeViews, cmd::OrganizeFilters,
-                                    cmd::Options,     cmd::FilterDialog,  cmd::HelpTopics,
-                                    cmd::ContextHelp, cmd::Help,          cmd::Split};
+constexpr int kNotYetAvailable[] = {
+    cmd::OrganizeViews, cmd::OrganizeFilters, cmd::Options, cmd::FilterDialog,
+    cmd::HelpTopics,    cmd::ContextHelp,     cmd::Help,    cmd::Split};
 
 } // namespace
 
@@ -55,6 +56,7 @@ MainFrameCommands::MainFrameCommands(CMainFrame& frame)
     Route(cmd::SetupLists, [this] { SetupListsCommand(); });
     Route(cmd::DatabaseAdministration, [this] { frame_.ReopenThroughAdministration(); });
     Route(cmd::Export, [this] { ExportCommand(); });
+    Route(cmd::SendMail, [this] { SendMailForSelection(*doc_, frame_, TheLocalSettings()); });
     Route(cmd::Homepage, [this] { Homepage(); });
     Route(cmd::AppAbout, [this] { ShowAbout(); });
     Route(cmd::RemoveLocalSettings, [this] { RemoveLocalSettingsCommand(); });
@@ -106,6 +108,7 @@ void MainFrameCommands::UpdateCommandStates() {
     enable(cmd::SaveRecord, loggedIn && doc_->CanUndoOrSave());
     enable(cmd::UndoAllChanges, loggedIn && doc_->CanUndoOrSave());
     enable(cmd::DeleteRecord, listed && doc_->CanDelete());
+    enable(cmd::SendMail, listed && doc_->CanDelete()); // a selection to mail
     enable(cmd::MarkRead, loggedIn && doc_->CanMarkRead());
     enable(cmd::MarkUnread, loggedIn && doc_->CanMarkRead());
     enable(cmd::FirstRecord, listed && doc_->CanMoveTo(CDefectDoc::Move::First));
