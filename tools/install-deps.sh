@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Quillon needs on Debian 12 (run as root).
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libsqlite3-dev libgtest-dev libgmock-dev
-          libxcb1-dev xvfb xauth zip sqlite3 ccache)
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libsqlite3-dev libgmime-3.0-dev
+          libgtest-dev libgmock-dev libxcb1-dev xvfb xauth zip sqlite3 ccache)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

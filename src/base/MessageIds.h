@@ -56,6 +56,9 @@ constexpr int DatabaseLocked = 160;       // "The database is currently locked: 
 constexpr int LockedSeeRescueFile = 161;  // who locked it, and the rescue file to read
 constexpr int DatabaseInUse = 164;        // in use: it cannot be locked for maintenance
 constexpr int SendingNotification = 183;  // "Sending notification %d of %d..."
+constexpr int ExternalToolFailed = 188;   // the mail or ZIP tool failed with a code
+constexpr int ToolRunsLong = 190;         // a tool needs more than 15 seconds: cancel it?
+constexpr int NoMailTool = 192;           // no mail tool is set: mails are not sent
 
 // ---- hints: the user may silence each of them --------------------------------------------
 constexpr int MailDisabledHere = 135;       // no mail is sent from this computer

@@ -151,6 +151,8 @@ public:
 
     // ---- settings and background ----
     const UserSettings& Settings() const { return settings_; }
+    // The shared settings of the open database: the mail template and the tools among them.
+    const SystemSettings& SharedSettings() const { return keeper_.Connection().Settings(); }
     // The user's options as the options dialog sets them: the countdowns follow at once.
     void ApplyUserSettings(const UserSettings& settings);
     // A new hotkey for a new defect, registered with the frame at once.

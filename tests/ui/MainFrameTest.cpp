@@ -2,6 +2,7 @@
 #include "base/CommandIds.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
+#include "support/TempFolder.h"
 #include "ui/MainFrameFixture.h"
 #include "ui/ModalDriver.h"
 #include "ui/common/QuilApplication.h"
@@ -448,6 +449,11 @@ TEST_F(MainFrameTest, TheFirstUserAddsHimselfThroughTheLoginsAddUser) {
 TEST_F(MainFrameTest, AutologinThenCtrlNCtrlSStoresABlankDefectFromTheUser) {
     auto* application = qobject_cast<QuilApplication*>(QCoreApplication::instance());
     ASSERT_NE(application, nullptr);
+    // The system mail goes to a script in place of sendmail that keeps what it receives.
+    const QString sendmail = folder_.Path("sendmail");
+    folder_.WriteFile("sendmail", "#!/bin/sh\ncat > \"$0.mail\"\n");
+    QFile::setPermissions(sendmail, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TheLocalSettings().sendmailProgram = sendmail;
     QtUserPrompt windowPrompt;
     FrameShell shell(*application, windowPrompt);
     CAppCommandLineInfo commandLine;
@@ -470,6 +476,9 @@ TEST_F(MainFrameTest, AutologinThenCtrlNCtrlSStoresABlankDefectFromTheUser) {
     EXPECT_EQ(fields[1].toInt(), kAnna);
     EXPECT_EQ(fields[2].count('\n'), 1) << "one history entry: " << fields[2].toStdString();
     EXPECT_EQ(prompt_.Log().size(), askedBefore) << "nothing was asked";
+    const QByteArray mail = test::FileContent(sendmail + ".mail");
+    EXPECT_TRUE(mail.contains("From: Anna Berg <anna@team>")) << mail.constData();
+    EXPECT_TRUE(mail.contains(":new '<new defect>'")) << mail.constData();
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "MainFrame.h"
 #include "TrayIconController.h"
 #include "document/DefectDoc.h"
+#include "document/MailNotifier.h"
 #include "ui/common/QuilApplication.h"
 #include "ui/dialogs/QtUserPrompt.h"
+#include "workflow_mail/MailDelivery.h"
 #include "workstation/LocalSettings.h"
 
 namespace quil {
@@ -29,6 +31,14 @@ bool FrameShell::CreateFrameAndDocument(const CAppCommandLineInfo& commandLine, 
     auto* doc = new CDefectDoc(*frame_, clock_, TheLocalSettings(), frame_);
     frame_->SetDocument(doc);
     doc->SetSettingsStore(openStore_);
+    notifier_ = std::make_unique<MailNotifier>(*doc, TheLocalSettings());
+    doc->SetNotifier(notifier_.get());
+    doc->SetMailReminder([frame = frame_] {
+        CheckMailConfiguration(TheLocalSettings().mail.method, [frame] {
+            if (frame)
+                frame->PostOptionsCommand();
+        });
+    });
     frame_->ApplyStoredPlacement();
     if (createHidden && CanLiveInTray())
         frame_->hide();

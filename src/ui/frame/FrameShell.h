@@ -4,10 +4,12 @@
 #include "document/Clock.h"
 
 #include <QPointer>
+#include <memory>
 
 namespace quil {
 
 class CMainFrame;
+class MailNotifier;
 class QtUserPrompt;
 class QuilApplication;
 
@@ -38,6 +40,8 @@ private:
     CQuilApp::StoreFactory openStore_;
     // The failure guard may destroy the frame before the shell goes.
     QPointer<CMainFrame> frame_;
+    // The mail after each save; it outlives the document, which the frame's end destroys.
+    std::unique_ptr<MailNotifier> notifier_;
 };
 
 } // namespace quil

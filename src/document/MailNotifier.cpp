@@ -1,0 +1,61 @@
+#include "MailNotifier.h"
+
+#include "AttachmentFolder.h"
+#include "DefectDoc.h"
+#include "workflow_mail/MailDelivery.h"
+#include "workflow_mail/MailTransport.h"
+#include "workflow_mail/ProcessRunner.h"
+#include "workstation/LocalSettings.h"
+
+namespace quil {
+
+MailNotifier::MailNotifier(const CDefectDoc& doc, const LocalSettings& settings,
+                           ProcessRunner* runner, TransportFactory transport)
+    : doc_(doc), settings_(settings),
+      ownRunner_(runner ? nullptr : std::make_unique<QtProcessRunner>()),
+      runner_(runner ? *runner : *ownRunner_), transport_(std::move(transport)),
+      sliceMilliseconds_(kToolWaitSlice) {}
+
+MailNotifier::~MailNotifier() = default;
+
+void MailNotifier::SendNotification(const DefectRecord& record, bool includeAttachments) {
+    MailRequest request;
+    request.includeAttachments = includeAttachments;
+    // A failed mail has been reported to the user; the defect stays saved all the same.
+    lastSent_ = Send(record, request);
+}
+
+bool MailNotifier::SendManualMail(const DefectRecord& record, const ManualMail& mail) {
+    MailRequest request;
+    request.includeAttachments = mail.includeAttachments;
+    request.recipients = mail.recipients;
+    request.comment = mail.comment;
+    request.method = mail.method == ManualMail::Method::Tool ? mail_method::ExternalTool
+                                                             : mail_method::SystemMail;
+    lastSent_ = Send(record, request);
+    return lastSent_;
+}
+
+bool MailNotifier::Send(const DefectRecord& record, const MailRequest& request) {
+    const std::unique_ptr<MailTransport> transport =
+        transport_ ? transport_(runner_)
+                   : std::make_unique<SendmailTransport>(settings_.sendmailProgram, runner_,
+                                                         sliceMilliseconds_);
+    const SystemSettings& shared = doc_.SharedSettings();
+    const QString databasePath = doc_.DatabasePath();
+    const MailEnvironment environment{doc_.Lookups(),
+                                      settings_.mail.method,
+                                      shared.email_template,
+                                      shared.sendmailTool,
+                                      shared.compressionTool,
+                                      [databasePath](qint32 defectId) {
+                                          return DefectAttachmentFolder(databasePath, defectId,
+                                                                        false);
+                                      },
+                                      runner_,
+                                      *transport,
+                                      sliceMilliseconds_};
+    return quil::SendNotification(record, environment, request);
+}
+
+} // namespace quil

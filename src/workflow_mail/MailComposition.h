@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace quil {
+
+struct DefectRecord;
+struct LookupLists;
+struct StakeholderEntry;
+
+// "[Quillon] %d:%s '%s'": the defect id, its status name (empty when unknown) and its subject.
+QString ComposeMailSubject(const DefectRecord& record, const LookupLists& lists);
+
+// The comment (when there is one) and its separator, the template with its tokens replaced by
+// the defect's column texts, then the footer. A bad token ends the template at an error marker;
+// the mail still goes. The template's own line ends are kept.
+QString ComposeMailBody(const QString& comment, const QString& mailTemplate,
+                        const DefectRecord& record, const LookupLists& lists);
+
+// The explicit recipient text when it is not empty, else the addressee's e-mail address;
+// nothing when the addressee has no address (nobody to notify). An addressee who is not a
+// stakeholder raises "illegal to address".
+std::optional<QString> ResolveMailRecipients(const DefectRecord& record, const LookupLists& lists,
+                                             const QString& explicitRecipients);
+
+// The author of the defect, who sends its mail; one who is not a stakeholder raises
+// "illegal from address".
+const StakeholderEntry& MailSender(const DefectRecord& record, const LookupLists& lists);
+
+enum class RecipientClass { Originator, To };
+
+struct MailRecipient {
+    RecipientClass recipientClass = RecipientClass::To;
+    QString name;    // the bare address
+    QString address; // "SMTP:" and the bare address
+};
+
+// One recipient per piece between spaces, commas and semicolons, in order; empty pieces skipped.
+std::vector<MailRecipient> SplitMailRecipients(const QString& addresses,
+                                               RecipientClass recipientClass);
+
+// The form the mail tool receives: every ";" and every space becomes ",".
+QString JoinToolRecipients(const QString& addresses);
+
+// The text with every line end ("\r\n", a lone "\r" or "\n") written as lineEnd, so that a
+// template's "\r\n" and a comment's "\n" end up alike, each converted once.
+QString NormalizeLineEnds(const QString& text, const QString& lineEnd);
+
+} // namespace quil

@@ -1,0 +1,169 @@
+#include "MailDelivery.h"
+
+#include "MailComposition.h"
+#include "MailTransport.h"
+#include "TempFiles.h"
+#include "base/ContextTrace.h"
+#include "base/MessageIds.h"
+#include "base/Messages.h"
+#include "base/UserPrompt.h"
+#include "defects/DefectRecord.h"
+#include "defects/LookupLists.h"
+#include "workstation/LocalSettings.h"
+
+#include <QFile>
+
+namespace quil {
+
+namespace {
+
+void ShowToolFailed(const char* tool, int code) {
+    Prompt().MessageBox(FormatMessage(msg::ExternalToolFailed, tool, code), mb::Ok | mb::IconError);
+}
+
+QString AttachmentFolderOf(const DefectRecord& record, const MailEnvironment& environment) {
+    return environment.attachmentFolder ? environment.attachmentFolder(record.Defect_ID)
+                                        : QString();
+}
+
+} // namespace
+
+bool SendNotification(const DefectRecord& record, const MailEnvironment& environment,
+                      const MailRequest& request) {
+    const int method = request.method == mail_method::NotConfigured ? environment.configuredMethod
+                                                                    : request.method;
+    if (method == mail_method::NotConfigured || method == mail_method::NoMail) {
+        ShowHint(msg::MailDisabledHere, mb::Ok | mb::IconInformation, answer::Ok, false);
+        return true;
+    }
+    const std::optional<QString> recipients =
+        ResolveMailRecipients(record, environment.lookups, request.recipients);
+    if (!recipients)
+        return true;
+    MailRequest resolved = request;
+    resolved.includeAttachments =
+        request.includeAttachments && !AttachmentFolderOf(record, environment).isEmpty();
+    if (method == mail_method::SystemMail)
+        return SendByMapi(record, environment, resolved, *recipients);
+    if (method == mail_method::ExternalTool)
+        return SendByTool(record, environment, resolved, *recipients);
+    return true;
+}
+
+bool SendByMapi(const DefectRecord& record, const MailEnvironment& environment,
+                const MailRequest& request, const QString& recipients) {
+    MailMessage message;
+    message.subject = ComposeMailSubject(record, environment.lookups);
+    message.body = NormalizeLineEnds(
+        ComposeMailBody(request.comment, environment.mailTemplate, record, environment.lookups),
+        QStringLiteral("\n"));
+    const StakeholderEntry& sender = MailSender(record, environment.lookups);
+    const std::vector<MailRecipient> originators =
+        SplitMailRecipients(sender.email, RecipientClass::Originator);
+    if (!originators.empty())
+        message.from = {StakeholderDisplayName(sender), originators.front().name};
+    for (const MailRecipient& recipient : SplitMailRecipients(recipients, RecipientClass::To))
+        message.to.push_back({QString(), recipient.name});
+    if (request.includeAttachments)
+        message.attachment = ZipAttachments(record, environment);
+
+    const TransportResult result = environment.transport.Send(message);
+    if (!message.attachment.isEmpty())
+        QFile::remove(message.attachment);
+    switch (result.status) {
+    case TransportResult::Status::Sent:
+        return true;
+    case TransportResult::Status::Unavailable:
+        Prompt().MessageBox(QStringLiteral("Unable to load mail system support."),
+                            mb::Ok | mb::IconError);
+        return false;
+    case TransportResult::Status::Failed:
+        Prompt().MessageBox(QStringLiteral("Send Mail failed to send message.") +
+                                QString::asprintf("\nerror code %d", result.code),
+                            mb::Ok | mb::IconError);
+        return false;
+    }
+    return false;
+}
+
+bool SendByTool(const DefectRecord& record, const MailEnvironment& environment,
+                const MailRequest& request, const QString& recipients) {
+    if (environment.sendmailTool.isEmpty()) {
+        ShowMessage(msg::NoMailTool, mb::Ok | mb::IconError);
+        return false;
+    }
+    const StakeholderEntry& sender = MailSender(record, environment.lookups);
+    const QString textFile = TempFileBase(record.Defect_ID) + QStringLiteral(".txt");
+
+    ToolCommand command(environment.sendmailTool);
+    QString attachment;
+    if (command.Contains(QStringLiteral("%attachments%"))) {
+        if (request.includeAttachments)
+            attachment = ZipAttachments(record, environment);
+        if (attachment.isEmpty()) {
+            attachment = TempFileBase(record.Defect_ID) + QStringLiteral("-empty.txt");
+            // A placeholder that cannot be written leaves the tool to report the missing file.
+            WritePrivateFile(attachment, "no attachments");
+        }
+    }
+    const QString subject = ComposeMailSubject(record, environment.lookups);
+    command.Replace(QStringLiteral("%to%"), JoinToolRecipients(recipients));
+    command.Replace(QStringLiteral("%from%"), sender.email);
+    command.Replace(QStringLiteral("%textfile%"), textFile);
+    command.Replace(QStringLiteral("%attachments%"), attachment);
+    command.Replace(QStringLiteral("%subject%"), subject);
+
+    // The tool reads a text file with "\r\n" line ends; the body is converted once.
+    const QString body = NormalizeLineEnds(
+        ComposeMailBody(request.comment, environment.mailTemplate, record, environment.lookups),
+        QStringLiteral("\r\n"));
+    // A text that cannot be written leaves the tool to report the missing file.
+    WritePrivateFile(textFile, body.toUtf8());
+
+    const int result =
+        RunToolCommand(command, environment.processes, environment.sliceMilliseconds);
+    if (result != 0) {
+        ShowToolFailed("Mail", result);
+        return false;
+    }
+    QFile::remove(textFile);
+    if (!attachment.isEmpty())
+        QFile::remove(attachment);
+    return true;
+}
+
+QString ZipAttachments(const DefectRecord& record, const MailEnvironment& environment) {
+    const ContextGuard context("ZIPping attachments");
+    if (environment.compressionTool.isEmpty()) {
+        ShowHint(msg::NoZipToolNoAttachments, mb::Ok | mb::IconInformation, answer::Ok, false);
+        return QString();
+    }
+    const QString zipFile = TempFileBase(record.Defect_ID) + QStringLiteral(".zip");
+    // A ZIP tool adds to an archive that exists: one kept from an earlier failed mail must not
+    // lend its files to this one.
+    QFile::remove(zipFile);
+    ToolCommand command(environment.compressionTool);
+    command.Replace(QStringLiteral("%attachmentdir%"), AttachmentFolderOf(record, environment));
+    command.Replace(QStringLiteral("%zipfile%"), zipFile);
+    const int result =
+        RunToolCommand(command, environment.processes, environment.sliceMilliseconds);
+    if (result != 0) {
+        ShowToolFailed("ZIP", result);
+        return QString();
+    }
+    return zipFile;
+}
+
+void CheckMailConfiguration(int configuredMethod, const std::function<void()>& openOptions) {
+    if (configuredMethod != mail_method::NotConfigured)
+        return;
+    if (ShowHint(msg::ConfigureMailNow, mb::YesNo | mb::IconQuestion, answer::No, false) ==
+        answer::Yes) {
+        if (openOptions)
+            openOptions();
+        return;
+    }
+    ShowHint(msg::MailNotConfiguredNote, mb::Ok | mb::IconInformation, answer::Ok, false);
+}
+
+} // namespace quil

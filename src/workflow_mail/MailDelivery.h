@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ToolCommand.h"
+
+#include <QString>
+#include <functional>
+
+namespace quil {
+
+class MailTransport;
+class ProcessRunner;
+struct DefectRecord;
+struct LookupLists;
+
+// The mail methods of a workstation.
+namespace mail_method {
+constexpr int NotConfigured = 0;
+constexpr int SystemMail = 1; // stored as the value the settings call MAPI
+constexpr int ExternalTool = 3;
+constexpr int NoMail = 4;
+} // namespace mail_method
+
+// What sending needs besides the defect: the lists that name its ids, the shared template and
+// tool command lines, where its attachments are, and the means of delivery.
+struct MailEnvironment {
+    const LookupLists& lookups;
+    int configuredMethod = mail_method::NotConfigured;
+    QString mailTemplate;
+    QString sendmailTool;
+    QString compressionTool;
+    // The defect's existing attachment folder, or empty when it has none.
+    std::function<QString(qint32 defectId)> attachmentFolder;
+    ProcessRunner& processes;
+    MailTransport& transport;
+    int sliceMilliseconds = kToolWaitSlice;
+};
+
+struct MailRequest {
+    bool includeAttachments = false;
+    QString recipients;                      // empty: the defect's addressee
+    QString comment;                         // put before the template's text when not empty
+    int method = mail_method::NotConfigured; // NotConfigured: the workstation's method
+};
+
+// Sends one notification for the defect. True when it was sent or nothing had to be sent;
+// false after a failure the user has been told about.
+bool SendNotification(const DefectRecord& record, const MailEnvironment& environment,
+                      const MailRequest& request);
+
+// The two ways of delivery, after SendNotification's checks: the system mail, and the mail
+// tool's command line.
+bool SendByMapi(const DefectRecord& record, const MailEnvironment& environment,
+                const MailRequest& request, const QString& recipients);
+bool SendByTool(const DefectRecord& record, const MailEnvironment& environment,
+                const MailRequest& request, const QString& recipients);
+
+// Packs the defect's attachment folder with the ZIP tool; the ZIP file's path, or empty when
+// nothing was packed (the user has been told why).
+QString ZipAttachments(const DefectRecord& record, const MailEnvironment& environment);
+
+// After a database was opened: reminds the user when this workstation sends no mail yet, and
+// opens the options on Yes.
+void CheckMailConfiguration(int configuredMethod, const std::function<void()>& openOptions);
+
+} // namespace quil

@@ -1,0 +1,93 @@
+// GLib's headers name a member "signals", which Qt defines as a word of its own: GMime comes
+// first, and this file is compiled without the shared precompiled Qt headers.
+#include <gmime/gmime.h>
+
+#include "MailTransport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+
+namespace quil {
+
+namespace {
+
+struct GObjectRelease {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <typename T> using GOwned = std::unique_ptr<T, GObjectRelease>;
+
+void EnsureGMime() {
+    static const bool initialized = [] {
+        g_mime_init();
+        return true;
+    }();
+    Q_UNUSED(initialized);
+}
+
+QByteArray Utf8(const QString& text) {
+    return text.toUtf8();
+}
+
+// The ZIP as a base64 part; nothing when the file cannot be read.
+GOwned<GMimePart> ZipPart(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray content = file.readAll();
+    GOwned<GMimePart> part(g_mime_part_new_with_type("application", "zip"));
+    g_mime_part_set_filename(part.get(), Utf8(QFileInfo(path).fileName()).constData());
+    GOwned<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(
+        content.constData(), static_cast<size_t>(content.size())));
+    GOwned<GMimeDataWrapper> wrapper(
+        g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+    g_mime_part_set_content(part.get(), wrapper.get());
+    g_mime_part_set_content_encoding(part.get(), GMIME_CONTENT_ENCODING_BASE64);
+    return part;
+}
+
+} // namespace
+
+QByteArray BuildMimeMessage(const MailMessage& message, const QDateTime& date,
+                            const QString& messageIdDomain) {
+    EnsureGMime();
+    GOwned<GMimeMessage> mime(g_mime_message_new(TRUE));
+    if (!message.from.address.isEmpty())
+        g_mime_message_add_mailbox(mime.get(), GMIME_ADDRESS_TYPE_FROM,
+                                   Utf8(message.from.name).constData(),
+                                   Utf8(message.from.address).constData());
+    for (const MailAddress& recipient : message.to)
+        g_mime_message_add_mailbox(mime.get(), GMIME_ADDRESS_TYPE_TO,
+                                   Utf8(recipient.name).constData(),
+                                   Utf8(recipient.address).constData());
+    g_mime_message_set_subject(mime.get(), Utf8(message.subject).constData(), "utf-8");
+
+    GDateTime* when = g_date_time_new_from_unix_local(date.toSecsSinceEpoch());
+    g_mime_message_set_date(mime.get(), when);
+    g_date_time_unref(when);
+    char* id = g_mime_utils_generate_message_id(Utf8(messageIdDomain).constData());
+    g_mime_message_set_message_id(mime.get(), id);
+    g_free(id);
+
+    GOwned<GMimeTextPart> text(g_mime_text_part_new_with_subtype("plain"));
+    g_mime_text_part_set_text(text.get(), Utf8(message.body).constData());
+    g_mime_text_part_set_charset(text.get(), "utf-8");
+
+    GOwned<GMimePart> zip = message.attachment.isEmpty() ? nullptr : ZipPart(message.attachment);
+    if (zip) {
+        GOwned<GMimeMultipart> mixed(g_mime_multipart_new_with_subtype("mixed"));
+        g_mime_multipart_add(mixed.get(), GMIME_OBJECT(text.get()));
+        g_mime_multipart_add(mixed.get(), GMIME_OBJECT(zip.get()));
+        g_mime_message_set_mime_part(mime.get(), GMIME_OBJECT(mixed.get()));
+    } else {
+        g_mime_message_set_mime_part(mime.get(), GMIME_OBJECT(text.get()));
+    }
+    // Every part in 7-bit form, so that any mail system carries it unchanged.
+    g_mime_object_encode(GMIME_OBJECT(mime.get()), GMIME_ENCODING_CONSTRAINT_7BIT);
+    char* written = g_mime_object_to_string(GMIME_OBJECT(mime.get()), nullptr);
+    const QByteArray result(written);
+    g_free(written);
+    return result;
+}
+
+} // namespace quil

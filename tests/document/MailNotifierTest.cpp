@@ -1,0 +1,142 @@
+#include "document/MailNotifier.h"
+#include "DocumentFixture.h"
+#include "support/TempFolder.h"
+#include "workflow_mail/MailTransport.h"
+#include "workflow_mail/ProcessRunner.h"
+
+#include <gtest/gtest.h>
+
+namespace quil {
+namespace {
+
+// Records the messages handed to it and answers as told.
+class RecordingTransport : public MailTransport {
+public:
+    explicit RecordingTransport(std::vector<MailMessage>& sent, TransportResult result)
+        : sent_(sent), result_(result) {}
+    TransportResult Send(const MailMessage& message) override {
+        sent_.push_back(message);
+        return result_;
+    }
+
+private:
+    std::vector<MailMessage>& sent_;
+    TransportResult result_;
+};
+
+// Starts nothing: records each program with its arguments; every "process" ends at once.
+class RecordingRunner : public ProcessRunner {
+public:
+    class Ended : public RunningProcess {
+    public:
+        bool WaitForEnd(int) override { return true; }
+        void Kill() override {}
+        int ExitCode() const override { return 0; }
+        QByteArray TakeOutput() override { return {}; }
+    };
+    std::variant<std::unique_ptr<RunningProcess>, int>
+    Start(const ProcessRequest& request) override {
+        started.append(QStringList{request.program} + request.arguments);
+        return std::unique_ptr<RunningProcess>(std::make_unique<Ended>());
+    }
+    QList<QStringList> started;
+};
+
+class MailNotifierTest : public test::DocumentFixture {
+protected:
+    // Anna edits a defect she wrote to Tom and saves it.
+    void SaveAsAnna(MailNotifier::TransportFactory transport, ProcessRunner* runner = nullptr) {
+        const qint32 id = AddDefect("to Tom", test::kTom, test::kAnna);
+        auto document = OpenAs("anna", frame_, form_, header_);
+        MailNotifier notifier(*document, TheLocalSettings(), runner, std::move(transport));
+        document->SetNotifier(&notifier);
+        document->GoToDefect(id);
+        form_.Edit([](DefectRecord& r) { r.Subject = QStringLiteral("saved ✓"); });
+        saved_ = document->SaveRecord(true);
+        sentOk_ = notifier.LastSendSucceeded();
+        storedSubject_ =
+            Query(QStringLiteral("SELECT subject FROM defectlist WHERE defect_id = %1").arg(id));
+        document->SetNotifier(nullptr);
+    }
+
+    // The mail's temporary files go to a folder of the test.
+    test::ScopedTempFolder temp_;
+    test::FakeFrame frame_;
+    test::FakeForm form_;
+    test::FakeListHeader header_;
+    std::vector<MailMessage> sent_;
+    bool saved_ = false;
+    bool sentOk_ = false;
+    QStringList storedSubject_;
+};
+
+TEST_F(MailNotifierTest, SaveSendsTheDefectsMailThroughTheSystemMail) {
+    Execute("UPDATE SystemSettings SET email_template = 'Now: %SUBJECT% %%'");
+    SaveAsAnna([this](ProcessRunner&) {
+        return std::make_unique<RecordingTransport>(sent_, TransportResult{});
+    });
+    ASSERT_TRUE(saved_);
+    EXPECT_TRUE(sentOk_);
+    ASSERT_EQ(sent_.size(), 1u);
+    EXPECT_EQ(sent_[0].from.address, "anna@team");
+    EXPECT_EQ(sent_[0].from.name, "Anna Berg");
+    ASSERT_EQ(sent_[0].to.size(), 1u);
+    EXPECT_EQ(sent_[0].to[0].address, "tom@team");
+    EXPECT_TRUE(sent_[0].subject.endsWith(QStringLiteral(":new 'saved ✓'")));
+    EXPECT_TRUE(sent_[0].body.startsWith(QStringLiteral("Now: saved ✓ %\n\n---")));
+}
+
+TEST_F(MailNotifierTest, FailedMailLeavesTheDefectSaved) {
+    prompt_.AnswerMessage(answer::Ok);
+    SaveAsAnna([this](ProcessRunner&) {
+        return std::make_unique<RecordingTransport>(
+            sent_, TransportResult{TransportResult::Status::Failed, 75});
+    });
+    EXPECT_TRUE(saved_);
+    EXPECT_FALSE(sentOk_);
+    EXPECT_EQ(storedSubject_, QStringList{QStringLiteral("saved ✓")});
+    EXPECT_EQ(prompt_.MessageTexts().last(), "Send Mail failed to send message.\nerror code 75");
+}
+
+TEST_F(MailNotifierTest, ToolMethodRunsTheSharedMailToolWithTheDefectsValues) {
+    TheLocalSettings().mail.method = 3;
+    Execute(
+        "UPDATE SystemSettings SET sendmailTool = 'mailer -to \"%to%\" -f %from% \"%textfile%\"'");
+    RecordingRunner runner;
+    SaveAsAnna({}, &runner);
+    EXPECT_TRUE(saved_);
+    EXPECT_TRUE(sentOk_);
+    ASSERT_EQ(runner.started.size(), 1);
+    const QStringList& command = runner.started[0];
+    ASSERT_EQ(command.size(), 6);
+    EXPECT_EQ(command.mid(0, 5), QStringList({"mailer", "-to", "tom@team", "-f", "anna@team"}));
+    EXPECT_TRUE(command[5].endsWith(".txt"));
+}
+
+TEST_F(MailNotifierTest, AMailByHandGoesToTheChosenPeopleByTheChosenMethod) {
+    TheLocalSettings().mail.method = 3; // the tool is configured; the dialog chose system mail
+    Execute("UPDATE SystemSettings SET email_template = '%SUBJECT%'");
+    const qint32 id = AddDefect("by hand", test::kTom, test::kAnna);
+    auto document = OpenAs("anna", frame_, form_, header_);
+    MailNotifier notifier(*document, TheLocalSettings(), nullptr, [this](ProcessRunner&) {
+        return std::make_unique<RecordingTransport>(sent_, TransportResult{});
+    });
+    document->SetNotifier(&notifier);
+    document->GoToDefect(id);
+    ManualMail mail;
+    mail.recipients = QStringLiteral("qa@team,anna@team");
+    mail.comment = QStringLiteral("please retest");
+    EXPECT_TRUE(document->SendManualMail(mail));
+    document->SetNotifier(nullptr);
+
+    ASSERT_EQ(sent_.size(), 1u);
+    ASSERT_EQ(sent_[0].to.size(), 2u);
+    EXPECT_EQ(sent_[0].to[0].address, "qa@team");
+    EXPECT_EQ(sent_[0].to[1].address, "anna@team");
+    EXPECT_TRUE(sent_[0].body.startsWith(QStringLiteral("please retest")))
+        << sent_[0].body.toStdString();
+    EXPECT_TRUE(sent_[0].body.contains(QStringLiteral("by hand")));
+}
+
+} // namespace
+} // namespace quil

@@ -1,0 +1,124 @@
+#include "workflow_mail/MailComposition.h"
+
+#include "MailSamples.h"
+#include "base/Check.h"
+#include "support/CaseName.h"
+
+#include <gtest/gtest.h>
+
+namespace quil {
+namespace {
+
+const QString kFooter = QStringLiteral("\n\n-------------------------------------------\n"
+                                       "this message was generated automatically by\n"
+                                       "'Quillon' - https://quillon.invalid/");
+
+struct BodyCase {
+    std::string name;
+    QString comment;
+    QString mailTemplate;
+    QString expectedBeforeFooter;
+};
+
+class ComposeMailBodyTest : public ::testing::TestWithParam<BodyCase> {};
+
+TEST_P(ComposeMailBodyTest, ExpandsTheTemplateAndEndsWithTheFooter) {
+    const BodyCase& c = GetParam();
+    DefectRecord record = test::MailRecord();
+    record.Defect_ID = 12;
+    EXPECT_EQ(ComposeMailBody(c.comment, c.mailTemplate, record, test::MailLists()),
+              c.expectedBeforeFooter + kFooter);
+}
+
+const QString kDashes60(60, QLatin1Char('-'));
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, ComposeMailBodyTest,
+    ::testing::Values(
+        BodyCase{"token_case_ignored_and_double_percent", "", "Id=%defectid%, 100%% done",
+                 "Id=12, 100% done"},
+        BodyCase{"unknown_token_ends_the_walk", "", "%Statuz% more",
+                 "[ERROR: token %Statuz% is invalid]"},
+        BodyCase{"lone_percent_at_the_end", "", "Total: 5%",
+                 "Total: 5[ERROR: token %% is invalid]"},
+        BodyCase{"comment_comes_first", "looked at it", "%STATUS%",
+                 "looked at it\n\n" + kDashes60 + "\nopen"},
+        BodyCase{"lookup_names_and_people", "", "%To% from %From%: %Priority%/%component%",
+                 QStringLiteral("Tom from Jörg Øster: high/core")},
+        BodyCase{"closed_and_lastread_without_date", "", "%Closed% %lastread%", "- -"},
+        BodyCase{"template_line_ends_kept", "", "a\r\n%Description%", "a\r\nline one\r\nline two"},
+        BodyCase{"non_ascii_around_tokens", "", QStringLiteral("€ %subject% ✓"),
+                 QStringLiteral("€ crash on save ✓")},
+        BodyCase{"empty_template", "", "", ""}),
+    test::CaseName());
+
+TEST(ComposeMailBody, UnknownLookupIdsShowTheirNumber) {
+    DefectRecord record = test::MailRecord();
+    record.ToID = 555;
+    EXPECT_EQ(ComposeMailBody("", "%to%", record, test::MailLists()), "-- 555 --" + kFooter);
+}
+
+TEST(ComposeMailSubject, NamesIdStatusAndSubject) {
+    EXPECT_EQ(ComposeMailSubject(test::MailRecord(), test::MailLists()),
+              "[Quillon] 7:open 'crash on save'");
+    DefectRecord unknownStatus = test::MailRecord();
+    unknownStatus.StatusID = 77;
+    EXPECT_EQ(ComposeMailSubject(unknownStatus, test::MailLists()), "[Quillon] 7: 'crash on save'");
+}
+
+TEST(ResolveMailRecipients, ExplicitTextWinsElseTheAddresseesAddress) {
+    const LookupLists lists = test::MailLists();
+    DefectRecord record = test::MailRecord();
+    EXPECT_EQ(ResolveMailRecipients(record, lists, "a@x; b@x"), QString("a@x; b@x"));
+    EXPECT_EQ(ResolveMailRecipients(record, lists, ""), QString("tom@team"));
+    record.ToID = 1003; // no address: nobody to notify
+    EXPECT_EQ(ResolveMailRecipients(record, lists, ""), std::nullopt);
+    record.ToID = 4242;
+    try {
+        ResolveMailRecipients(record, lists, "");
+        FAIL() << "an unknown addressee must be refused";
+    } catch (const check::assertion_failed& failure) {
+        EXPECT_STREQ(failure.what(), "illegal to address");
+    }
+}
+
+TEST(MailSender, IsTheAuthorOrIllegal) {
+    const LookupLists lists = test::MailLists();
+    DefectRecord record = test::MailRecord();
+    EXPECT_EQ(MailSender(record, lists).email, "joerg@team");
+    record.FromID = 4242;
+    try {
+        MailSender(record, lists);
+        FAIL() << "an unknown author must be refused";
+    } catch (const check::assertion_failed& failure) {
+        EXPECT_STREQ(failure.what(), "illegal from address");
+    }
+}
+
+TEST(SplitMailRecipients, ThreeAddressesInOrderWithEmptyPiecesSkipped) {
+    const std::vector<MailRecipient> split =
+        SplitMailRecipients("a@x; b@x,,c@x", RecipientClass::To);
+    ASSERT_EQ(split.size(), 3u);
+    const QStringList names = {"a@x", "b@x", "c@x"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(split[i].name, names[i]);
+        EXPECT_EQ(split[i].address, "SMTP:" + names[i]);
+        EXPECT_EQ(split[i].recipientClass, RecipientClass::To);
+    }
+    EXPECT_TRUE(SplitMailRecipients(" ;, ", RecipientClass::Originator).empty());
+}
+
+TEST(JoinToolRecipients, SemicolonsAndSpacesBecomeCommas) {
+    EXPECT_EQ(JoinToolRecipients("a@x; b@x,,c@x"), "a@x,,b@x,,c@x");
+    EXPECT_EQ(JoinToolRecipients("a@x"), "a@x");
+}
+
+TEST(NormalizeLineEnds, ConvertsEveryKindOfLineEndOnce) {
+    EXPECT_EQ(NormalizeLineEnds("a\r\nb\nc\rd", "\r\n"), "a\r\nb\r\nc\r\nd");
+    EXPECT_EQ(NormalizeLineEnds("a\r\nb\nc\rd", "\n"), "a\nb\nc\nd");
+    // Converting twice changes nothing more: the default template's "\r\n" stays one line end.
+    EXPECT_EQ(NormalizeLineEnds(NormalizeLineEnds("x\r\n", "\r\n"), "\r\n"), "x\r\n");
+}
+
+} // namespace
+} // namespace quil

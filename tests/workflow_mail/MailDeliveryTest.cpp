@@ -1,0 +1,420 @@
+#include "workflow_mail/MailDelivery.h"
+
+#include "MailSamples.h"
+#include "ParsedMail.h"
+#include "base/MessageIds.h"
+#include "base/Messages.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TempFolder.h"
+#include "workflow_mail/MailTransport.h"
+#include "workflow_mail/ProcessRunner.h"
+#include "workflow_mail/TempFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace quil {
+namespace {
+
+using test::FileContent;
+using test::ScriptedPrompt;
+
+const QString kTemplate =
+    QStringLiteral("Defect: %DEFECTID%\r\nSubject: %SUBJECT%\r\n%DESCRIPTION%");
+
+// Records the messages handed to it and answers as told.
+class RecordingTransport : public MailTransport {
+public:
+    TransportResult Send(const MailMessage& message) override {
+        sent.push_back(message);
+        return result;
+    }
+    std::vector<MailMessage> sent;
+    TransportResult result;
+};
+
+class MailDeliveryTest : public ::testing::Test {
+protected:
+    MailDeliveryTest() {
+        runtimeDir_ = qgetenv("XDG_RUNTIME_DIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+        attachments_ = tools_.filePath("attachments/0000000007");
+        QDir().mkpath(attachments_);
+        QFile file(attachments_ + "/crash.log");
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("stack trace\n");
+    }
+    ~MailDeliveryTest() override {
+        if (!runtimeDir_.isEmpty())
+            qputenv("XDG_RUNTIME_DIR", runtimeDir_);
+    }
+
+    // A shell script in the tools folder; "$OUT" in the body is that folder.
+    QString Script(const QString& name, const QString& body) {
+        const QString path = tools_.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("#!/bin/sh\nOUT='" + tools_.path() + "'\n" + body + "\n").toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+    // Records every argument (NUL-ended) and a copy of each argument that names a file.
+    QString CaptureTool(int exitCode) {
+        return Script(
+            "tool",
+            "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$OUT/argv\"\n"
+            "for a in \"$@\"; do [ -f \"$a\" ] && cat \"$a\" > \"$OUT/copy-${a##*.}\"; done\n"
+            "echo 'tool says hi'\nexit " +
+                QString::number(exitCode));
+    }
+    QStringList CapturedArguments() const {
+        QByteArray all = FileContent(tools_.filePath("argv"));
+        all.chop(1);
+        QStringList words;
+        for (const QByteArray& word : all.split('\0'))
+            words.append(QString::fromUtf8(word));
+        return words;
+    }
+
+    MailEnvironment Environment(MailTransport& transport, int method) {
+        return MailEnvironment{lists_,
+                               method,
+                               kTemplate,
+                               sendmailTool_,
+                               compressionTool_,
+                               [this](qint32) { return folderExists_ ? attachments_ : QString(); },
+                               runner_,
+                               transport,
+                               slice_};
+    }
+    QStringList PrivateFiles() const { return QDir(PrivateTempFolder()).entryList(QDir::Files); }
+
+    test::ScopedTempFolder temp_;
+    QTemporaryDir tools_;
+    ScriptedPrompt prompt_;
+    LookupLists lists_ = test::MailLists();
+    DefectRecord record_ = test::MailRecord();
+    QtProcessRunner runner_;
+    RecordingTransport recording_;
+    QString attachments_;
+    bool folderExists_ = true;
+    QString sendmailTool_;
+    QString compressionTool_ = QStringLiteral("zip -q -r -j \"%zipfile%\" \"%attachmentdir%\"");
+    int slice_ = kToolWaitSlice;
+    QByteArray runtimeDir_;
+};
+
+TEST_F(MailDeliveryTest, SystemMailHandsAMimeMessageToTheSendmailProgram) {
+    ASSERT_TRUE(temp_.IsInEffect());
+    const QString sendmail =
+        Script("sendmail", "printf '%s\\n' \"$@\" > \"$OUT/argv\"\ncat > \"$OUT/stdin\"");
+    record_.Subject = QStringLiteral("Absturz – Größe ✓");
+    SendmailTransport transport(sendmail, runner_, kToolWaitSlice);
+    MailRequest request;
+    request.includeAttachments = true;
+    request.recipients = "a@x; b@x,,c@x";
+
+    EXPECT_TRUE(
+        SendNotification(record_, Environment(transport, mail_method::SystemMail), request));
+
+    EXPECT_EQ(FileContent(tools_.filePath("argv")), "-t\n-i\n");
+    const QByteArray captured = FileContent(tools_.filePath("stdin"));
+    // Subject, names and text are encoded: the message itself is plain ASCII.
+    EXPECT_TRUE(std::all_of(captured.begin(), captured.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+    const std::optional<test::ParsedMail> mail = test::ParseMail(captured);
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->fromName, QStringLiteral("Jörg Øster"));
+    EXPECT_EQ(mail->fromAddress, "joerg@team");
+    EXPECT_EQ(mail->to, QStringList({"a@x", "b@x", "c@x"}));
+    EXPECT_EQ(mail->subject, QStringLiteral("[Quillon] 7:open 'Absturz – Größe ✓'"));
+    EXPECT_TRUE(mail->textType.contains("charset=utf-8", Qt::CaseInsensitive))
+        << mail->textType.toStdString();
+    EXPECT_TRUE(mail->body.startsWith(
+        QStringLiteral("Defect: 7\nSubject: Absturz – Größe ✓\nline one\nline two\n\n---")))
+        << mail->body.toStdString();
+    EXPECT_FALSE(mail->body.contains('\r'));
+    EXPECT_TRUE(mail->hasDate);
+    EXPECT_TRUE(mail->hasMessageId);
+    EXPECT_EQ(mail->attachmentType, "application/zip");
+    EXPECT_TRUE(mail->attachmentName.endsWith(".zip"));
+    EXPECT_TRUE(mail->attachment.startsWith("PK\x03\x04"));
+    EXPECT_TRUE(mail->attachment.contains("crash.log"));
+    // The ZIP goes right after the hand-off, and the tool run left nothing behind.
+    EXPECT_EQ(PrivateFiles(), QStringList());
+    EXPECT_TRUE(prompt_.Log().empty());
+}
+
+TEST_F(MailDeliveryTest, SystemMailWithoutAttachmentFolderIsOneTextPart) {
+    const QString sendmail = Script("sendmail", "cat > \"$OUT/stdin\"");
+    folderExists_ = false;
+    SendmailTransport transport(sendmail, runner_, kToolWaitSlice);
+    MailRequest request;
+    request.includeAttachments = true;
+    EXPECT_TRUE(
+        SendNotification(record_, Environment(transport, mail_method::SystemMail), request));
+    const std::optional<test::ParsedMail> mail =
+        test::ParseMail(FileContent(tools_.filePath("stdin")));
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->to, QStringList({"tom@team"}));
+    EXPECT_TRUE(mail->attachmentType.isEmpty());
+    EXPECT_FALSE(mail->body.isEmpty());
+}
+
+TEST_F(MailDeliveryTest, FailedHandOffIsNeverCountedAsSent) {
+    struct Case {
+        QString program;
+        QString message;
+    };
+    const QString nonExecutable = tools_.filePath("plain-file");
+    ASSERT_TRUE(WritePrivateFile(nonExecutable, "#!/bin/sh\n"));
+    const std::vector<Case> cases = {
+        {tools_.filePath("no-such-sendmail"), "Unable to load mail system support."},
+        {nonExecutable, "Unable to load mail system support."},
+        {Script("failing-sendmail", "cat > /dev/null\nexit 75"),
+         "Send Mail failed to send message.\nerror code 75"},
+    };
+    for (const Case& c : cases) {
+        ScriptedPrompt prompt;
+        prompt.AnswerMessage(answer::Ok);
+        SendmailTransport transport(c.program, runner_, kToolWaitSlice);
+        EXPECT_FALSE(SendNotification(record_, Environment(transport, mail_method::SystemMail), {}))
+            << c.program.toStdString();
+        EXPECT_EQ(prompt.MessageTexts(), QStringList{c.message});
+    }
+}
+
+TEST_F(MailDeliveryTest, ToolGetsEachTokenAsOneArgumentAndNothingRunsFromTheSubject) {
+    const QString owned = tools_.filePath("owned");
+    record_.Subject = "x\" ; touch " + owned + " ; \"";
+    record_.Description = QStringLiteral("first\r\nsecond ✓");
+    sendmailTool_ = "\"" + CaptureTool(0) +
+                    "\" \"%textfile%\" -to \"%to%\" -f \"%from%\" -s \"%subject%\" %to%";
+    MailRequest request;
+    request.recipients = "a@x; b@x,,c@x";
+
+    EXPECT_TRUE(
+        SendNotification(record_, Environment(recording_, mail_method::ExternalTool), request));
+
+    const QString base = TempFileBase(7);
+    EXPECT_EQ(CapturedArguments(),
+              QStringList({base + ".txt", "-to", "a@x,,b@x,,c@x", "-f", "joerg@team", "-s",
+                           "[Quillon] 7:open '" + record_.Subject + "'", "%to%"}));
+    EXPECT_FALSE(QFile::exists(owned));
+    const QByteArray text = FileContent(tools_.filePath("copy-txt"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Defect: 7\r\nSubject: x").toUtf8()))
+        << text.constData();
+    EXPECT_TRUE(text.contains(QStringLiteral("first\r\nsecond ✓\r\n\r\n---").toUtf8()));
+    EXPECT_FALSE(text.contains("\r\r"));
+    EXPECT_EQ(text.count("\n"), text.count("\r\n"));
+    // Success: mail text, command record and output are gone, and nothing was shown.
+    EXPECT_EQ(PrivateFiles(), QStringList());
+    EXPECT_TRUE(prompt_.Log().empty());
+    EXPECT_TRUE(recording_.sent.empty());
+}
+
+TEST_F(MailDeliveryTest, AttachmentsTokenDecidesAboutZipAndPlaceholder) {
+    struct Case {
+        std::string name;
+        QString arguments;
+        bool folderExists;
+        bool zipRuns;
+        QString attachmentEnd;      // how the tool's second argument ends; empty: no such argument
+        QByteArray attachmentStart; // how the file it names starts
+    };
+    const QString zipMarker = tools_.filePath("zip-ran");
+    const std::vector<Case> cases = {
+        {"no_token_no_zip_no_placeholder", "\"%textfile%\"", true, false, "", ""},
+        {"no_folder_gives_the_placeholder", "\"%textfile%\" \"%attachments%\"", false, false,
+         "-empty.txt", "no attachments"},
+        {"folder_gives_the_zip", "\"%textfile%\" \"%attachments%\"", true, true, ".zip", "PK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(zipMarker);
+        folderExists_ = c.folderExists;
+        compressionTool_ = "\"" + Script("zip-tool", "touch \"$OUT/zip-ran\"\nexec zip \"$@\"") +
+                           "\" -q -r -j \"%zipfile%\" \"%attachmentdir%\"";
+        sendmailTool_ = "\"" + CaptureTool(0) + "\" " + c.arguments;
+        MailRequest request;
+        request.includeAttachments = true;
+        EXPECT_TRUE(
+            SendNotification(record_, Environment(recording_, mail_method::ExternalTool), request));
+        EXPECT_EQ(QFile::exists(zipMarker), c.zipRuns);
+        const QStringList arguments = CapturedArguments();
+        if (c.attachmentEnd.isEmpty()) {
+            EXPECT_EQ(arguments, QStringList{TempFileBase(7) + ".txt"});
+        } else {
+            ASSERT_EQ(arguments.size(), 2);
+            EXPECT_EQ(arguments[1], TempFileBase(7) + c.attachmentEnd);
+            // The tool copied what it was given ("copy-" and the extension).
+            const QString copy = c.attachmentEnd == ".zip" ? "copy-zip" : "copy-txt";
+            EXPECT_TRUE(FileContent(tools_.filePath(copy)).startsWith(c.attachmentStart));
+        }
+        EXPECT_EQ(PrivateFiles(), QStringList());
+    }
+    EXPECT_TRUE(prompt_.Log().empty());
+}
+
+TEST_F(MailDeliveryTest, FailingToolKeepsItsFilesAndShowsItsOutput) {
+    sendmailTool_ = "\"" + CaptureTool(3) + "\" \"%textfile%\" \"%attachments%\"";
+    folderExists_ = false;
+    prompt_.AnswerMessage(answer::Ok);
+    EXPECT_FALSE(SendNotification(record_, Environment(recording_, mail_method::ExternalTool), {}));
+
+    EXPECT_EQ(prompt_.MessageTexts(),
+              QStringList{FormatMessage(msg::ExternalToolFailed, "Mail", 3)});
+    const QString output = TempFileBase(1) + ".output.txt";
+    const auto shown = prompt_.Asks(ScriptedPrompt::Kind::TextFile);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, output);
+    const QByteArray written = FileContent(output);
+    EXPECT_TRUE(written.endsWith("\r\n\r\ntool says hi\n")) << written.constData();
+    EXPECT_TRUE(written.startsWith(tools_.filePath("tool").toUtf8() + " "));
+    // The mail text and the placeholder stay for the user; the command record goes.
+    EXPECT_TRUE(QFile::exists(TempFileBase(7) + ".txt"));
+    EXPECT_TRUE(QFile::exists(TempFileBase(7) + "-empty.txt"));
+    EXPECT_FALSE(QFile::exists(TempFileBase(0) + ".command.txt"));
+
+    // The next mail for the defect writes over the kept files, and removes them on success.
+    sendmailTool_ = "\"" + CaptureTool(0) + "\" \"%textfile%\" \"%attachments%\"";
+    EXPECT_TRUE(SendNotification(record_, Environment(recording_, mail_method::ExternalTool), {}));
+    EXPECT_EQ(PrivateFiles(), QStringList());
+}
+
+TEST_F(MailDeliveryTest, MissingToolProgramReportsTheSystemErrorNumber) {
+    sendmailTool_ = "\"" + tools_.filePath("no such tool") + "\" \"%textfile%\"";
+    prompt_.AnswerMessage(answer::Ok);
+    EXPECT_FALSE(SendNotification(record_, Environment(recording_, mail_method::ExternalTool), {}));
+    EXPECT_EQ(prompt_.MessageTexts(),
+              QStringList{FormatMessage(msg::ExternalToolFailed, "Mail", ENOENT)});
+    const QByteArray written = FileContent(TempFileBase(1) + ".output.txt");
+    EXPECT_TRUE(written.endsWith("\r\n\r\nCreateProcess returned 00000002\r\n"))
+        << written.constData();
+}
+
+TEST_F(MailDeliveryTest, ToolThatNeverEndsIsCancelledWithCode99) {
+    sendmailTool_ = "\"" + Script("hanging", "exec sleep 60") + "\" \"%textfile%\"";
+    slice_ = 100;
+    prompt_.AnswerMessage(answer::Retry);
+    prompt_.AnswerMessage(answer::Cancel);
+    prompt_.AnswerMessage(answer::Ok);
+    EXPECT_FALSE(SendNotification(record_, Environment(recording_, mail_method::ExternalTool), {}));
+    const QString longRun = MessageText(msg::ToolRunsLong);
+    EXPECT_EQ(prompt_.MessageTexts(),
+              QStringList({longRun, longRun, FormatMessage(msg::ExternalToolFailed, "Mail", 99)}));
+    EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::TextFile).size(), 1u);
+    EXPECT_EQ(prompt_.Log()[0].style & mb::ButtonMask, mb::RetryCancel);
+}
+
+TEST_F(MailDeliveryTest, ZipProblemsLetTheMailGoWithoutAttachment) {
+    sendmailTool_ = "\"" + CaptureTool(0) + "\" \"%attachments%\"";
+    MailRequest request;
+    request.includeAttachments = true;
+
+    compressionTool_.clear();
+    prompt_.AnswerHint({answer::Ok, false});
+    EXPECT_TRUE(
+        SendNotification(record_, Environment(recording_, mail_method::ExternalTool), request));
+    ASSERT_EQ(prompt_.Asks(ScriptedPrompt::Kind::Hint).size(), 1u);
+    EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::Hint)[0].hint.messageId,
+              msg::NoZipToolNoAttachments);
+    EXPECT_EQ(CapturedArguments(), QStringList{TempFileBase(7) + "-empty.txt"});
+
+    compressionTool_ = "\"" + Script("bad-zip", "exit 12") + "\" \"%zipfile%\"";
+    prompt_.AnswerMessage(answer::Ok);
+    EXPECT_TRUE(
+        SendNotification(record_, Environment(recording_, mail_method::ExternalTool), request));
+    EXPECT_EQ(prompt_.MessageTexts(),
+              QStringList{FormatMessage(msg::ExternalToolFailed, "ZIP", 12)});
+    EXPECT_EQ(CapturedArguments(), QStringList{TempFileBase(7) + "-empty.txt"});
+}
+
+TEST_F(MailDeliveryTest, MethodsThatSendNothingCountAsDone) {
+    for (const int method : {mail_method::NotConfigured, mail_method::NoMail}) {
+        ScriptedPrompt prompt;
+        prompt.AnswerHint({answer::Ok, false});
+        EXPECT_TRUE(SendNotification(record_, Environment(recording_, method), {}));
+        ASSERT_EQ(prompt.Asks(ScriptedPrompt::Kind::Hint).size(), 1u);
+        EXPECT_EQ(prompt.Asks(ScriptedPrompt::Kind::Hint)[0].hint.messageId, msg::MailDisabledHere);
+    }
+    // The request's method wins over the workstation's.
+    MailRequest other;
+    other.method = 2;
+    EXPECT_TRUE(SendNotification(record_, Environment(recording_, mail_method::NoMail), other));
+    // An addressee without an address: nobody to tell, no question.
+    record_.ToID = 1003;
+    EXPECT_TRUE(SendNotification(record_, Environment(recording_, mail_method::SystemMail), {}));
+    EXPECT_TRUE(recording_.sent.empty());
+    EXPECT_TRUE(prompt_.Log().empty());
+}
+
+TEST_F(MailDeliveryTest, MissingMailToolIsReported) {
+    prompt_.AnswerMessage(answer::Ok);
+    EXPECT_FALSE(SendNotification(record_, Environment(recording_, mail_method::ExternalTool), {}));
+    EXPECT_EQ(prompt_.MessageTexts(), QStringList{MessageText(msg::NoMailTool)});
+}
+
+TEST(CheckMailConfiguration, RemindsOnlyAnUnconfiguredWorkstation) {
+    struct Case {
+        int method;
+        int answerGiven;
+        bool optionsOpened;
+        std::vector<int> hints;
+    };
+    const std::vector<Case> cases = {
+        {mail_method::NotConfigured, answer::Yes, true, {msg::ConfigureMailNow}},
+        {mail_method::NotConfigured,
+         answer::No,
+         false,
+         {msg::ConfigureMailNow, msg::MailNotConfiguredNote}},
+        {mail_method::SystemMail, 0, false, {}},
+        {mail_method::NoMail, 0, false, {}},
+    };
+    for (const Case& c : cases) {
+        ScriptedPrompt prompt;
+        if (!c.hints.empty())
+            prompt.AnswerHint({c.answerGiven, false});
+        if (c.hints.size() > 1)
+            prompt.AnswerHint({answer::Ok, false});
+        bool opened = false;
+        CheckMailConfiguration(c.method, [&opened] { opened = true; });
+        EXPECT_EQ(opened, c.optionsOpened);
+        std::vector<int> asked;
+        for (const auto& hint : prompt.Asks(ScriptedPrompt::Kind::Hint))
+            asked.push_back(hint.hint.messageId);
+        EXPECT_EQ(asked, c.hints);
+    }
+}
+
+TEST(PrivateTempFolder, IsClosedToOthersAndFilesNeverFollowALink) {
+    test::ScopedTempFolder temp;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString folder = PrivateTempFolder();
+    ASSERT_TRUE(folder.startsWith(temp.Path() + "/quillon-"));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_TRUE(TempFileBase(17).startsWith(folder + "/id_17_QL"));
+
+    const QString target = temp.FilePath("target");
+    const QString planted = TempFileBase(5) + ".txt";
+    ASSERT_TRUE(QFile::link(target, planted));
+    EXPECT_FALSE(WritePrivateFile(planted, "secret"));
+    EXPECT_FALSE(QFile::exists(target));
+
+    // A folder of that name that others may enter is not used.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    EXPECT_NE(PrivateTempFolder(), folder);
+    if (!runtime.isEmpty())
+        qputenv("XDG_RUNTIME_DIR", runtime);
+}
+
+} // namespace
+} // namespace quil
