@@ -17,7 +17,11 @@ constexpr int StatusTab = 120;             // "S&tatus": the last tab of the set
 constexpr int YesButton = 130;             // "&Yes"
 constexpr int NoButton = 131;              // "&No"
 constexpr int NewDefectSubject = 141;      // "<new defect>"
+constexpr int OptionsCaption = 143;        // "Options": the options sheet
 constexpr int AddUserEntry = 144;          // "<add user...>" in the login list
+constexpr int NeverEntry = 148;            // "never": a minute choice of 0
+constexpr int MinutesSpan = 149;           // "%M min": a minute choice below an hour
+constexpr int HoursSpan = 150;             // "%H:%M h": a minute choice of an hour or more
 constexpr int DatabaseOffline = 165;       // the tray's tooltip while the database is away
 constexpr int HomepageAddress = 166;       // the product's web address
 constexpr int FilteredEntryCount = 168;    // "%d of %d entries (filtered)"
@@ -54,6 +58,9 @@ constexpr int CopyFailed = 158;           // copying a file failed, with the sys
 constexpr int DatabaseLocked = 160;       // "The database is currently locked: %s."
 constexpr int LockedSeeRescueFile = 161;  // who locked it, and the rescue file to read
 constexpr int DatabaseInUse = 164;        // in use: it cannot be locked for maintenance
+constexpr int ToolTokenMissing = 186;     // "The variable %s is missing in the commandline..."
+constexpr int PathTooLong = 187;          // a browsed program's path is too long to keep
+constexpr int MailServerUnnamed = 189;    // the mail tool still names YOUR_SERVER_HERE
 
 // ---- hints: the user may silence each of them --------------------------------------------
 constexpr int MailDisabledHere = 135;       // no mail is sent from this computer

@@ -22,6 +22,7 @@ public:
 
     // The connection for the opening sequence, which chooses the file and how to retry.
     DataConnection& Connection() { return connection_; }
+    const DataConnection& Connection() const { return connection_; }
     bool IsConnected() const { return connection_.IsConnected(); }
     // After login a connection that had to be opened again holds the countdowns meanwhile
     // and tells the document, which reads its lookup lists anew.

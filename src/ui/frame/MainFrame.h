@@ -102,6 +102,7 @@ private:
     void UpdateEditCommands();
     void NextPane();
     void SetupListsCommand();
+    void OptionsCommand();
     void DatabaseAdministration();
     void ExportCommand();
     void Homepage();

@@ -13,6 +13,7 @@
 #include "ui/defect/DefectListView.h"
 #include "ui/defect/DefectView.h"
 #include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/OptionsSheet.h"
 #include "workstation/LocalSettings.h"
 
 #include <QAction>
@@ -27,9 +28,9 @@ namespace quil {
 namespace {
 
 // Commands whose dialogs come with later work: present in the menus, never enabled.
-constexpr int kNotYetAvailable[] = {cmd::SendMail,    cmd::OrganizeViews, cmd::OrganizeFilters,
-                                    cmd::Options,     cmd::FilterDialog,  cmd::HelpTopics,
-                                    cmd::ContextHelp, cmd::Help,          cmd::Split};
+constexpr int kNotYetAvailable[] = {cmd::SendMail,     cmd::OrganizeViews, cmd::OrganizeFilters,
+                                    cmd::FilterDialog, cmd::HelpTopics,    cmd::ContextHelp,
+                                    cmd::Help,         cmd::Split};
 
 } // namespace
 
@@ -55,6 +56,7 @@ void CMainFrame::ConnectCommands() {
     Route(cmd::NextPane, &CMainFrame::NextPane);
     Route(cmd::PreviousPane, &CMainFrame::NextPane); // two panes: both ways lead to the other
     Route(cmd::SetupLists, &CMainFrame::SetupListsCommand);
+    Route(cmd::Options, &CMainFrame::OptionsCommand);
     Route(cmd::DatabaseAdministration, &CMainFrame::DatabaseAdministration);
     Route(cmd::Export, &CMainFrame::ExportCommand);
     Route(cmd::Homepage, &CMainFrame::Homepage);
@@ -94,6 +96,7 @@ void CMainFrame::UpdateCommandStates() {
     enable(cmd::Refresh, listed);
     enable(cmd::Export, listed);
     enable(cmd::SetupLists, doc_ && doc_->IsDatabaseOpen());
+    enable(cmd::Options, loggedIn);
     enable(cmd::DatabaseAdministration, doc_ != nullptr);
     if (userPane_ && doc_)
         userPane_->setText(doc_->CurrentUserText());
@@ -121,6 +124,19 @@ void CMainFrame::FillColumnsMenu(QMenu* menu) {
             QuilApplication::RunCommand([this, position] { doc_->OnToggleColumn(position); });
         });
     }
+}
+
+void CMainFrame::OptionsCommand() {
+    // A stored mail method without a button, or an unreadable shared row, keeps it closed.
+    const std::optional<OptionsValues> values = LoadOptions(*doc_, TheLocalSettings());
+    if (!values)
+        return;
+    COptionsSheet sheet(*values, this);
+    if (sheet.exec() != QDialog::Accepted)
+        return;
+    ApplyOptions(*doc_, TheLocalSettings(), sheet.Values(), [this](bool on) {
+        ShowTrayIcon(on);
+    }).Check();
 }
 
 void CMainFrame::NewDefect() {
