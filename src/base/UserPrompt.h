@@ -68,6 +68,7 @@ struct FileChoice {
     QString filter; // "*.quil|*.quil|*.mdb|*.mdb||" style
     QString defaultSuffix;
     bool overwritePrompt = false;
+    bool executablesOnly = false; // only programs this user may run are offered
 };
 
 // The login dialog's list: the entries in the order shown, each with the stakeholder id it

@@ -6,6 +6,7 @@
 #include "base/ContextTrace.h"
 #include "base/FailureGuards.h"
 #include "base/Result.h"
+#include "storage/SystemSettings.h"
 #include "workstation/LocalSettings.h"
 
 #include <QSettings>
@@ -166,6 +167,14 @@ void CDefectDoc::ApplyUserSettings(const UserSettings& settings) {
 void CDefectDoc::SetHotkey(qint32 hotkey) {
     settings_.Hotkey = hotkey;
     frame_.RegisterHotkey(hotkey);
+}
+
+CHResult CDefectDoc::ReloadSharedSettings() {
+    return LoadSystemSettings(keeper_.Connection());
+}
+
+CHResult CDefectDoc::StoreSharedOptions(const SharedOptions& options) {
+    return SaveSharedOptions(keeper_.Connection(), options);
 }
 
 void CDefectDoc::AttachListView(ListHeader* header) {

@@ -151,13 +151,18 @@ public:
 
     // ---- settings and background ----
     const UserSettings& Settings() const { return settings_; }
-    // The shared settings of the open database: the mail template and the tools among them.
-    const SystemSettings& SharedSettings() const { return keeper_.Connection().Settings(); }
     // The user's options as the options dialog sets them: the countdowns follow at once.
     void ApplyUserSettings(const UserSettings& settings);
     // A new hotkey for a new defect, registered with the frame at once.
     void SetHotkey(qint32 hotkey);
     bool SaveUserSettings();
+    // The settings every user shares, as read last from the database: the mail template and
+    // the tools among them.
+    const SystemSettings& SharedSettings() const { return keeper_.Connection().Settings(); }
+    // Reads them anew: another workstation may have changed them since.
+    CHResult ReloadSharedSettings();
+    // Writes the options every user shares at once, and nothing of the compaction record.
+    CHResult StoreSharedOptions(const SharedOptions& options);
     void StartCountdown(Countdown countdown, bool on, std::optional<int> seconds = std::nullopt);
     void OnCountdown(Countdown countdown);
     bool TestForNewUnreadEntries();

@@ -2,6 +2,7 @@
 
 #include "AutomationDate.h"
 #include "DataConnection.h"
+#include "DbSession.h"
 #include "DbTableRowset.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
@@ -111,6 +112,37 @@ CHResult LoadSystemSettings(DataConnection& connection) {
 CHResult SaveSystemSettings(DataConnection& connection) {
     ContextGuard context("Save system settings");
     return CheckedResult(TransferSystemSettings(connection, Direction::Save));
+}
+
+SharedOptions SharedOptionsOf(const SystemSettings& settings) {
+    SharedOptions options;
+    options.CompressEveryNDays = settings.CompressEveryNDays;
+    options.CompressGrowthFactor = settings.CompressGrowthFactor;
+    options.BackupsToKeep = settings.BackupsToKeep;
+    options.email_template = settings.email_template;
+    options.sendmailTool = settings.sendmailTool;
+    options.compressionTool = settings.compressionTool;
+    return options;
+}
+
+CHResult SaveSharedOptions(DataConnection& connection, const SharedOptions& options) {
+    ContextGuard context("Save system settings");
+    const bool wasClosed = !connection.IsConnected();
+    db::Session& session = connection.GetDataConnection(RetryMode::InteractiveRetry);
+    // Reading first makes the row when there is none yet.
+    HRESULT result = TransferSystemSettings(connection, Direction::Load);
+    if (Succeeded(result))
+        result = session.Execute(
+            QStringLiteral("UPDATE SystemSettings SET CompressEveryNDays = ?, "
+                           "CompressGrowthFactor = ?, BackupsToKeep = ?, email_template = ?, "
+                           "sendmailTool = ?, compressionTool = ?"),
+            {options.CompressEveryNDays, options.CompressGrowthFactor, options.BackupsToKeep,
+             options.email_template, options.sendmailTool, options.compressionTool});
+    if (Succeeded(result))
+        result = TransferSystemSettings(connection, Direction::Load);
+    if (wasClosed)
+        connection.CloseConnection();
+    return CheckedResult(result);
 }
 
 std::uint32_t GetDatabaseFileSize(const DataConnection& connection) {

@@ -24,10 +24,28 @@ struct SystemSettings {
     QString sendmailTool;
 };
 
+// What the options let every user change: the compaction rules, the mail template and the two
+// tools; not the record of the last compaction.
+struct SharedOptions {
+    std::int32_t CompressEveryNDays = 7;
+    std::int32_t CompressGrowthFactor = 2;
+    std::int32_t BackupsToKeep = 5;
+    QString email_template;
+    QString sendmailTool;
+    QString compressionTool;
+
+    bool operator==(const SharedOptions&) const = default;
+};
+
+SharedOptions SharedOptionsOf(const SystemSettings& settings);
+
 // Both return the engine result of their last step, already marked as checked: callers decide
 // whether a failure matters. The record lives in the connection.
 CHResult LoadSystemSettings(DataConnection& connection);
 CHResult SaveSystemSettings(DataConnection& connection);
+// Writes only the shared options, so that what another workstation stored meanwhile in the
+// compaction record survives; the record in the connection is read anew with them.
+CHResult SaveSharedOptions(DataConnection& connection, const SharedOptions& options);
 
 // The database file's size in bytes; files above 4 GB are refused.
 std::uint32_t GetDatabaseFileSize(const DataConnection& connection);

@@ -221,8 +221,7 @@ TEST_F(MainFrameTest, StatusBarShowsTheUserAndTheCount) {
 
 TEST_F(MainFrameTest, CommandsOfLaterWorkArePresentButDisabled) {
     OpenFrame();
-    for (int id : {cmd::SendMail, cmd::OrganizeViews, cmd::OrganizeFilters, cmd::Options,
-                   cmd::FilterDialog}) {
+    for (int id : {cmd::OrganizeViews, cmd::OrganizeFilters, cmd::FilterDialog}) {
         ASSERT_NE(frame_->Command(id), nullptr) << id;
         EXPECT_FALSE(frame_->Command(id)->isEnabled()) << id;
     }

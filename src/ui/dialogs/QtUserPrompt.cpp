@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -222,6 +223,8 @@ std::optional<QString> QtUserPrompt::ChooseFile(const FileChoice& choice) {
     const QString filter = QtFileFilter(choice.filter);
     if (!filter.isEmpty())
         dialog->setNameFilters(filter.split(QStringLiteral(";;")));
+    if (choice.executablesOnly)
+        dialog->setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
     if (!choice.initialName.isEmpty()) {
         const QFileInfo initial(choice.initialName);
         if (choice.initialName.contains(QLatin1Char('/')))

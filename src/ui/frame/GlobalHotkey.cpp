@@ -93,6 +93,34 @@ HotkeyBinding TranslateHotkey(int value) {
     return binding;
 }
 
+int HotkeyValue(QKeyCombination combination) {
+    const int qtKey = int(combination.key());
+    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+    int virtualKey = 0;
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        virtualKey = 'A' + (qtKey - Qt::Key_A);
+    else if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        virtualKey = (modifiers & Qt::KeypadModifier ? 0x60 : '0') + (qtKey - Qt::Key_0);
+    else if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        virtualKey = 0x70 + (qtKey - Qt::Key_F1);
+    else
+        for (const NamedKey& key : kNamedKeys)
+            if (key.qtKey == qtKey) {
+                virtualKey = key.virtualKey;
+                break;
+            }
+    if (virtualKey == 0)
+        return 0;
+    int flags = 0;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= 1;
+    if (modifiers & Qt::ControlModifier)
+        flags |= 2;
+    if (modifiers & Qt::AltModifier)
+        flags |= 4;
+    return flags << 8 | virtualKey;
+}
+
 #if QT_CONFIG(xcb)
 
 namespace {

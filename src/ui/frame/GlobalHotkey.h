@@ -22,6 +22,9 @@ struct HotkeyBinding {
 };
 
 HotkeyBinding TranslateHotkey(int value);
+// The stored value of a key with its modifiers, in the same encoding; 0 when the key has no
+// virtual-key code. The keypad's symbols take the keypad's codes, as the main row has none.
+int HotkeyValue(QKeyCombination combination);
 
 // The system-wide hotkey for a new defect: a key grab on the X root window. Where the session
 // is not X11 (Wayland, offscreen) there is no such grab and registering does nothing.

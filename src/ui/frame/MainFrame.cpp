@@ -316,7 +316,7 @@ void CMainFrame::BringToFront() {
 }
 
 void CMainFrame::PostOptionsCommand() {
-    // Runs only once the options dialog exists; until then the command stays disabled.
+    // Queued: the sheet opens once the opening that asked for it has finished.
     QMetaObject::invokeMethod(Command(cmd::Options), &QAction::trigger, Qt::QueuedConnection);
 }
 

@@ -15,6 +15,7 @@
 #include "ui/defect/DefectListView.h"
 #include "ui/defect/DefectView.h"
 #include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/OptionsSheet.h"
 #include "workstation/LocalSettings.h"
 
 #include <QAction>
@@ -29,9 +30,9 @@ namespace quil {
 namespace {
 
 // Commands whose dialogs come with later work: present in the menus, never enabled.
-constexpr int kNotYetAvailable[] = {
-    cmd::OrganizeViews, cmd::OrganizeFilters, cmd::Options, cmd::FilterDialog,
-    cmd::HelpTopics,    cmd::ContextHelp,     cmd::Help,    cmd::Split};
+constexpr int kNotYetAvailable[] = {cmd::OrganizeViews, cmd::OrganizeFilters, cmd::FilterDialog,
+                                    cmd::HelpTopics,    cmd::ContextHelp,     cmd::Help,
+                                    cmd::Split};
 
 } // namespace
 
@@ -54,6 +55,7 @@ MainFrameCommands::MainFrameCommands(CMainFrame& frame)
     Route(cmd::NextPane, [this] { NextPane(); });
     Route(cmd::PreviousPane, [this] { NextPane(); }); // two panes: both ways lead to the other
     Route(cmd::SetupLists, [this] { SetupListsCommand(); });
+    Route(cmd::Options, [this] { OptionsCommand(); });
     Route(cmd::DatabaseAdministration, [this] { frame_.ReopenThroughAdministration(); });
     Route(cmd::Export, [this] { ExportCommand(); });
     Route(cmd::SendMail, [this] { SendMailForSelection(*doc_, frame_, TheLocalSettings()); });
@@ -118,6 +120,7 @@ void MainFrameCommands::UpdateCommandStates() {
     enable(cmd::Refresh, listed);
     enable(cmd::Export, listed);
     enable(cmd::SetupLists, doc_ && doc_->IsDatabaseOpen());
+    enable(cmd::Options, loggedIn);
     enable(cmd::DatabaseAdministration, doc_ != nullptr);
     frame_.ShowCurrentUser();
     UpdateEditCommands();
@@ -159,6 +162,19 @@ void MainFrameCommands::SetupListsCommand() {
     frame_.OpenSetupLists();
     doc_->LoadLookupLists(true);
     doc_->OnRefreshCommand();
+}
+
+void MainFrameCommands::OptionsCommand() {
+    // A stored mail method without a button, or an unreadable shared row, keeps it closed.
+    const std::optional<OptionsValues> values = LoadOptions(*doc_, TheLocalSettings());
+    if (!values)
+        return;
+    COptionsSheet sheet(*values, &frame_);
+    if (sheet.exec() != QDialog::Accepted)
+        return;
+    ApplyOptions(*doc_, TheLocalSettings(), sheet.Values(), [this](bool on) {
+        frame_.ShowTrayIcon(on);
+    }).Check();
 }
 
 void MainFrameCommands::ExportCommand() {

@@ -35,6 +35,7 @@ private:
     void UpdateEditCommands();
     void NextPane();
     void SetupListsCommand();
+    void OptionsCommand();
     void ExportCommand();
     void Homepage();
     void RemoveLocalSettingsCommand();

@@ -1,0 +1,198 @@
+#include "OptionsValues.h"
+
+#include "DefectDoc.h"
+#include "base/Check.h"
+#include "base/ContextTrace.h"
+#include "base/MessageIds.h"
+#include "base/Messages.h"
+#include "base/UserPrompt.h"
+#include "workstation/LocalSettings.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace quil {
+namespace {
+
+constexpr int kMinuteTable[] = {1, 5, 15, 30, 60, 120, 240, 480, 720};
+
+QString TwoDigits(int value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+QString MinuteText(int minutes) {
+    if (minutes < 60)
+        return MessageText(msg::MinutesSpan).replace(QLatin1String("%M"), TwoDigits(minutes));
+    return MessageText(msg::HoursSpan)
+        .replace(QLatin1String("%H"), TwoDigits(minutes / 60))
+        .replace(QLatin1String("%M"), TwoDigits(minutes % 60));
+}
+
+// The text the framework shows for a whole number outside its field's range.
+QString RangeText(int low, int high) {
+    return QStringLiteral("Please enter an integer between %1 and %2.").arg(low).arg(high);
+}
+
+// The tokens a tool cannot work without, in the order they are checked. They are compared in
+// the exact case the sending replaces, so that "%TO%" is refused here rather than never
+// replaced in every mail.
+QStringList RequiredTokens(Tool tool) {
+    if (tool == Tool::Mail)
+        return {QStringLiteral("%to%"), QStringLiteral("%textfile%")};
+    return {QStringLiteral("%attachmentdir%"), QStringLiteral("%zipfile%")};
+}
+
+std::optional<QString> MissingToken(Tool tool, const QString& commandLine) {
+    if (commandLine.isEmpty())
+        return std::nullopt; // no tool: sending says so
+    for (const QString& token : RequiredTokens(tool))
+        if (!commandLine.contains(token, Qt::CaseSensitive))
+            return token;
+    return std::nullopt;
+}
+
+} // namespace
+
+MailButton MailButtonFor(int method) {
+    switch (method) {
+    case 0: // never set up: the system mail is offered
+    case 1:
+        return MailButton::SystemMail;
+    case 3:
+        return MailButton::Tool;
+    case 4:
+        return MailButton::NoMail;
+    default:
+        check::assertion(false, "invalid mail method value");
+        return MailButton::NoMail;
+    }
+}
+
+int MailMethodFor(MailButton button) {
+    switch (button) {
+    case MailButton::SystemMail:
+        return 1;
+    case MailButton::Tool:
+        return 3;
+    case MailButton::NoMail:
+        break;
+    }
+    return 4;
+}
+
+const std::vector<MinuteEntry>& MinuteEntries() {
+    static const std::vector<MinuteEntry> entries = [] {
+        std::vector<MinuteEntry> made{{0, MessageText(msg::NeverEntry)}};
+        for (int minutes : kMinuteTable)
+            made.push_back({minutes, MinuteText(minutes)});
+        return made;
+    }();
+    return entries;
+}
+
+int MinuteEntryIndex(int storedMinutes) {
+    const std::vector<MinuteEntry>& entries = MinuteEntries();
+    int index = 0;
+    for (int i = 0; i < int(entries.size()); ++i)
+        if (entries[std::size_t(i)].minutes <= storedMinutes)
+            index = i;
+    return index;
+}
+
+const QStringList& GrowthFactorEntries() {
+    static const QStringList entries = {QStringLiteral("aus"), QStringLiteral("50%"),
+                                        QStringLiteral("100%"), QStringLiteral("150%"),
+                                        QStringLiteral("200%")};
+    return entries;
+}
+
+QString DefaultToolArguments(Tool tool) {
+    if (tool == Tool::Mail)
+        return QStringLiteral("\"%textfile%\" -to \"%to%\" -server YOUR_SERVER_HERE -f \"%from%\" "
+                              "-s \"%subject%\" -attach \"%attachments%\"");
+    // No shell expands a wildcard for the tool, and zip does not expand one itself: it packs the
+    // folder's files recursively, without their folder names.
+    return QStringLiteral("-r -j -q \"%zipfile%\" \"%attachmentdir%\"");
+}
+
+std::optional<QString> BrowsedToolCommandLine(Tool tool, const QString& program) {
+    if (program.size() > kMaxBrowsedPath) {
+        ShowMessage(msg::PathTooLong, mb::Ok | mb::IconWarning);
+        return std::nullopt;
+    }
+    return QStringLiteral("\"%1\" %2").arg(program, DefaultToolArguments(tool));
+}
+
+std::optional<SharedField> CheckSharedOptions(const SharedOptions& options) {
+    auto refuse = [](const QString& text, SharedField field) {
+        Prompt().MessageBox(text, mb::Ok | mb::IconWarning);
+        return field;
+    };
+    if (options.CompressEveryNDays < 0 || options.CompressEveryNDays > kMaxCompressEveryNDays)
+        return refuse(RangeText(0, kMaxCompressEveryNDays), SharedField::CompressEveryNDays);
+    if (options.BackupsToKeep < 0 || options.BackupsToKeep > kMaxBackupsToKeep)
+        return refuse(RangeText(0, kMaxBackupsToKeep), SharedField::BackupsToKeep);
+    if (auto token = MissingToken(Tool::Mail, options.sendmailTool))
+        return refuse(FormatMessage(msg::ToolTokenMissing, *token), SharedField::MailTool);
+    if (auto token = MissingToken(Tool::Zip, options.compressionTool))
+        return refuse(FormatMessage(msg::ToolTokenMissing, *token), SharedField::ZipTool);
+    if (options.sendmailTool.contains(QLatin1String("YOUR_SERVER_HERE"), Qt::CaseSensitive))
+        return refuse(MessageText(msg::MailServerUnnamed), SharedField::MailTool);
+    return std::nullopt;
+}
+
+std::optional<OptionsValues> LoadOptions(CDefectDoc& document, const LocalSettings& local) {
+    ContextGuard context("Loading the options");
+    OptionsValues values;
+    try {
+        values.mailButton = MailButtonFor(local.mail.method);
+    } catch (const check::assertion_failed& failure) {
+        // Only this workstation's setting is wrong: the program need not end for it.
+        Prompt().MessageBox(QString::fromUtf8(failure.what()), mb::Ok | mb::IconError);
+        return std::nullopt;
+    }
+    values.includeAttachments = local.includeAttachments;
+    values.sendmailProgram = local.sendmailProgram;
+
+    const UserSettings& user = document.Settings();
+    values.hotkey = user.Hotkey;
+    values.systray = local.systray;
+    values.autoCloseDB = MinuteEntries()[std::size_t(MinuteEntryIndex(user.AutoCloseDB))].minutes;
+    values.autoRefreshList =
+        MinuteEntries()[std::size_t(MinuteEntryIndex(user.AutoRefreshList))].minutes;
+    values.notifyOfChanges = user.NotifyOfChanges == -1;
+
+    // Another workstation may have changed them since this one read them.
+    document.ReloadSharedSettings().Check();
+    values.shared = SharedOptionsOf(document.SharedSettings());
+    const int lastGrowth = int(GrowthFactorEntries().size()) - 1;
+    values.shared.CompressGrowthFactor =
+        std::clamp(values.shared.CompressGrowthFactor, 0, lastGrowth);
+    return values;
+}
+
+CHResult ApplyOptions(CDefectDoc& document, LocalSettings& local, const OptionsValues& values,
+                      const std::function<void(bool)>& showTrayIcon) {
+    ContextGuard context("Applying the options");
+    local.mail.size = MailRecord::kSize;
+    local.mail.method = MailMethodFor(values.mailButton);
+    local.includeAttachments = values.includeAttachments;
+    local.sendmailProgram = values.sendmailProgram;
+
+    document.SetHotkey(values.hotkey);
+
+    UserSettings user = document.Settings();
+    user.AutoCloseDB = qint16(values.autoCloseDB);
+    user.AutoRefreshList = qint16(values.autoRefreshList);
+    user.NotifyOfChanges = values.notifyOfChanges ? -1 : 0;
+    document.ApplyUserSettings(user);
+    document.StartCountdown(Countdown::CloseConnection, true);
+    document.StartCountdown(Countdown::RefreshList, true);
+
+    showTrayIcon(values.systray);
+    local.systray = values.systray;
+
+    return document.StoreSharedOptions(values.shared);
+}
+
+} // namespace quil

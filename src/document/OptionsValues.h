@@ -1,0 +1,89 @@
+#pragma once
+
+#include "base/Result.h"
+#include "storage/SystemSettings.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace quil {
+
+class CDefectDoc;
+struct LocalSettings;
+
+// The mail page's method buttons. The first one sends through the workstation's system mail
+// (the sendmail program) and keeps the stored value of the mail client it stands for.
+enum class MailButton { SystemMail, Tool, NoMail };
+
+// The button of a stored mail method: 0 (never set up) and 1 the system mail, 3 the tool, 4 no
+// mail. Any other value is a failure: the options cannot show it.
+MailButton MailButtonFor(int method);
+int MailMethodFor(MailButton button);
+
+// One entry of the minute choices: "never", then the table of minutes as time spans.
+struct MinuteEntry {
+    int minutes = 0;
+    QString text;
+};
+const std::vector<MinuteEntry>& MinuteEntries();
+// The last entry whose minutes are not greater than the stored value.
+int MinuteEntryIndex(int storedMinutes);
+
+// The compaction growth choices, stored as their index: 0 is off.
+const QStringList& GrowthFactorEntries();
+
+constexpr int kMaxCompressEveryNDays = 180;
+constexpr int kMaxBackupsToKeep = 20;
+// The command line keeps room for the default arguments after a browsed program.
+constexpr int kMaxBrowsedPath = SystemSettings::kToolBuffer - 50;
+
+enum class Tool { Mail, Zip };
+// What the browse buttons put after the program.
+QString DefaultToolArguments(Tool tool);
+// The command line for a browsed program, in quotes and with the tool's default arguments;
+// nothing when the path is too long to keep (the user is told).
+std::optional<QString> BrowsedToolCommandLine(Tool tool, const QString& program);
+
+// The field of the global options that a check refused.
+enum class SharedField { CompressEveryNDays, BackupsToKeep, MailTool, ZipTool };
+// Checks the global options as they are about to be taken: the numbers against their ranges,
+// then each tool for its required tokens, then the mail tool for the server placeholder. Tells
+// the user about the first problem and returns its field; nothing when all is well.
+std::optional<SharedField> CheckSharedOptions(const SharedOptions& options);
+
+// The copies the options sheet edits; only OK applies them.
+struct OptionsValues {
+    // mail, this workstation's
+    MailButton mailButton = MailButton::SystemMail;
+    bool includeAttachments = false;
+    QString sendmailProgram;
+    // the user's own
+    qint32 hotkey = 0;
+    bool systray = false;
+    int autoCloseDB = 0;     // minutes of a minute entry
+    int autoRefreshList = 0; // minutes of a minute entry
+    bool notifyOfChanges = false;
+    // everybody's, read from the database just before
+    SharedOptions shared;
+
+    bool operator==(const OptionsValues&) const = default;
+};
+
+// Reads the shared settings anew and makes the copies. A stored mail method without a button
+// is reported ("invalid mail method value") and gives nothing: the sheet stays closed, and the
+// program goes on. A shared settings row that cannot be read throws.
+std::optional<OptionsValues> LoadOptions(CDefectDoc& document, const LocalSettings& local);
+
+// OK of the sheet, in this order: the mail settings; the hotkey; the user's minutes and
+// notification, with both countdowns started anew; the tray icon and its setting; last the
+// shared options, written at once. The result is that of the last step: the others are
+// applied even when it fails.
+[[nodiscard]] CHResult ApplyOptions(CDefectDoc& document, LocalSettings& local,
+                                    const OptionsValues& values,
+                                    const std::function<void(bool)>& showTrayIcon);
+
+} // namespace quil

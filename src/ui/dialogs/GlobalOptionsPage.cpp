@@ -1,0 +1,198 @@
+#include "GlobalOptionsPage.h"
+
+#include "base/UserPrompt.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace quil {
+namespace {
+
+// A digits-only field whose arrows stay inside the page's range, while a typed number outside
+// it is kept to be refused, with the range, when the page is taken.
+class RangeSpinBox : public QSpinBox {
+public:
+    explicit RangeSpinBox(int high) : high_(high) {
+        setRange(0, 999999);
+        setAccelerated(true);
+    }
+    void stepBy(int steps) override {
+        setValue(std::clamp(value() + steps, 0, high_));
+        selectAll();
+    }
+
+protected:
+    StepEnabled stepEnabled() const override {
+        StepEnabled enabled = StepNone;
+        if (value() > 0)
+            enabled |= StepDownEnabled;
+        if (value() < high_)
+            enabled |= StepUpEnabled;
+        return enabled;
+    }
+
+private:
+    int high_;
+};
+
+QLabel* Wrapped(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+CGlobalOptionsPage::CGlobalOptionsPage(QWidget* parent) : QWidget(parent) {
+    compressEveryNDays_ = new RangeSpinBox(kMaxCompressEveryNDays);
+    compressEveryNDays_->setObjectName(QStringLiteral("compressEveryNDays"));
+    compressGrowthFactor_ = new QComboBox;
+    compressGrowthFactor_->setObjectName(QStringLiteral("compressGrowthFactor"));
+    compressGrowthFactor_->addItems(GrowthFactorEntries());
+    backupsToKeep_ = new RangeSpinBox(kMaxBackupsToKeep);
+    backupsToKeep_->setObjectName(QStringLiteral("backupsToKeep"));
+
+    emailTemplate_ = new QPlainTextEdit;
+    emailTemplate_->setObjectName(QStringLiteral("emailTemplate"));
+    emailTemplate_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    emailTemplate_->setTabChangesFocus(true);
+    emailTemplate_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    connect(emailTemplate_, &QPlainTextEdit::textChanged, this, [this] {
+        // The stored template holds at most so many characters.
+        const int limit = SystemSettings::kTemplateBuffer - 1;
+        if (emailTemplate_->document()->characterCount() - 1 <= limit)
+            return;
+        QTextCursor cursor = emailTemplate_->textCursor();
+        const int position = cursor.position();
+        emailTemplate_->setPlainText(emailTemplate_->toPlainText().left(limit));
+        cursor.setPosition(std::min(position, limit));
+        emailTemplate_->setTextCursor(cursor);
+    });
+    sendmailTool_ = new QLineEdit;
+    sendmailTool_->setObjectName(QStringLiteral("sendmailTool"));
+    compressionTool_ = new QLineEdit;
+    compressionTool_->setObjectName(QStringLiteral("compressionTool"));
+    for (QLineEdit* tool : {sendmailTool_, compressionTool_})
+        tool->setMaxLength(SystemSettings::kToolBuffer - 1);
+    auto* browseMail = new QPushButton(QStringLiteral("..."));
+    browseMail->setObjectName(QStringLiteral("browseMailTool"));
+    auto* browseZip = new QPushButton(QStringLiteral("..."));
+    browseZip->setObjectName(QStringLiteral("browseZipTool"));
+    for (QPushButton* button : {browseMail, browseZip}) {
+        button->setAutoDefault(false);
+        button->setFixedWidth(button->sizeHint().height() * 3 / 2);
+    }
+    connect(browseMail, &QPushButton::clicked, this, [this] { Browse(Tool::Mail); });
+    connect(browseZip, &QPushButton::clicked, this, [this] { Browse(Tool::Zip); });
+
+    auto* compaction = new QGroupBox(QStringLiteral("Compact and Repair database"));
+    auto* compactionLayout = new QFormLayout(compaction);
+    compactionLayout->addRow(QStringLiteral("every 'n' days (0..off)"), compressEveryNDays_);
+    compactionLayout->addRow(QStringLiteral("after size increase of"), compressGrowthFactor_);
+    compactionLayout->addRow(QStringLiteral("number of backups to keep"), backupsToKeep_);
+
+    auto* mail = new QGroupBox(QStringLiteral("email template and tools"));
+    auto* mailLayout = new QGridLayout(mail);
+    mailLayout->addWidget(new QLabel(QStringLiteral("template:")), 0, 0, Qt::AlignTop);
+    mailLayout->addWidget(emailTemplate_, 0, 1, 1, 2);
+    mailLayout->addWidget(
+        Wrapped(QStringLiteral(
+            "NOTE: The path specified here must be valid for all users. If you are working in a "
+            "network environment, be sure to choose a path valid for everyone such as "
+            "\\\\server\\share\\path\\tool.exe. And remember to add command variables!")),
+        1, 0, 1, 3);
+    mailLayout->addWidget(new QLabel(QStringLiteral("EMail Tool:")), 2, 0);
+    mailLayout->addWidget(sendmailTool_, 2, 1);
+    mailLayout->addWidget(browseMail, 2, 2);
+    mailLayout->addWidget(new QLabel(QStringLiteral("ZIP Tool:")), 3, 0);
+    mailLayout->addWidget(compressionTool_, 3, 1);
+    mailLayout->addWidget(browseZip, 3, 2);
+    auto* defaults = Wrapped(
+        QStringLiteral("The \"...\" buttons put the chosen program in quotes and add its default "
+                       "arguments.\nEMail Tool: %1\nZIP Tool (Info-ZIP zip packs the whole folder, "
+                       "without folder names, as no shell expands wildcards): %2")
+            .arg(DefaultToolArguments(Tool::Mail), DefaultToolArguments(Tool::Zip)));
+    defaults->setTextFormat(Qt::PlainText);
+    defaults->setObjectName(QStringLiteral("defaultArguments"));
+    mailLayout->addWidget(defaults, 4, 0, 1, 3);
+    mailLayout->setColumnStretch(1, 1);
+    mailLayout->setRowStretch(0, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Wrapped(QStringLiteral("These settings are global and affect all users.")));
+    layout->addWidget(compaction);
+    layout->addWidget(mail, 1);
+}
+
+void CGlobalOptionsPage::Fill(const OptionsValues& values) {
+    compressEveryNDays_->setValue(values.shared.CompressEveryNDays);
+    compressGrowthFactor_->setCurrentIndex(values.shared.CompressGrowthFactor);
+    backupsToKeep_->setValue(values.shared.BackupsToKeep);
+    emailTemplate_->setPlainText(values.shared.email_template);
+    sendmailTool_->setText(values.shared.sendmailTool);
+    compressionTool_->setText(values.shared.compressionTool);
+}
+
+SharedOptions CGlobalOptionsPage::Fields() const {
+    SharedOptions fields;
+    fields.CompressEveryNDays = compressEveryNDays_->value();
+    fields.CompressGrowthFactor = compressGrowthFactor_->currentIndex();
+    fields.BackupsToKeep = backupsToKeep_->value();
+    fields.email_template = emailTemplate_->toPlainText();
+    fields.sendmailTool = sendmailTool_->text();
+    fields.compressionTool = compressionTool_->text();
+    return fields;
+}
+
+bool CGlobalOptionsPage::Take(OptionsValues& values, const std::function<void()>& show) {
+    const SharedOptions fields = Fields();
+    if (const std::optional<SharedField> refused = CheckSharedOptions(fields)) {
+        if (show)
+            show();
+        switch (*refused) {
+        case SharedField::CompressEveryNDays:
+            compressEveryNDays_->setFocus();
+            compressEveryNDays_->selectAll();
+            break;
+        case SharedField::BackupsToKeep:
+            backupsToKeep_->setFocus();
+            backupsToKeep_->selectAll();
+            break;
+        case SharedField::MailTool:
+            sendmailTool_->setFocus();
+            sendmailTool_->selectAll();
+            break;
+        case SharedField::ZipTool:
+            compressionTool_->setFocus();
+            compressionTool_->selectAll();
+            break;
+        }
+        return false;
+    }
+    values.shared = fields;
+    return true;
+}
+
+void CGlobalOptionsPage::Browse(Tool tool) {
+    FileChoice choice;
+    choice.filter = QStringLiteral("Programs|*||");
+    choice.executablesOnly = true;
+    const std::optional<QString> program = Prompt().ChooseFile(choice);
+    if (!program)
+        return;
+    if (const std::optional<QString> commandLine = BrowsedToolCommandLine(tool, *program))
+        (tool == Tool::Mail ? sendmailTool_ : compressionTool_)->setText(*commandLine);
+}
+
+} // namespace quil

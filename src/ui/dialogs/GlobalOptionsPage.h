@@ -1,0 +1,37 @@
+#pragma once
+
+#include "document/OptionsValues.h"
+
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+
+namespace quil {
+
+// The page "&Global": the settings every user shares, kept in the database.
+class CGlobalOptionsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit CGlobalOptionsPage(QWidget* parent = nullptr);
+    void Fill(const OptionsValues& values);
+    // Takes the fields when they pass the checks; otherwise the user was told, the offending
+    // field has the focus (after show has brought the page up), and false keeps the page open.
+    bool Take(OptionsValues& values, const std::function<void()>& show = {});
+
+private:
+    SharedOptions Fields() const;
+    void Browse(Tool tool);
+
+    QSpinBox* compressEveryNDays_;
+    QComboBox* compressGrowthFactor_;
+    QSpinBox* backupsToKeep_;
+    QPlainTextEdit* emailTemplate_;
+    QLineEdit* sendmailTool_;
+    QLineEdit* compressionTool_;
+};
+
+} // namespace quil

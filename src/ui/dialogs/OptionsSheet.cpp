@@ -1,0 +1,67 @@
+#include "OptionsSheet.h"
+
+#include "GlobalOptionsPage.h"
+#include "MailOptionsPage.h"
+#include "OtherOptionsPage.h"
+#include "base/MessageIds.h"
+#include "base/Messages.h"
+
+#include <QDialogButtonBox>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace quil {
+
+COptionsSheet::COptionsSheet(const OptionsValues& values, QWidget* parent)
+    : QDialog(parent), values_(values) {
+    setWindowTitle(MessageText(msg::OptionsCaption));
+    pages_ = new QTabWidget;
+    pages_->setObjectName(QStringLiteral("pages"));
+    mail_ = new CMailOptionsPage;
+    other_ = new COtherOptionsPage;
+    global_ = new CGlobalOptionsPage;
+    pages_->addTab(mail_, QStringLiteral("Mail"));
+    pages_->addTab(other_, QStringLiteral("&Other"));
+    pages_->addTab(global_, QStringLiteral("&Global"));
+    mail_->Fill(values_);
+    other_->Fill(values_);
+    global_->Fill(values_);
+    connect(pages_, &QTabWidget::currentChanged, this, &COptionsSheet::PageChanged);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &COptionsSheet::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &COptionsSheet::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages_);
+    layout->addWidget(buttons);
+    resize(560, 620);
+}
+
+void COptionsSheet::PageChanged(int index) {
+    // Leaving the global page takes its fields: a refused one keeps the page open.
+    if (pages_->widget(shownPage_) == global_ && index != shownPage_ && !global_->Take(values_)) {
+        const QSignalBlocker blocker(pages_);
+        pages_->setCurrentIndex(shownPage_);
+        return;
+    }
+    shownPage_ = index;
+}
+
+void COptionsSheet::accept() {
+    OptionsValues taken = values_;
+    mail_->Take(taken);
+    other_->Take(taken);
+    const auto showGlobal = [this] {
+        const QSignalBlocker blocker(pages_);
+        pages_->setCurrentWidget(global_);
+        shownPage_ = pages_->currentIndex();
+    };
+    if (!global_->Take(taken, showGlobal))
+        return;
+    values_ = taken;
+    QDialog::accept();
+}
+
+} // namespace quil

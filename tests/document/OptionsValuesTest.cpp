@@ -1,0 +1,311 @@
+#include "document/OptionsValues.h"
+#include "DocumentFixture.h"
+#include "base/Check.h"
+#include "base/MessageIds.h"
+#include "base/Messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace quil::test {
+namespace {
+
+using Kind = ScriptedPrompt::Kind;
+
+const QString kMailTool = QStringLiteral(
+    "\"/opt/mailer\" \"%textfile%\" -to \"%to%\" -server mail.team -f \"%from%\" -s \"%subject%\"");
+const QString kZipTool = QStringLiteral("zip -r -j \"%zipfile%\" \"%attachmentdir%\"");
+
+class OptionsValuesTest : public DocumentFixture {
+protected:
+    std::unique_ptr<CDefectDoc> Open() { return OpenAs("anna", frame_, form_, header_); }
+
+    FakeFrame frame_;
+    FakeForm form_;
+    FakeListHeader header_;
+};
+
+TEST(MailMethodTest, StoredMethodsSelectTheirButtonAndOkStoresItsValue) {
+    struct Case {
+        int stored;
+        MailButton button;
+        int storedAtOk;
+    };
+    for (const Case& c : {Case{0, MailButton::SystemMail, 1}, Case{1, MailButton::SystemMail, 1},
+                          Case{3, MailButton::Tool, 3}, Case{4, MailButton::NoMail, 4}}) {
+        EXPECT_EQ(MailButtonFor(c.stored), c.button) << c.stored;
+        EXPECT_EQ(MailMethodFor(MailButtonFor(c.stored)), c.storedAtOk) << c.stored;
+    }
+    for (int invalid : {2, 5, -1}) {
+        try {
+            MailButtonFor(invalid);
+            ADD_FAILURE() << invalid << " was accepted";
+        } catch (const check::assertion_failed& failure) {
+            EXPECT_STREQ(failure.what(), "invalid mail method value");
+        }
+    }
+}
+
+TEST(MinuteEntriesTest, ReadAsTimeSpansAndShowTheLastNotGreaterThanTheStoredValue) {
+    QStringList texts;
+    for (const MinuteEntry& entry : MinuteEntries())
+        texts << entry.text;
+    EXPECT_EQ(texts, QStringList({"never", "01 min", "05 min", "15 min", "30 min", "01:00 h",
+                                  "02:00 h", "04:00 h", "08:00 h", "12:00 h"}));
+    const std::pair<int, QString> cases[] = {
+        {0, "never"},   {-3, "never"},   {1, "01 min"},    {4, "01 min"},    {45, "30 min"},
+        {59, "30 min"}, {60, "01:00 h"}, {719, "08:00 h"}, {720, "12:00 h"}, {5000, "12:00 h"},
+    };
+    for (const auto& [stored, shown] : cases)
+        EXPECT_EQ(MinuteEntries()[std::size_t(MinuteEntryIndex(stored))].text, shown) << stored;
+}
+
+TEST(SharedOptionsCheckTest, RefusesTheFirstProblemWithItsMessageAndField) {
+    const QString range180 = "Please enter an integer between 0 and 180.";
+    const QString range20 = "Please enter an integer between 0 and 20.";
+    const QString server = MessageText(msg::MailServerUnnamed);
+    auto missing = [](const char* token) { return FormatMessage(msg::ToolTokenMissing, token); };
+    struct Case {
+        const char* name;
+        std::function<void(SharedOptions&)> change;
+        std::optional<SharedField> field;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"valid", [](SharedOptions&) {}, std::nullopt, {}},
+        {"no tools at all",
+         [](SharedOptions& o) {
+             o.sendmailTool.clear();
+             o.compressionTool.clear();
+         },
+         std::nullopt,
+         {}},
+        {"the ranges' ends",
+         [](SharedOptions& o) {
+             o.CompressEveryNDays = 180;
+             o.BackupsToKeep = 20;
+         },
+         std::nullopt,
+         {}},
+        {"181 days", [](SharedOptions& o) { o.CompressEveryNDays = 181; },
+         SharedField::CompressEveryNDays, range180},
+        {"21 backups", [](SharedOptions& o) { o.BackupsToKeep = 21; }, SharedField::BackupsToKeep,
+         range20},
+        {"no %textfile%", [](SharedOptions& o) { o.sendmailTool.remove("%textfile%"); },
+         SharedField::MailTool, missing("%textfile%")},
+        {"%TO% in capitals, as it would never be replaced",
+         [](SharedOptions& o) { o.sendmailTool.replace("%to%", "%TO%"); }, SharedField::MailTool,
+         missing("%to%")},
+        {"no %to% nor %textfile%: the first",
+         [](SharedOptions& o) { o.sendmailTool = "mailer -x"; }, SharedField::MailTool,
+         missing("%to%")},
+        {"ZIP tool without %zipfile%",
+         [](SharedOptions& o) { o.compressionTool.remove("%zipfile%"); }, SharedField::ZipTool,
+         missing("%zipfile%")},
+        {"the server placeholder",
+         [](SharedOptions& o) { o.sendmailTool.replace("mail.team", "YOUR_SERVER_HERE"); },
+         SharedField::MailTool, server},
+        {"the placeholder after the ZIP tool's tokens",
+         [](SharedOptions& o) {
+             o.sendmailTool.replace("mail.team", "YOUR_SERVER_HERE");
+             o.compressionTool = "zip";
+         },
+         SharedField::ZipTool, missing("%attachmentdir%")},
+    };
+    for (const Case& c : cases) {
+        SharedOptions options;
+        options.sendmailTool = kMailTool;
+        options.compressionTool = kZipTool;
+        c.change(options);
+        ScriptedPrompt prompt;
+        if (c.field)
+            prompt.AnswerMessage(answer::Ok);
+        EXPECT_EQ(CheckSharedOptions(options), c.field) << c.name;
+        EXPECT_EQ(prompt.MessageTexts(), c.field ? QStringList{c.message} : QStringList{})
+            << c.name;
+    }
+}
+
+TEST(BrowsedToolTest, AMailToolCannotBeSavedUntilTheServerIsNamed) {
+    ScriptedPrompt prompt;
+    const std::optional<QString> browsed = BrowsedToolCommandLine(Tool::Mail, "/opt/my mailer");
+    ASSERT_TRUE(browsed);
+    EXPECT_EQ(*browsed, "\"/opt/my mailer\" \"%textfile%\" -to \"%to%\" -server YOUR_SERVER_HERE "
+                        "-f \"%from%\" -s \"%subject%\" -attach \"%attachments%\"");
+    SharedOptions options;
+    options.sendmailTool = *browsed;
+    prompt.AnswerMessage(answer::Ok);
+    EXPECT_EQ(CheckSharedOptions(options), SharedField::MailTool);
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{MessageText(msg::MailServerUnnamed)});
+
+    options.sendmailTool.replace("YOUR_SERVER_HERE", "mail.team");
+    EXPECT_EQ(CheckSharedOptions(options), std::nullopt);
+}
+
+TEST(BrowsedToolTest, APathTooLongToKeepIsRefusedWithMessage187) {
+    ScriptedPrompt prompt;
+    EXPECT_TRUE(BrowsedToolCommandLine(Tool::Zip, "/" + QString(kMaxBrowsedPath - 1, 'z')));
+    prompt.AnswerMessage(answer::Ok);
+    EXPECT_EQ(BrowsedToolCommandLine(Tool::Zip, "/" + QString(kMaxBrowsedPath, 'z')), std::nullopt);
+    EXPECT_EQ(prompt.MessageTexts(), QStringList{MessageText(msg::PathTooLong)});
+}
+
+// The ZIP tool's default arguments, run as the sending runs a tool: split into the program and
+// its arguments, each token replaced inside its argument, and no shell between.
+TEST(BrowsedToolTest, TheZipToolsDefaultArgumentsPackTheFolderWithDebiansZip) {
+    const QString zip = QStandardPaths::findExecutable("zip");
+    const QString unzip = QStandardPaths::findExecutable("unzip");
+    if (zip.isEmpty() || unzip.isEmpty())
+        GTEST_SKIP() << "Info-ZIP zip and unzip are not installed";
+    TestFolder folder;
+    const QString attachments = folder.Path("attachments of 7");
+    ASSERT_TRUE(QDir().mkpath(attachments));
+    for (const char* name : {"screen shot.png", "README", "log.txt"}) {
+        QFile file(attachments + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("data");
+    }
+    const QString zipFile = folder.Path("7.zip");
+    ScriptedPrompt prompt;
+    QStringList words = QProcess::splitCommand(*BrowsedToolCommandLine(Tool::Zip, zip));
+    for (QString& word : words)
+        word.replace("%attachmentdir%", attachments).replace("%zipfile%", zipFile);
+
+    QProcess process;
+    process.start(words.takeFirst(), words);
+    ASSERT_TRUE(process.waitForFinished());
+    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+    process.start(unzip, {"-Z1", zipFile});
+    ASSERT_TRUE(process.waitForFinished());
+    QStringList packed =
+        QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    packed.sort();
+    EXPECT_EQ(packed, QStringList({"README", "log.txt", "screen shot.png"}));
+}
+
+TEST_F(OptionsValuesTest, AStoredMailMethodWithoutAButtonKeepsTheSheetClosed) {
+    auto document = Open();
+    TheLocalSettings().mail.method = 2;
+    prompt_.AnswerMessage(answer::Ok);
+    EXPECT_EQ(LoadOptions(*document, TheLocalSettings()), std::nullopt);
+    EXPECT_EQ(prompt_.MessageTexts().last(), "invalid mail method value");
+    EXPECT_EQ(TheLocalSettings().mail.method, 2) << "nothing is changed";
+}
+
+TEST_F(OptionsValuesTest, AStoredRefreshOf45MinutesShowsAndStays30) {
+    auto document = Open();
+    UserSettings user = document->Settings();
+    user.AutoRefreshList = 45;
+    user.AutoCloseDB = 0;
+    document->ApplyUserSettings(user);
+
+    const OptionsValues values = *LoadOptions(*document, TheLocalSettings());
+    EXPECT_EQ(values.autoRefreshList, 30);
+    EXPECT_EQ(values.autoCloseDB, 0);
+    ASSERT_EQ(ApplyOptions(*document, TheLocalSettings(), values, [](bool) {}).Value(), hr::Ok);
+    EXPECT_EQ(document->Settings().AutoRefreshList, 30);
+    EXPECT_EQ(frame_.timers.at(int(Countdown::RefreshList)), 30 * 60 * 1000);
+    EXPECT_EQ(frame_.timers.count(int(Countdown::CloseConnection)), 0u) << "0 stops it";
+}
+
+TEST_F(OptionsValuesTest, OkAppliesEveryValueToItsStore) {
+    auto document = Open();
+    TheLocalSettings().mail.method = 0;
+    OptionsValues values = *LoadOptions(*document, TheLocalSettings());
+    EXPECT_EQ(values.mailButton, MailButton::SystemMail);
+    values.includeAttachments = true;
+    values.sendmailProgram = "/usr/local/bin/capture";
+    values.hotkey = 0x341; // Ctrl+Alt+A
+    values.systray = true;
+    values.autoCloseDB = 15;
+    values.autoRefreshList = 120;
+    values.notifyOfChanges = false;
+    values.shared.CompressEveryNDays = 30;
+    values.shared.CompressGrowthFactor = 2; // "100%"
+    values.shared.BackupsToKeep = 3;
+    values.shared.email_template = "Defect %DEFECTID%";
+    values.shared.sendmailTool = kMailTool;
+    values.shared.compressionTool = kZipTool;
+
+    std::vector<bool> tray;
+    ASSERT_EQ(
+        ApplyOptions(*document, TheLocalSettings(), values, [&](bool on) { tray.push_back(on); })
+            .Value(),
+        hr::Ok);
+    const LocalSettings& local = TheLocalSettings();
+    EXPECT_EQ(local.mail.method, 1);
+    EXPECT_EQ(local.mail.size, MailRecord::kSize);
+    EXPECT_TRUE(local.includeAttachments);
+    EXPECT_EQ(local.sendmailProgram, "/usr/local/bin/capture");
+    EXPECT_TRUE(local.systray);
+    EXPECT_EQ(tray, std::vector<bool>{true});
+    EXPECT_EQ(frame_.hotkey, 0x341);
+    EXPECT_EQ(document->Settings().Hotkey, 0x341);
+    EXPECT_EQ(document->Settings().AutoCloseDB, 15);
+    EXPECT_EQ(document->Settings().AutoRefreshList, 120);
+    EXPECT_EQ(document->Settings().NotifyOfChanges, 0);
+    EXPECT_EQ(frame_.timers.at(int(Countdown::CloseConnection)), 15 * 60 * 1000);
+    EXPECT_EQ(Query("SELECT CompressEveryNDays, CompressGrowthFactor, BackupsToKeep, "
+                    "email_template, sendmailTool, compressionTool FROM SystemSettings"),
+              QStringList({"30|2|3|Defect %DEFECTID%|" + kMailTool + "|" + kZipTool}));
+
+    // Opened again, the sheet shows what was stored.
+    EXPECT_EQ(LoadOptions(*document, TheLocalSettings()), values);
+}
+
+TEST_F(OptionsValuesTest, AfterARestartTheSheetShowsWhatOkStored) {
+    OptionsValues values;
+    {
+        auto document = Open();
+        values = *LoadOptions(*document, TheLocalSettings());
+        values.mailButton = MailButton::NoMail;
+        values.includeAttachments = true;
+        values.sendmailProgram = "/usr/local/bin/capture";
+        values.hotkey = 0x170; // Shift+F1
+        values.systray = true;
+        values.autoCloseDB = 60;
+        values.autoRefreshList = 0;
+        values.notifyOfChanges = false;
+        values.shared.CompressEveryNDays = 0;
+        values.shared.CompressGrowthFactor = 4;
+        values.shared.BackupsToKeep = 20;
+        values.shared.compressionTool = kZipTool;
+        ASSERT_EQ(ApplyOptions(*document, TheLocalSettings(), values, [](bool) {}).Value(), hr::Ok);
+        // The user's settings when the document closes, the workstation's at the end.
+        ASSERT_TRUE(document->ConfirmClose());
+        ASSERT_TRUE(SaveLocalSettings(TheLocalSettings(), *Store()));
+    }
+    // The file is small against its last compaction: the open does not suggest one.
+    Execute("UPDATE SystemSettings SET SizeAfterLastCompress = 1000000000");
+    TheLocalSettings() = LocalSettings{};
+    ASSERT_TRUE(LoadLocalSettings(TheLocalSettings(), *Store()));
+    FakeFrame frame;
+    FakeForm form;
+    FakeListHeader header;
+    auto restarted = OpenAs("anna", frame, form, header);
+    EXPECT_EQ(LoadOptions(*restarted, TheLocalSettings()), values);
+}
+
+TEST_F(OptionsValuesTest, AnotherWorkstationsCompactionRecordAndEditsBeforeOpeningSurvive) {
+    auto document = Open();
+    // Another workstation compacts and changes the template after this one opened the file.
+    Execute("UPDATE SystemSettings SET DateOfLastCompress = 46000.25, "
+            "SizeAfterLastCompress = 123456, email_template = 'theirs'");
+    OptionsValues values = *LoadOptions(*document, TheLocalSettings());
+    EXPECT_EQ(values.shared.email_template, "theirs") << "read anew when the sheet opens";
+    values.shared.BackupsToKeep = 9;
+    // ... and compacts once more while the sheet is open.
+    Execute("UPDATE SystemSettings SET DateOfLastCompress = 46001.5, SizeAfterLastCompress = 99");
+
+    ASSERT_EQ(ApplyOptions(*document, TheLocalSettings(), values, [](bool) {}).Value(), hr::Ok);
+    EXPECT_EQ(Query("SELECT DateOfLastCompress, SizeAfterLastCompress, BackupsToKeep, "
+                    "email_template FROM SystemSettings"),
+              QStringList({"46001.5|99|9|theirs"}));
+    EXPECT_EQ(document->SharedSettings().DateOfLastCompress, 46001.5);
+}
+
+} // namespace
+} // namespace quil::test

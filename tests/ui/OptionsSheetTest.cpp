@@ -1,0 +1,208 @@
+#include "ui/dialogs/OptionsSheet.h"
+#include "base/CommandIds.h"
+#include "base/MessageIds.h"
+#include "base/Messages.h"
+#include "document/DocumentFixture.h"
+#include "ui/ModalDriver.h"
+#include "ui/dialogs/HotkeyEdit.h"
+#include "ui/frame/MainFrame.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace quil {
+namespace {
+
+using test::ScriptedPrompt;
+
+// A real main frame on the fixture's database, logged in as Anna; command 203 opens the sheet.
+class OptionsSheetTest : public test::DocumentFixture {
+protected:
+    void OpenFrame() {
+        frame_ = std::make_unique<CMainFrame>();
+        doc_ = new CDefectDoc(*frame_, clock_, TheLocalSettings(), frame_.get());
+        frame_->SetDocument(doc_);
+        doc_->SetAutoLoginName(QStringLiteral("anna"));
+        ASSERT_TRUE(doc_->OpenDatabase(path_));
+        frame_->InitialUpdate();
+        frame_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    }
+
+    // Runs the options command; the action drives the sheet and must end it.
+    void RunOptions(const std::function<void(COptionsSheet*)>& action) {
+        QAction* options = frame_->Command(cmd::Options);
+        ASSERT_TRUE(options->isEnabled());
+        bool shown = false;
+        auto watch = test::WhenModal<COptionsSheet>([&](COptionsSheet* sheet) {
+            shown = true;
+            action(sheet);
+            if (sheet->isVisible())
+                sheet->reject(); // a failed expectation must not leave the test waiting
+        });
+        options->trigger();
+        EXPECT_TRUE(shown);
+    }
+
+    template <typename T> static T* Child(QWidget* sheet, const char* name) {
+        T* found = sheet->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    static void ClickOk(COptionsSheet* sheet) {
+        sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    }
+    static void Retype(QWidget* field, const QString& text) {
+        field->setFocus();
+        if (auto* line = qobject_cast<QLineEdit*>(field))
+            line->clear();
+        if (auto* spin = qobject_cast<QSpinBox*>(field))
+            spin->clear();
+        QTest::keyClicks(field, text);
+    }
+
+    std::unique_ptr<CMainFrame> frame_;
+    CDefectDoc* doc_ = nullptr;
+};
+
+TEST_F(OptionsSheetTest, EveryPageIsFilledFromItsStoreAndOkWritesThemBack) {
+    OpenFrame();
+    TheLocalSettings().mail.method = 0;
+    // Stored by another workstation after this one opened the file: the sheet reads it anew.
+    Execute("UPDATE SystemSettings SET CompressGrowthFactor = 2");
+    UserSettings user = doc_->Settings();
+    user.AutoRefreshList = 45;
+    doc_->ApplyUserSettings(user);
+    const QString mailTool = "\"/opt/mailer\" \"%textfile%\" -to \"%to%\" -server mail.team";
+
+    RunOptions([&](COptionsSheet* sheet) {
+        EXPECT_EQ(sheet->windowTitle(), "Options");
+        auto* pages = Child<QTabWidget>(sheet, "pages");
+        ASSERT_EQ(pages->count(), 3);
+        EXPECT_EQ(pages->tabText(0), "Mail");
+        EXPECT_EQ(pages->tabText(1), "&Other");
+        EXPECT_EQ(pages->tabText(2), "&Global");
+
+        // Mail: a method never set up shows the system mail.
+        EXPECT_TRUE(Child<QRadioButton>(sheet, "systemMail")->isChecked());
+        EXPECT_EQ(Child<QLineEdit>(sheet, "sendmailProgram")->text(), "/usr/sbin/sendmail");
+        Child<QRadioButton>(sheet, "mailTool")->click();
+        Child<QCheckBox>(sheet, "includeAttachments")->click();
+
+        // Other: 45 minutes show as the last entry not greater.
+        pages->setCurrentIndex(1);
+        auto* refresh = Child<QComboBox>(sheet, "autoRefreshList");
+        EXPECT_EQ(refresh->currentText(), "30 min");
+        EXPECT_EQ(Child<QComboBox>(sheet, "autoCloseDB")->currentText(), "05 min");
+        Child<QComboBox>(sheet, "autoCloseDB")->setCurrentIndex(3); // "15 min"
+        auto* hotkey = Child<HotkeyEdit>(sheet, "hotkey");
+        EXPECT_EQ(hotkey->Value(), 619);
+        QTest::keyClick(hotkey, Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(hotkey->Value(), 0x642);
+        Child<QCheckBox>(sheet, "notifyOfChanges")->click();
+        EXPECT_EQ(Child<QCheckBox>(sheet, "systray")->isEnabled(),
+                  QSystemTrayIcon::isSystemTrayAvailable());
+
+        // Global: the growth combo, the template's fixed pitch, and the checks on OK.
+        pages->setCurrentIndex(2);
+        auto* growth = Child<QComboBox>(sheet, "compressGrowthFactor");
+        EXPECT_EQ(growth->currentText(), "100%");
+        growth->setCurrentIndex(3); // "150%"
+        EXPECT_TRUE(QFontInfo(Child<QPlainTextEdit>(sheet, "emailTemplate")->font()).fixedPitch());
+        EXPECT_TRUE(Child<QLabel>(sheet, "defaultArguments")->text().contains("-r -j -q"));
+
+        auto* days = Child<QSpinBox>(sheet, "compressEveryNDays");
+        Retype(days, "181");
+        prompt_.AnswerMessage(answer::Ok);
+        pages->setCurrentIndex(0); // leaving the page takes its fields
+        EXPECT_EQ(pages->currentIndex(), 2) << "the page stays open";
+        EXPECT_EQ(prompt_.MessageTexts().last(), "Please enter an integer between 0 and 180.");
+        EXPECT_EQ(sheet->focusWidget(), days);
+
+        Retype(days, "30");
+        pages->setCurrentIndex(0);
+        ASSERT_EQ(pages->currentIndex(), 0) << "the page passes now";
+        auto* tool = Child<QLineEdit>(sheet, "sendmailTool");
+        tool->setText("\"/opt/mailer\" -to \"%to%\" -server mail.team");
+        prompt_.AnswerMessage(answer::Ok);
+        ClickOk(sheet);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(pages->currentIndex(), 2) << "OK brings the refused page up";
+        EXPECT_EQ(prompt_.MessageTexts().last(),
+                  FormatMessage(msg::ToolTokenMissing, QStringLiteral("%textfile%")));
+        EXPECT_EQ(sheet->focusWidget(), tool);
+        EXPECT_EQ(tool->selectedText(), tool->text());
+
+        // A browsed program gets the default arguments, and its placeholder server is refused.
+        prompt_.AnswerFile(QStringLiteral("/opt/mailer"));
+        Child<QPushButton>(sheet, "browseMailTool")->click();
+        EXPECT_TRUE(tool->text().startsWith("\"/opt/mailer\" \"%textfile%\" -to \"%to%\""));
+        prompt_.AnswerMessage(answer::Ok);
+        ClickOk(sheet);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(prompt_.MessageTexts().last(), MessageText(msg::MailServerUnnamed));
+        Retype(tool, mailTool);
+        ClickOk(sheet);
+        EXPECT_FALSE(sheet->isVisible());
+    });
+
+    const LocalSettings& local = TheLocalSettings();
+    EXPECT_EQ(local.mail.method, 3);
+    EXPECT_TRUE(local.includeAttachments);
+    EXPECT_EQ(doc_->Settings().Hotkey, 0x642);
+    EXPECT_EQ(doc_->Settings().AutoCloseDB, 15);
+    EXPECT_EQ(doc_->Settings().AutoRefreshList, 30);
+    EXPECT_EQ(doc_->Settings().NotifyOfChanges, 0);
+    EXPECT_EQ(Query("SELECT CompressEveryNDays, CompressGrowthFactor, sendmailTool "
+                    "FROM SystemSettings"),
+              QStringList({"30|3|" + mailTool}));
+}
+
+TEST_F(OptionsSheetTest, CancelChangesNothing) {
+    OpenFrame();
+    const UserSettings before = doc_->Settings();
+    const QStringList stored = Query("SELECT * FROM SystemSettings");
+    RunOptions([&](COptionsSheet* sheet) {
+        Child<QRadioButton>(sheet, "noMail")->click();
+        Child<QComboBox>(sheet, "autoRefreshList")->setCurrentIndex(0);
+        Retype(Child<QLineEdit>(sheet, "compressionTool"), "zip");
+        sheet->reject();
+    });
+    EXPECT_EQ(TheLocalSettings().mail.method, 1);
+    EXPECT_EQ(doc_->Settings(), before);
+    EXPECT_EQ(Query("SELECT * FROM SystemSettings"), stored);
+}
+
+TEST_F(OptionsSheetTest, AStoredMailMethodWithoutAButtonKeepsTheSheetClosed) {
+    OpenFrame();
+    TheLocalSettings().mail.method = 2;
+    prompt_.AnswerMessage(answer::Ok);
+    bool shown = false;
+    auto watch = test::WhenModal<COptionsSheet>(
+        [&](COptionsSheet* sheet) {
+            shown = true;
+            sheet->reject();
+        },
+        300);
+    frame_->Command(cmd::Options)->trigger();
+    QTest::qWait(400);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(prompt_.MessageTexts().last(), "invalid mail method value");
+    EXPECT_TRUE(frame_->isVisible()) << "the program goes on";
+}
+
+} // namespace
+} // namespace quil
