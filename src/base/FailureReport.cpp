@@ -3,11 +3,11 @@
 #include "base/ContextTrace.h"
 #include "base/ErrorRecord.h"
 #include "base/Messages.h"
+#include "base/PrivateFiles.h"
 #include "base/UserPrompt.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QLocale>
 #include <QTextStream>
 
@@ -68,16 +68,19 @@ void SetSupportMailAddress(const QString& address) {
 }
 
 QString DumpFilePath() {
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("Quillon.dump.txt"));
+    // The dump tells what the user was doing: only the user may read it, and a link planted
+    // under its name in a shared folder cannot make the program write elsewhere.
+    return QDir(PrivateTempFolder()).filePath(QStringLiteral("Quillon.dump.txt"));
 }
 
 QString WriteDumpFile(const QString& message, bool crashAdvice) {
     const QString path = DumpFilePath();
-    QFile file(path);
+    PrivateFile file(path);
     // Without a dump file the failure box that follows still tells the user what happened.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    if (!file.IsOpen())
         return QString();
-    QTextStream out(&file);
+    QString text;
+    QTextStream out(&text);
     const QString rule = QStringLiteral("------------------------------------------------\n");
     out << rule
         << "Quillon encountered an error. The error message will be shown below this window. "
@@ -106,7 +109,9 @@ QString WriteDumpFile(const QString& message, bool crashAdvice) {
     out << FormatText("Context:\n%s\n__________________________________________________________\n",
                       TakeContextTrace(false));
     out.flush();
-    file.close();
+    if (!file.Append(text.toUtf8()))
+        return QString();
+    file.Close();
     Prompt().ShowTextFile(path);
     return path;
 }

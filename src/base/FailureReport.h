@@ -25,7 +25,8 @@ int ReportDbFailure(HRESULT result, const QString& callerText = QString());
 QString SupportMailAddress();
 void SetSupportMailAddress(const QString& address);
 
-// Writes the failure into "Quillon.dump.txt" in the temporary folder and shows it; returns the
+// Writes the failure into "Quillon.dump.txt" in the user's private temporary folder
+// (PrivateTempFolder) and shows it; returns the
 // path, or an empty text when the file could not be written.
 QString WriteDumpFile(const QString& message, bool crashAdvice);
 QString DumpFilePath();

@@ -2,6 +2,7 @@
 #include "base/Check.h"
 #include "base/ContextTrace.h"
 #include "base/ErrorRecord.h"
+#include "base/FailureReport.h"
 #include "base/Messages.h"
 #include "base/Result.h"
 #include "base/UserPrompt.h"
@@ -55,7 +56,7 @@ protected:
     void TearDown() override { ContextTrace::Instance().Clear(); }
 
     QString DumpFile() const {
-        QFile file(temp.FilePath("Quillon.dump.txt"));
+        QFile file(DumpFilePath());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
@@ -249,7 +250,7 @@ TEST_F(MessageLoopGuardTest, UnreachableDatabaseShowsOnlyMessage153) {
     });
     EXPECT_EQ(prompt.MessageTexts(), QStringList{QString::fromUtf8(kCannotContinue)});
     EXPECT_TRUE(prompt.Asks(Kind::TextFile).empty());
-    EXPECT_FALSE(QFile::exists(temp.FilePath("Quillon.dump.txt")));
+    EXPECT_FALSE(QFile::exists(DumpFilePath()));
     EXPECT_EQ(destroyed, 1);
 }
 

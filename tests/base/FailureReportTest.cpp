@@ -1,6 +1,7 @@
 #include "base/FailureReport.h"
 #include "base/ContextTrace.h"
 #include "base/ErrorRecord.h"
+#include "base/PrivateFiles.h"
 #include "base/UserPrompt.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompt.h"
@@ -8,10 +9,12 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace quil {
 namespace {
@@ -164,8 +167,11 @@ TEST_P(DumpFileTest, WritesTheFixedTextThenTheFailureAndShowsTheFile) {
     const QString path = WriteDumpFile("disk on fire", crashAdvice);
     const QDateTime after = QDateTime::currentDateTime();
 
-    const QString expectedPath = temp.FilePath("Quillon.dump.txt");
+    // Inside the user's private folder under the temporary folder, closed to others.
+    const QString expectedPath =
+        temp.FilePath(QStringLiteral("quillon-%1/Quillon.dump.txt").arg(::geteuid()));
     EXPECT_EQ(path, expectedPath);
+    EXPECT_EQ(QFileInfo(expectedPath).dir().absolutePath(), PrivateTempFolder());
     const QString content = ReadUtf8(expectedPath);
     ASSERT_FALSE(content.isEmpty());
     ASSERT_TRUE(content.endsWith('\n'));
@@ -203,7 +209,7 @@ TEST_F(FailureReportTest, ANewDumpReplacesTheOldOne) {
     WriteDumpFile("first failure, a long story with crash advice", true);
     WriteDumpFile("second", false);
 
-    const QString content = ReadUtf8(temp.FilePath("Quillon.dump.txt"));
+    const QString content = ReadUtf8(DumpFilePath());
     EXPECT_EQ(content.count("Quillon encountered an error."), 1);
     EXPECT_FALSE(content.contains("DRWTSN32"));
     EXPECT_TRUE(content.contains("Error: second\n"));

@@ -15,18 +15,25 @@ inline QByteArray FileContent(const QString& path) {
 }
 
 // Points the user's temporary folder (TMPDIR) at a fresh directory for the life of the object,
-// so that dump files land there instead of in the machine's real temporary folder.
+// and sets the session's runtime folder aside, so that dump files and a mail's temporary files
+// land there instead of in the machine's real folders.
 class ScopedTempFolder {
 public:
-    ScopedTempFolder() : hadPrevious_(qEnvironmentVariableIsSet("TMPDIR")) {
+    ScopedTempFolder()
+        : hadPrevious_(qEnvironmentVariableIsSet("TMPDIR")),
+          hadRuntime_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
         previous_ = qgetenv("TMPDIR");
+        runtime_ = qgetenv("XDG_RUNTIME_DIR");
         qputenv("TMPDIR", dir_.path().toLocal8Bit());
+        qunsetenv("XDG_RUNTIME_DIR");
     }
     ~ScopedTempFolder() {
         if (hadPrevious_)
             qputenv("TMPDIR", previous_);
         else
             qunsetenv("TMPDIR");
+        if (hadRuntime_)
+            qputenv("XDG_RUNTIME_DIR", runtime_);
     }
     ScopedTempFolder(const ScopedTempFolder&) = delete;
     ScopedTempFolder& operator=(const ScopedTempFolder&) = delete;
@@ -40,7 +47,9 @@ public:
 private:
     QTemporaryDir dir_; // created under the temporary folder in force before the redirection
     bool hadPrevious_;
+    bool hadRuntime_;
     QByteArray previous_;
+    QByteArray runtime_;
 };
 
 } // namespace quil::test
