@@ -222,15 +222,17 @@ void CDefectDoc::DefectLoaded(bool loaded) {
 
 void CDefectDoc::DefectSaved(const DefectRecord& record, bool othersKept) {
     unread_.RememberOwnChange(record.Defect_ID, record.Modified);
-    if (notifier_) {
-        WaitCursor waitCursor;
-        notifier_->SendNotification(record, localSettings_.includeAttachments);
-    }
     UpdateListRow(record);
     if (othersKept)
         frame_.SetStatusText(QStringLiteral("Saved. Another user had changed other fields of "
                                             "this defect meanwhile; their changes were kept too."));
     emit editStateChanged();
+    // The mail goes last: a mail that cannot be sent (an addressee nobody knows) is reported
+    // without keeping the list and the commands from showing the defect as saved.
+    if (notifier_) {
+        WaitCursor waitCursor;
+        notifier_->SendNotification(record, localSettings_.includeAttachments);
+    }
 }
 
 void CDefectDoc::DefectReadAgain(const DefectRecord& record) {

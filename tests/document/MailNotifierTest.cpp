@@ -1,5 +1,7 @@
 #include "document/MailNotifier.h"
 #include "DocumentFixture.h"
+#include "base/Check.h"
+#include "defects/DefectColumns.h"
 #include "support/TempFolder.h"
 #include "workflow_mail/MailTransport.h"
 #include "workflow_mail/ProcessRunner.h"
@@ -111,6 +113,25 @@ TEST_F(MailNotifierTest, ToolMethodRunsTheSharedMailToolWithTheDefectsValues) {
     ASSERT_EQ(command.size(), 6);
     EXPECT_EQ(command.mid(0, 5), QStringList({"mailer", "-to", "tom@team", "-f", "anna@team"}));
     EXPECT_TRUE(command[5].endsWith(".txt"));
+}
+
+TEST_F(MailNotifierTest, AnUnknownAddresseeFailsTheMailButTheSaveShowsInTheList) {
+    const qint32 id = AddDefect("to nobody known", 9999, test::kAnna);
+    auto document = OpenAs("anna", frame_, form_, header_);
+    MailNotifier notifier(*document, TheLocalSettings(), nullptr, [this](ProcessRunner&) {
+        return std::make_unique<RecordingTransport>(sent_, TransportResult{});
+    });
+    document->SetNotifier(&notifier);
+    document->GoToDefect(id);
+    form_.Edit([](DefectRecord& r) { r.Subject = QStringLiteral("renamed"); });
+    EXPECT_THROW(document->SaveRecord(true), check::assertion_failed);
+    document->SetNotifier(nullptr);
+
+    EXPECT_TRUE(sent_.empty());
+    EXPECT_EQ(Query(QStringLiteral("SELECT subject FROM defectlist WHERE defect_id = %1").arg(id)),
+              QStringList{QStringLiteral("renamed")});
+    const DefectListModel& model = document->ListModel();
+    EXPECT_EQ(model.Text(model.RowOf(id), column::Subject), QStringLiteral("renamed"));
 }
 
 TEST_F(MailNotifierTest, AMailByHandGoesToTheChosenPeopleByTheChosenMethod) {
