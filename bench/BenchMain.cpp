@@ -33,23 +33,27 @@ const char* const kUsageText =
     "      log in as LOGIN and load the defect list once; the last line reads\n"
     "      rows=N seconds=S peak_rss_mb=M (S: the list refresh alone)\n"
     "  query FILE --user LOGIN [--export-query]\n"
-    "      print the list query that user's refresh runs, or the export query of the same rows\n";
+    "      print the list query that user's refresh runs, or the export query of the same rows\n"
+    "  search FILE --user LOGIN WORDS...\n"
+    "      load the list, then narrow it with the quick search for the words; the last line\n"
+    "      reads rows=N seconds=S (S: the search alone)\n";
 
-// The arguments after the command and the file: "--name value" pairs and "--flag" switches.
+// The arguments after the command and the file: "--name value" pairs, "--flag" switches and
+// the words that follow them.
 class Options {
 public:
     Options(const QStringList& arguments, int first) {
         for (int i = first; i < arguments.size(); ++i) {
             const QString& argument = arguments[i];
             if (!argument.startsWith(QLatin1String("--"))) {
-                bad_ = true;
+                words_ << argument;
                 continue;
             }
             const bool hasValue = i + 1 < arguments.size() && !arguments[i + 1].startsWith("--");
             values_.insert(argument.mid(2), hasValue ? arguments[++i] : QString());
         }
     }
-    bool Bad() const { return bad_; }
+    const QStringList& Words() const { return words_; }
     bool Has(const QString& name) const { return values_.contains(name); }
     QString Text(const QString& name) const { return values_.value(name); }
     // A positive number, the fallback when absent, nothing when malformed.
@@ -70,7 +74,7 @@ public:
 
 private:
     QHash<QString, QString> values_;
-    bool bad_ = false;
+    QStringList words_;
 };
 
 // The largest resident set the process has had, from the kernel's own accounting.
@@ -116,6 +120,16 @@ int Refresh(const QString& path, const Options& options, QTextStream& out) {
     return kSuccess;
 }
 
+int Search(const QString& path, const Options& options, QTextStream& out) {
+    HeadlessList list;
+    if (!list.Open(path, options.Text(QStringLiteral("user"))))
+        return kFailure;
+    list.Refresh();
+    const double seconds = list.Search(options.Words().join(QLatin1Char(' ')));
+    out << "rows=" << list.Rows() << " seconds=" << QString::number(seconds, 'f', 3) << '\n';
+    return kSuccess;
+}
+
 int Query(const QString& path, const Options& options, QTextStream& out) {
     HeadlessList list;
     if (!list.Open(path, options.Text(QStringLiteral("user"))))
@@ -136,20 +150,23 @@ int Run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     const QString& command = arguments[1];
     const QString& path = arguments[2];
     const Options options(arguments, 3);
-    if (options.Bad()) {
+    const bool search = command == QLatin1String("search");
+    if (search ? options.Words().isEmpty() : !options.Words().isEmpty()) {
         err << kUsageText;
         return kUsage;
     }
     if (command == QLatin1String("generate"))
         return Generate(path, options, out, err);
     const bool exportQuery = options.Has(QStringLiteral("export-query"));
-    if ((command != QLatin1String("refresh") && command != QLatin1String("query")) ||
+    if ((command != QLatin1String("refresh") && command != QLatin1String("query") && !search) ||
         options.Text(QStringLiteral("user")).isEmpty() ||
         !options.OnlyKnown({"user", "export-query"}) ||
         (exportQuery && command != QLatin1String("query"))) {
         err << kUsageText;
         return kUsage;
     }
+    if (search)
+        return Search(path, options, out);
     return command == QLatin1String("refresh") ? Refresh(path, options, out)
                                                : Query(path, options, out);
 }

@@ -37,6 +37,13 @@ double HeadlessList::Refresh() {
     return elapsed.count();
 }
 
+double HeadlessList::Search(const QString& words) {
+    const auto start = std::chrono::steady_clock::now();
+    document_->OnQuickSearch(words);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count();
+}
+
 int HeadlessList::Rows() const {
     return document_->ListModel().rowCount();
 }

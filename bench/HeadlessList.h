@@ -29,6 +29,8 @@ public:
     bool Open(const QString& path, const QString& login);
     // Reloads the list; returns the seconds the refresh took.
     double Refresh();
+    // Narrows the loaded list with the quick search; the seconds it took.
+    double Search(const QString& words);
     int Rows() const;
 
     // The texts the last refresh would run again: the list query, and the export of the same

@@ -39,6 +39,15 @@ if(NOT output MATCHES "^SELECT defectlist.defect_id.* ORDER BY .*;\n$")
     message(FATAL_ERROR "unexpected export query: ${output}")
 endif()
 
+# The quick search narrows the list to the defects that name the tray icon, in any case.
+run(search "${WORK}/first.quil" --user user01 TRAY icon)
+if(NOT output MATCHES "rows=([0-9]+) seconds=[0-9.]+\n$")
+    message(FATAL_ERROR "unexpected last line: ${output}")
+endif()
+if(CMAKE_MATCH_1 LESS 1 OR CMAKE_MATCH_1 GREATER 299)
+    message(FATAL_ERROR "the search kept ${CMAKE_MATCH_1} of about 300 rows")
+endif()
+
 execute_process(COMMAND "${BENCH}" refresh "${WORK}/first.quil" --user nobody-here
                 RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
 if(result EQUAL 0)

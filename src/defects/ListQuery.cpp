@@ -11,6 +11,14 @@ ListWhere BuildListWhere(const ListConditions& conditions) {
         QStringLiteral(
             " WHERE ( (statusid<>0 and statusid<>999) or (fromid=0 or fromid=@loggedInId) ) "),
         conditions.loggedInId);
+    if (!conditions.searchWords.isEmpty()) {
+        where.text +=
+            QStringLiteral(" AND quil_search(?1, defectlist.Subject, defectlist.Description, "
+                           "defectlist.Comments, defectlist.History, defectlist.foundversion, "
+                           "defectlist.fixedversion)");
+        where.params = {conditions.searchWords.join(QLatin1Char('\n'))};
+        where.searched = true;
+    }
     if (conditions.filterApplies) {
         const QString filter = SubstituteKeywords(conditions.filterText, conditions.loggedInId);
         where.valid = FilterTextIsBalanced(filter);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "storage/SqliteSupport.h"
+
 #include <QString>
+#include <QStringList>
 
 namespace quil {
 
@@ -11,17 +14,22 @@ struct ListConditions {
     QString filterText;
     bool myDefects = false;
     QString orderBy; // the view's ORDER BY text, may be empty
+    // The quick search: every word must occur in the defect's texts.
+    QStringList searchWords;
 };
 
 struct ListWhere {
     QString text;          // the WHERE part followed by the ORDER BY part
     bool filtered = false; // the filter or "My defects" contributed
     bool valid = true;     // false when the filter's parentheses do not balance
+    bool searched = false; // the quick search narrowed it
+    db::Params params;     // the quick search's words, bound as the first parameter
 };
 
-// The base condition, then " AND (" filter ")" when the filter applies, then " AND ToID=%d"
-// for "My defects", then the ORDER BY. The filter stands in parentheses so that an OR at its
-// top level cannot widen the base condition.
+// The base condition, then the quick search, then " AND (" filter ")" when the filter applies,
+// then " AND ToID=%d" for "My defects", then the ORDER BY. The search's words are a parameter,
+// never SQL text; it comes before the filter so that a "?" in a filter cannot take its place. The
+// filter stands in parentheses so that an OR at its top level cannot widen the base condition.
 ListWhere BuildListWhere(const ListConditions& conditions);
 
 // The record select followed by the WHERE and ORDER BY. Without the filters (the fallback for

@@ -103,6 +103,8 @@ public:
     void OnFilterSelected(qint32 filterId);
     void OnFilterSwitch(bool checked);
     void OnMyDefectsSwitch(bool checked);
+    // The words typed in the search field narrow the list; an empty text shows it whole.
+    void OnQuickSearch(const QString& text);
     void OnViewSelected(qint32 viewId);
     void OnHeaderClick(int column);
     void OnToggleColumn(int index);
@@ -205,7 +207,7 @@ private:
 
     // the list (DefectDocList.cpp)
     ListConditions CurrentConditions() const;
-    void ShowCountText(int rows, bool filtered);
+    void ShowCountText(int rows);
     // After rows were added or removed outside a refresh.
     void UpdateCountText();
 
@@ -225,6 +227,8 @@ private:
     ListHeader* header_ = nullptr;
     // Whether the rows shown passed a filter or "My defects" (the count text's form).
     bool listFiltered_ = false;
+    // Whether the quick search narrowed them.
+    bool listSearched_ = false;
     CurrentDefect current_;
 
     bool databaseOpen_ = false;

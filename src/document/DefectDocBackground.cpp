@@ -83,7 +83,7 @@ void CDefectDoc::ExportList(const QString& path, const ExportProgress& progress)
                                                     QStringLiteral("the parentheses of the filter "
                                                                    "do not balance"));
     valid.Check();
-    WriteListExport(GetConnection(), ExportQueryText(where), path, progress);
+    WriteListExport(GetConnection(), ExportQueryText(where), path, progress, where.params);
 }
 
 } // namespace quil

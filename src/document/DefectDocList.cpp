@@ -32,11 +32,12 @@ bool CDefectDoc::RefreshList(bool ask) {
 
     const ListConditions conditions = CurrentConditions();
     ListWhere query = BuildListQuery(conditions, true);
-    DefectList::Load loaded = rows_.LoadRows(GetConnection(), query.text, query.valid);
+    DefectList::Load loaded =
+        rows_.LoadRows(GetConnection(), query.text, query.params, query.valid);
     if (loaded.opened == hr::CommandTextError && query.filtered) {
         // The filter is not valid: list with the base condition alone and say so.
         query = BuildListQuery(conditions, false);
-        loaded = rows_.LoadRows(GetConnection(), query.text, true);
+        loaded = rows_.LoadRows(GetConnection(), query.text, query.params, true);
         if (loaded.opened != hr::CommandTextError) {
             waitCursor.Suspend();
             ShowMessage(msg::InvalidFilter, mb::Ok);
@@ -51,6 +52,7 @@ bool CDefectDoc::RefreshList(bool ask) {
     // the failure is reported once they are.
     std::optional<ErrorRecord> readError = TakeLastErrorRecord();
     listFiltered_ = query.filtered;
+    listSearched_ = query.searched;
     ShowSortIndicator(list_.View(), *header_, localSettings_.engineSortsLongTexts);
 
     const DefectListModel& model = rows_.Model();
@@ -63,7 +65,7 @@ bool CDefectDoc::RefreshList(bool ask) {
         if (model.rowCount() > 0 && current_.Id() == model.DefectIdAt(0))
             rows_.SelectRow(0);
     }
-    ShowCountText(model.rowCount(), listFiltered_);
+    ShowCountText(model.rowCount());
     if (Failed(loaded.read)) {
         if (readError)
             SetLastErrorRecord(*readError);
@@ -74,8 +76,8 @@ bool CDefectDoc::RefreshList(bool ask) {
     return true;
 }
 
-void CDefectDoc::ShowCountText(int rows, bool filtered) {
-    if (!filtered) {
+void CDefectDoc::ShowCountText(int rows) {
+    if (!listFiltered_ && !listSearched_) {
         frame_.SetStatusText(FormatMessage(msg::EntryCount, rows));
         return;
     }
@@ -84,12 +86,15 @@ void CDefectDoc::ShowCountText(int rows, bool filtered) {
         GetConnection(), QStringLiteral("SELECT COUNT(*) AS totalNumberOfDefects from defectlist"),
         total);
     counted.Check();
-    frame_.SetStatusText(FormatMessage(msg::FilteredEntryCount, rows, int(total)));
+    // A searched list says so, or the user wonders where the other defects went.
+    frame_.SetStatusText(listSearched_
+                             ? QStringLiteral("%1 of %2 entries (searched)").arg(rows).arg(total)
+                             : FormatMessage(msg::FilteredEntryCount, rows, int(total)));
 }
 
 void CDefectDoc::UpdateCountText() {
     if (header_)
-        ShowCountText(rows_.RowCount(), listFiltered_);
+        ShowCountText(rows_.RowCount());
 }
 
 void CDefectDoc::UpdateListRow(const DefectRecord& record) {
@@ -137,6 +142,11 @@ void CDefectDoc::OnFilterSwitch(bool checked) {
     list_.SwitchFilter(checked);
     RefreshList();
     emit filterComboChanged();
+}
+
+void CDefectDoc::OnQuickSearch(const QString& text) {
+    list_.SetSearch(text);
+    RefreshList();
 }
 
 void CDefectDoc::OnMyDefectsSwitch(bool checked) {

@@ -16,12 +16,13 @@ constexpr int kRowsPerRepaint = 100;
 
 DefectList::DefectList(const LookupLists& lookups) : model_(lookups), selection_(&model_) {}
 
-DefectList::Load DefectList::LoadRows(db::Session& session, const QString& queryText, bool valid) {
+DefectList::Load DefectList::LoadRows(db::Session& session, const QString& queryText,
+                                      const db::Params& params, bool valid) {
     if (!valid)
         return {db::FailWithText(hr::CommandTextError,
                                  QStringLiteral("the parentheses of the filter do not balance"))};
     db::Query query;
-    const HRESULT opened = query.Open(session, queryText, {}, {true});
+    const HRESULT opened = query.Open(session, queryText, params, {true});
     if (Failed(opened))
         return {opened};
     CHResult moved = query.MoveNext();

@@ -2,6 +2,7 @@
 
 #include "DefectListModel.h"
 #include "base/HResult.h"
+#include "storage/SqliteSupport.h"
 
 #include <QItemSelectionModel>
 #include <QObject>
@@ -36,7 +37,8 @@ public:
     };
     // Replaces the rows by those of the query, read only: filters are the users' own
     // conditions and may read, never change anything.
-    Load LoadRows(db::Session& session, const QString& queryText, bool valid);
+    Load LoadRows(db::Session& session, const QString& queryText, const db::Params& params,
+                  bool valid);
     void Clear();
 
     // Makes the row the focused, selected one and asks the view to show it.

@@ -3,6 +3,8 @@
 #include "UserSettings.h"
 #include "filters_views/ListHeader.h"
 
+#include <QRegularExpression>
+
 namespace quil {
 
 void ListState::Restore(const UserSettings& settings) {
@@ -25,6 +27,7 @@ void ListState::Reset() {
     viewId_ = 1;
     filterId_ = 1;
     view_.Invalidate();
+    searchWords_.clear();
 }
 
 ListConditions ListState::Conditions(qint32 loggedInId, bool engineSortsLongTexts) const {
@@ -34,7 +37,12 @@ ListConditions ListState::Conditions(qint32 loggedInId, bool engineSortsLongText
     conditions.filterText = filter_.text;
     conditions.myDefects = myDefects_;
     conditions.orderBy = BuildOrderBy(view_, engineSortsLongTexts);
+    conditions.searchWords = searchWords_;
     return conditions;
+}
+
+void ListState::SetSearch(const QString& text) {
+    searchWords_ = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
 void ListState::ReadFilterEntries(db::Session& session, qint32 loggedInId) {

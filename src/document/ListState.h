@@ -48,6 +48,9 @@ public:
     // "On" stays off while the loaded filter has no text.
     void SwitchFilter(bool on) { filterOn_ = on && !filter_.text.isEmpty(); }
     void SwitchMyDefects(bool on) { myDefects_ = on; }
+    // The quick search's words, split at white space; an empty text ends the search.
+    void SetSearch(const QString& text);
+    const QStringList& SearchWords() const { return searchWords_; }
     // A view other than the current one is loaded at the next refresh.
     void ChooseView(qint32 viewId);
     void SortByHeader(int column);
@@ -65,6 +68,7 @@ private:
     ViewSettings view_;
     std::vector<ComboEntry> filterEntries_;
     std::vector<ComboEntry> viewEntries_;
+    QStringList searchWords_;
 };
 
 } // namespace quil

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExportFormat.h"
+#include "storage/SqliteSupport.h"
 
 #include <QString>
 #include <functional>
@@ -23,9 +24,10 @@ constexpr qint64 kExportProgressInterval = 100;
 // lookup tables are left out. The file is replaced only when everything was written, so a
 // failure leaves an existing file as it was. Throws check::assertion_failed "Could not open
 // output file!", check::abort_on "Writing output file failed!", or the query's CHResult, all
-// under the operation context "Exporting database table".
+// under the operation context "Exporting database table". The parameters are bound to the
+// query (the quick search's words).
 void WriteListExport(db::Session& session, const QString& queryText, const QString& path,
-                     const ExportProgress& progress = {});
+                     const ExportProgress& progress = {}, const db::Params& params = {});
 
 // The same into a device already open for writing (standard output, a buffer). The query
 // is read up to its first row before anything is written; a later failure leaves what was

@@ -1,5 +1,7 @@
 #include "DbSession.h"
 
+#include "TextSearch.h"
+
 #include "base/ErrorRecord.h"
 
 #include <QFileInfo>
@@ -53,6 +55,7 @@ HRESULT Session::Open(const QString& path) {
     }
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    RegisterTextSearch(handle);
 
     QString journal;
     HRESULT result = ReadPragmaText(handle, "PRAGMA journal_mode", journal);

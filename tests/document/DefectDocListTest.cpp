@@ -5,7 +5,9 @@
 #include "base/Messages.h"
 #include "filters_views/DefectColumnTable.h"
 
+#include "support/TempFolder.h"
 #include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace quil::test {
@@ -86,6 +88,48 @@ TEST_F(DefectDocListTest, AFilterWithATopLevelOrCannotWidenTheBaseCondition) {
     UseFilter(*document, "statusid=1 OR statusid=0");
     EXPECT_EQ(Subjects(*document), QStringList{"new one"});
     EXPECT_EQ(frame_.statusText, FormatMessage(msg::FilteredEntryCount, 1, 2));
+}
+
+TEST_F(DefectDocListTest, QuickSearchNarrowsTheListAndTheExportWithMyDefects) {
+    AddDefect("Crash on start", kAnna);
+    AddDefect("crash when saving", kTom);
+    AddDefect("Ärger mit Umlauten", kAnna);
+    AddDefect("x' OR 1=1 -- typed in a subject", kAnna);
+    AddDefect("grew by 100%", kAnna);
+    auto document = OpenAs("anna", frame_, form_, header_);
+
+    const struct {
+        const char* words;
+        bool myDefects;
+        QStringList subjects;
+    } cases[] = {
+        {"CRASH", false, {"Crash on start", "crash when saving"}},
+        {"crash start", false, {"Crash on start"}},
+        {"crash", true, {"Crash on start"}},
+        {"ärger", false, {"Ärger mit Umlauten"}},
+        {"x' OR 1=1 --", false, {"x' OR 1=1 -- typed in a subject"}},
+        {"%", false, {"grew by 100%"}},
+        {"_", false, {}},
+    };
+    for (const auto& c : cases) {
+        document->OnMyDefectsSwitch(c.myDefects);
+        document->OnQuickSearch(QString::fromUtf8(c.words));
+        EXPECT_EQ(Subjects(*document), c.subjects) << c.words;
+        EXPECT_EQ(frame_.statusText,
+                  QStringLiteral("%1 of 5 entries (searched)").arg(c.subjects.size()))
+            << c.words;
+    }
+    document->OnMyDefectsSwitch(false);
+    document->OnQuickSearch(QStringLiteral("crash"));
+    const QString out = folder_.Path("searched.csv");
+    document->ExportList(out);
+    const QByteArray exported = test::FileContent(out);
+    EXPECT_TRUE(exported.contains("crash when saving"));
+    EXPECT_FALSE(exported.contains("Umlauten")) << "the export writes the list as searched";
+
+    document->OnQuickSearch(QStringLiteral("  "));
+    EXPECT_EQ(document->ListModel().rowCount(), 5) << "an empty search shows the whole list";
+    EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 5));
 }
 
 class InvalidFilterTest : public DefectDocListTest,

@@ -63,6 +63,27 @@ TEST_F(MainFrameTest, NewDefectTypedAndSavedWithTheKeyboardReachesListAndDatabas
     EXPECT_FALSE(frame_->Command(cmd::SaveRecord)->isEnabled()) << "nothing left to save";
 }
 
+TEST_F(MainFrameTest, CtrlFAWordAndEnterNarrowTheListAndEscapeBringsItBack) {
+    AddDefect(QStringLiteral("Crash on start"));
+    AddDefect(QStringLiteral("slow export"));
+    AddDefect(QStringLiteral("crash when saving"));
+    OpenFrame();
+    frame_->FormView()->findChild<QLineEdit*>(QStringLiteral("subject"))->setFocus();
+    Press(Qt::CTRL | Qt::Key_F);
+    auto* search = frame_->findChild<QLineEdit*>(QStringLiteral("quickSearch"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(search->hasFocus()) << "Ctrl+F reaches the search from the form";
+    QTest::keyClicks(search, QStringLiteral("CRASH"));
+    Press(Qt::Key_Return);
+    EXPECT_EQ(ListColumn(2), QStringList({"Crash on start", "crash when saving"}));
+    EXPECT_TRUE(frame_->findChild<QLabel*>(QStringLiteral("messagePane"))
+                    ->text()
+                    .endsWith(QStringLiteral("(searched)")));
+    Press(Qt::Key_Escape);
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_EQ(ListColumn(2).size(), 3);
+}
+
 TEST_F(MainFrameTest, HeaderClickSortsTheListByThatColumn) {
     AddDefect(QStringLiteral("beta"));
     AddDefect(QStringLiteral("alpha"));

@@ -5,8 +5,12 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 
 namespace quil {
@@ -37,12 +41,16 @@ QToolButton* PushLikeSwitch(const QString& text, const QString& name, QWidget* p
     return button;
 }
 
+// A pause this long after the last key runs the search typed so far.
+constexpr int kSearchPauseMs = 500;
+
 } // namespace
 
 CMyDialogBar::CMyDialogBar(CDefectDoc& doc, QWidget* parent)
     : QWidget(parent), doc_(doc), views_(new QComboBox(this)), filters_(new QComboBox(this)),
       filterOn_(PushLikeSwitch(QStringLiteral("On"), QStringLiteral("filterOn"), this)),
-      myDefects_(PushLikeSwitch(QStringLiteral("My defects"), QStringLiteral("myDefects"), this)) {
+      myDefects_(PushLikeSwitch(QStringLiteral("My defects"), QStringLiteral("myDefects"), this)),
+      search_(new QLineEdit(this)), searchPause_(new QTimer(this)) {
     setObjectName(QStringLiteral("dialogBar"));
     views_->setObjectName(QStringLiteral("viewCombo"));
     filters_->setObjectName(QStringLiteral("filterCombo"));
@@ -65,7 +73,33 @@ CMyDialogBar::CMyDialogBar(CDefectDoc& doc, QWidget* parent)
     layout->addWidget(filterOn_);
     layout->addSpacing(12);
     layout->addWidget(myDefects_);
-    layout->addStretch(1);
+    layout->addSpacing(12);
+    layout->addWidget(search_, 1);
+
+    search_->setObjectName(QStringLiteral("quickSearch"));
+    search_->setPlaceholderText(QStringLiteral("Search (Ctrl+F)"));
+    search_->setToolTip(QStringLiteral(
+        "Shows the defects whose subject, description, comments, versions or history contain "
+        "every word typed here. Enter or a short pause searches; Escape shows the whole list."));
+    search_->setClearButtonEnabled(true);
+    search_->setMinimumWidth(160);
+    search_->installEventFilter(this);
+    searchPause_->setSingleShot(true);
+    searchPause_->setInterval(kSearchPauseMs);
+    connect(search_, &QLineEdit::textEdited, searchPause_, qOverload<>(&QTimer::start));
+    connect(searchPause_, &QTimer::timeout, this, &CMyDialogBar::Search);
+    connect(search_, &QLineEdit::returnPressed, this, &CMyDialogBar::Search);
+    // The clear button empties the field without a key: the whole list comes back at once.
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.isEmpty())
+            Search();
+    });
+    auto* findShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    findShortcut->setContext(Qt::WindowShortcut);
+    connect(findShortcut, &QShortcut::activated, this, [this] {
+        search_->setFocus(Qt::ShortcutFocusReason);
+        search_->selectAll();
+    });
 
     connect(&doc_, &CDefectDoc::viewComboChanged, this, &CMyDialogBar::FillViews);
     connect(&doc_, &CDefectDoc::filterComboChanged, this, &CMyDialogBar::FillFilters);
@@ -85,6 +119,24 @@ CMyDialogBar::CMyDialogBar(CDefectDoc& doc, QWidget* parent)
         QuilApplication::RunCommand([this, checked] { doc_.OnMyDefectsSwitch(checked); });
         myDefects_->setChecked(doc_.List().MyDefects());
     });
+}
+
+void CMyDialogBar::Search() {
+    searchPause_->stop();
+    const QString text = search_->text().trimmed();
+    if (text == searched_)
+        return;
+    searched_ = text;
+    QuilApplication::RunCommand([this, text] { doc_.OnQuickSearch(text); });
+}
+
+bool CMyDialogBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == search_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !search_->text().isEmpty()) {
+        search_->clear(); // searches again through textChanged
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CMyDialogBar::FillViews() {

@@ -2,15 +2,18 @@
 
 #include <QWidget>
 
-class QToolButton;
 class QComboBox;
+class QLineEdit;
+class QTimer;
+class QToolButton;
 
 namespace quil {
 
 class CDefectDoc;
 
-// The bar below the toolbar: the view and filter selectors and the "On" and "My defects"
-// switches. The document owns their meaning; the bar shows its state and passes choices on.
+// The bar below the toolbar: the view and filter selectors, the "On" and "My defects"
+// switches and the quick search (Ctrl+F). The document owns their meaning; the bar shows its
+// state and passes choices on.
 class CMyDialogBar : public QWidget {
     Q_OBJECT
 public:
@@ -19,12 +22,18 @@ public:
 private:
     void FillViews();
     void FillFilters();
+    // Runs the search typed, unless it is the one the list already shows.
+    void Search();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     CDefectDoc& doc_;
     QComboBox* views_;
     QComboBox* filters_;
     QToolButton* filterOn_;
     QToolButton* myDefects_;
+    QLineEdit* search_;
+    QTimer* searchPause_;
+    QString searched_;
 };
 
 } // namespace quil
