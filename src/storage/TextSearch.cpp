@@ -13,6 +13,9 @@ namespace {
 struct SearchWords {
     QList<QByteArray> asciiWords; // lower case; found byte by byte in UTF-8 text
     QStringList otherWords;       // case-folded; found in the decoded text
+    // For each of the other words its longest run of ASCII characters, lower case: a text
+    // without it cannot hold the word, and finding that out needs no decoding.
+    QList<QByteArray> otherWordsAscii;
 };
 
 bool IsAscii(const QByteArray& bytes) {
@@ -44,10 +47,23 @@ SearchWords ParseWords(sqlite3_value* argument) {
     const QString all = QString::fromUtf8(text ? text : "");
     for (const QString& word : all.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QByteArray utf8 = word.toUtf8();
-        if (IsAscii(utf8))
+        if (IsAscii(utf8)) {
             words.asciiWords << utf8.toLower();
-        else
-            words.otherWords << word.toCaseFolded();
+            continue;
+        }
+        words.otherWords << word.toCaseFolded();
+        QByteArray longest;
+        QByteArray run;
+        for (const char c : utf8.toLower() + '\x80') {
+            if (static_cast<unsigned char>(c) < 0x80) {
+                run += c;
+                continue;
+            }
+            if (run.size() > longest.size())
+                longest = run;
+            run.clear();
+        }
+        words.otherWordsAscii << longest;
     }
     return words;
 }
@@ -75,6 +91,17 @@ void Search(sqlite3_context* context, int count, sqlite3_value** values) {
         for (int i = 1; i < count && !found; ++i) {
             const auto [text, length] = columnText(i);
             found = ContainsAscii(text, length, word);
+        }
+        if (!found) {
+            sqlite3_result_int(context, 0);
+            return;
+        }
+    }
+    for (const QByteArray& run : words->otherWordsAscii) {
+        bool found = run.isEmpty();
+        for (int i = 1; i < count && !found; ++i) {
+            const auto [text, length] = columnText(i);
+            found = ContainsAscii(text, length, run);
         }
         if (!found) {
             sqlite3_result_int(context, 0);
