@@ -2,7 +2,7 @@
 #include "base/CommandIds.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
-#include "document/DocumentFixture.h"
+#include "ui/MainFrameFixture.h"
 #include "ui/ModalDriver.h"
 #include "ui/dialogs/HotkeyEdit.h"
 #include "ui/frame/MainFrame.h"
@@ -29,19 +29,8 @@ namespace {
 using test::ScriptedPrompt;
 
 // A real main frame on the fixture's database, logged in as Anna; command 203 opens the sheet.
-class OptionsSheetTest : public test::DocumentFixture {
+class OptionsSheetTest : public test::MainFrameFixture {
 protected:
-    void OpenFrame() {
-        frame_ = std::make_unique<CMainFrame>();
-        doc_ = new CDefectDoc(*frame_, clock_, TheLocalSettings(), frame_.get());
-        frame_->SetDocument(doc_);
-        doc_->SetAutoLoginName(QStringLiteral("anna"));
-        ASSERT_TRUE(doc_->OpenDatabase(path_));
-        frame_->InitialUpdate();
-        frame_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
-    }
-
     // Runs the options command; the action drives the sheet and must end it.
     void RunOptions(const std::function<void(COptionsSheet*)>& action) {
         QAction* options = frame_->Command(cmd::Options);
@@ -73,9 +62,6 @@ protected:
             spin->clear();
         QTest::keyClicks(field, text);
     }
-
-    std::unique_ptr<CMainFrame> frame_;
-    CDefectDoc* doc_ = nullptr;
 };
 
 TEST_F(OptionsSheetTest, EveryPageIsFilledFromItsStoreAndOkWritesThemBack) {

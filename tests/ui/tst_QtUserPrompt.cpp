@@ -1,6 +1,7 @@
 #include "ModalDriver.h"
 #include "ui/dialogs/DBRetryDialog.h"
 #include "ui/dialogs/QtUserPrompt.h"
+#include "ui/frame/MainFrameCommands.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -265,12 +266,7 @@ void QtUserPromptTest::savedNameTakesTheChosenTypesExtension() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QtUserPrompt prompt;
-    FileChoice choice;
-    choice.mode = FileChoice::Mode::Save;
-    choice.filter = QStringLiteral(
-        "Textdatei (*.txt)|*.txt|Komma getrennte Liste (*.csv)|*.csv|XML Datei|*.xml||");
-    choice.defaultSuffix = QStringLiteral("txt");
-    choice.overwritePrompt = true;
+    const FileChoice choice = ExportFileChoice();
 
     QString chosenType;
     const auto watch = test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {

@@ -177,14 +177,18 @@ void MainFrameCommands::OptionsCommand() {
     }).Check();
 }
 
-void MainFrameCommands::ExportCommand() {
+FileChoice ExportFileChoice() {
     FileChoice choice;
     choice.mode = FileChoice::Mode::Save;
     choice.filter = QStringLiteral(
         "Textdatei (*.txt)|*.txt|Komma getrennte Liste (*.csv)|*.csv|XML Datei|*.xml||");
     choice.defaultSuffix = QStringLiteral("txt");
     choice.overwritePrompt = true;
-    const std::optional<QString> path = Prompt().ChooseFile(choice);
+    return choice;
+}
+
+void MainFrameCommands::ExportCommand() {
+    const std::optional<QString> path = Prompt().ChooseFile(ExportFileChoice());
     if (!path)
         return;
     WaitCursor wait;

@@ -8,6 +8,7 @@ class QMenu;
 
 namespace quil {
 
+struct FileChoice;
 class CDefectDoc;
 class CMainFrame;
 class EditCommands;
@@ -44,5 +45,9 @@ private:
     EditCommands* editCommands_;
     QPointer<CDefectDoc> doc_;
 };
+
+// The export's save dialog: its three formats, "txt" when none is typed, and the question
+// before an existing file is replaced.
+FileChoice ExportFileChoice();
 
 } // namespace quil
