@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -82,6 +84,37 @@ TEST_F(MainFrameTest, CtrlFAWordAndEnterNarrowTheListAndEscapeBringsItBack) {
     Press(Qt::Key_Escape);
     EXPECT_TRUE(search->text().isEmpty());
     EXPECT_EQ(ListColumn(2).size(), 3);
+}
+
+TEST_F(MainFrameTest, ContextHelpOpensTheGuideAtTheSectionOfTheFocusedControl) {
+    AddDefect(QStringLiteral("one"));
+    OpenFrame();
+    const struct {
+        const char* focus;
+        const char* section;
+    } cases[] = {{"defectList", "The defect list"},
+                 {"quickSearch", "Quick search"},
+                 {"subject", "The defect form"}};
+    for (const auto& c : cases) {
+        auto* target = frame_->findChild<QWidget*>(QLatin1String(c.focus));
+        ASSERT_NE(target, nullptr) << c.focus;
+        frame_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+        target->setFocus();
+        frame_->Command(cmd::ContextHelp)->trigger();
+        auto* guide = frame_->findChild<QTextBrowser*>(QStringLiteral("guide"));
+        ASSERT_NE(guide, nullptr);
+        EXPECT_TRUE(guide->isVisible());
+        EXPECT_EQ(guide->textCursor().block().text(), QLatin1String(c.section)) << c.focus;
+    }
+    frame_->Command(cmd::HelpTopics)->trigger();
+    auto* guide = frame_->findChild<QTextBrowser*>(QStringLiteral("guide"));
+    EXPECT_TRUE(guide->toPlainText().startsWith(QStringLiteral("Quillon user guide")));
+    EXPECT_FALSE(
+        guide->document()
+            ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("images/main-window.png")))
+            .isNull())
+        << "the guide's pictures travel with it";
 }
 
 TEST_F(MainFrameTest, HeaderClickSortsTheListByThatColumn) {

@@ -3,6 +3,7 @@
 #include "EditCommands.h"
 #include "FrameCommands.h"
 #include "MainFrame.h"
+#include "MyDialogBar.h"
 #include "SendMailCommand.h"
 #include "app/QuilApp.h"
 #include "base/CommandIds.h"
@@ -12,13 +13,16 @@
 #include "document/DefectDoc.h"
 #include "filters_views/ListColumns.h"
 #include "ui/common/QuilApplication.h"
+#include "ui/defect/AttachementsDialog.h"
 #include "ui/defect/DefectListView.h"
 #include "ui/defect/DefectView.h"
 #include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/HelpWindow.h"
 #include "ui/dialogs/OptionsSheet.h"
 #include "workstation/LocalSettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
@@ -31,8 +35,26 @@ namespace {
 
 // Commands whose dialogs come with later work: present in the menus, never enabled.
 constexpr int kNotYetAvailable[] = {cmd::OrganizeViews, cmd::OrganizeFilters, cmd::FilterDialog,
-                                    cmd::HelpTopics,    cmd::ContextHelp,     cmd::Help,
                                     cmd::Split};
+
+// The guide's section about the control that has the focus, or none.
+QString SectionAbout(QWidget* focused) {
+    if (focused && focused->objectName() == QLatin1String("quickSearch"))
+        return QStringLiteral("Quick search");
+    for (QWidget* widget = focused; widget; widget = widget->parentWidget()) {
+        if (qobject_cast<CDefectListView*>(widget))
+            return QStringLiteral("The defect list");
+        if (qobject_cast<CAttachementsDialog*>(widget))
+            return QStringLiteral("Attachments");
+        if (widget->objectName() == QLatin1String("status"))
+            return QStringLiteral("The workflow");
+        if (qobject_cast<CDefectView*>(widget))
+            return QStringLiteral("The defect form");
+        if (qobject_cast<CMyDialogBar*>(widget))
+            return QStringLiteral("Filters and views");
+    }
+    return {};
+}
 
 } // namespace
 
@@ -61,6 +83,9 @@ MainFrameCommands::MainFrameCommands(CMainFrame& frame)
     Route(cmd::SendMail, [this] { SendMailForSelection(*doc_, frame_, TheLocalSettings()); });
     Route(cmd::Homepage, [this] { Homepage(); });
     Route(cmd::AppAbout, [this] { ShowAbout(); });
+    Route(cmd::HelpTopics, [this] { ShowHelp(false); });
+    Route(cmd::Help, [this] { ShowHelp(false); });
+    Route(cmd::ContextHelp, [this] { ShowHelp(true); });
     Route(cmd::RemoveLocalSettings, [this] { RemoveLocalSettingsCommand(); });
     Route(cmd::OpenQuillon, [this] { frame_.ShowWindowCommand(); });
     Route(cmd::AppExit, [this] { frame_.Quit(); });
@@ -214,6 +239,16 @@ void MainFrameCommands::Homepage() {
 void MainFrameCommands::ShowAbout() {
     CAboutDialog dialog(&frame_);
     dialog.exec();
+}
+
+void MainFrameCommands::ShowHelp(bool aboutFocus) {
+    const QString section = aboutFocus ? SectionAbout(QApplication::focusWidget()) : QString();
+    if (!help_)
+        help_ = new CHelpWindow(&frame_);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+    help_->ShowSection(section);
 }
 
 void MainFrameCommands::RemoveLocalSettingsCommand() {

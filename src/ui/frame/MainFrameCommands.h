@@ -10,6 +10,7 @@ namespace quil {
 
 struct FileChoice;
 class CDefectDoc;
+class CHelpWindow;
 class CMainFrame;
 class EditCommands;
 
@@ -40,10 +41,13 @@ private:
     void ExportCommand();
     void Homepage();
     void RemoveLocalSettingsCommand();
+    // The user guide, at the section about the control that has the focus (or at its start).
+    void ShowHelp(bool aboutFocus);
 
     CMainFrame& frame_;
     EditCommands* editCommands_;
     QPointer<CDefectDoc> doc_;
+    QPointer<CHelpWindow> help_;
 };
 
 // The export's save dialog: its three formats, "txt" when none is typed, and the question
