@@ -16,6 +16,7 @@
 #include "ui/defect/DefectView.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/OptionsSheet.h"
+#include "ui/dialogs/OrganizeFilterDialog.h"
 #include "workstation/LocalSettings.h"
 
 #include <QAction>
@@ -30,9 +31,8 @@ namespace quil {
 namespace {
 
 // Commands whose dialogs come with later work: present in the menus, never enabled.
-constexpr int kNotYetAvailable[] = {cmd::OrganizeViews, cmd::OrganizeFilters, cmd::FilterDialog,
-                                    cmd::HelpTopics,    cmd::ContextHelp,     cmd::Help,
-                                    cmd::Split};
+constexpr int kNotYetAvailable[] = {cmd::OrganizeViews, cmd::FilterDialog, cmd::HelpTopics,
+                                    cmd::ContextHelp,   cmd::Help,         cmd::Split};
 
 } // namespace
 
@@ -55,6 +55,7 @@ MainFrameCommands::MainFrameCommands(CMainFrame& frame)
     Route(cmd::NextPane, [this] { NextPane(); });
     Route(cmd::PreviousPane, [this] { NextPane(); }); // two panes: both ways lead to the other
     Route(cmd::SetupLists, [this] { SetupListsCommand(); });
+    Route(cmd::OrganizeFilters, [this] { OrganizeFiltersCommand(); });
     Route(cmd::Options, [this] { OptionsCommand(); });
     Route(cmd::DatabaseAdministration, [this] { frame_.ReopenThroughAdministration(); });
     Route(cmd::Export, [this] { ExportCommand(); });
@@ -120,6 +121,7 @@ void MainFrameCommands::UpdateCommandStates() {
     enable(cmd::Refresh, listed);
     enable(cmd::Export, listed);
     enable(cmd::SetupLists, doc_ && doc_->IsDatabaseOpen());
+    enable(cmd::OrganizeFilters, listed);
     enable(cmd::Options, loggedIn);
     enable(cmd::DatabaseAdministration, doc_ != nullptr);
     frame_.ShowCurrentUser();
@@ -162,6 +164,20 @@ void MainFrameCommands::SetupListsCommand() {
     frame_.OpenSetupLists();
     doc_->LoadLookupLists(true);
     doc_->OnRefreshCommand();
+}
+
+void MainFrameCommands::OrganizeFiltersCommand() {
+    std::optional<PickListDefect> shown;
+    if (doc_->IsRecordLoaded()) {
+        const DefectRecord& record = doc_->Record();
+        shown =
+            PickListDefect{record.ToID, record.ComponentID, record.PriorityID, record.SeverityID};
+    }
+    {
+        COrganizeFilterDialog dialog(*doc_, doc_->LoggedInId(), shown, &frame_);
+        dialog.exec();
+    }
+    doc_->FiltersOrganized();
 }
 
 void MainFrameCommands::OptionsCommand() {

@@ -35,6 +35,7 @@ private:
     void UpdateEditCommands();
     void NextPane();
     void SetupListsCommand();
+    void OrganizeFiltersCommand();
     void OptionsCommand();
     void ExportCommand();
     void Homepage();
