@@ -30,6 +30,35 @@ constexpr int OrganizeViews = 57696;
 constexpr int FirstColumn = 14599;
 constexpr int LastColumn = 14798;
 
+// ---- the pick lists of the Organize Filters dialog (menu 151) -------------------------------
+// "keywords"
+constexpr int PickLoggedIn = 152;
+constexpr int PickSameUser = 153;
+constexpr int PickSameComponent = 154;
+constexpr int PickSamePriority = 155;
+constexpr int PickSameSeverity = 156;
+constexpr int PickToday = 157;
+// "columns"
+constexpr int PickStatusId = 158;
+constexpr int PickPriorityId = 159;
+constexpr int PickSeverityId = 160;
+constexpr int PickToDisplayName = 166;
+constexpr int PickToEmail = 167;
+constexpr int PickToId = 168;
+constexpr int PickFromDisplayName = 170;
+constexpr int PickFromEmail = 171;
+constexpr int PickFromId = 172;
+constexpr int PickStatus = 173;
+constexpr int PickPriority = 174;
+constexpr int PickSeverity = 175;
+// "operators"
+constexpr int PickEqual = 176;
+constexpr int PickGreater = 177;
+constexpr int PickLess = 178;
+constexpr int PickGreaterOrEqual = 179;
+constexpr int PickLessOrEqual = 180;
+constexpr int PickNotEqual = 181;
+
 // ---- editing --------------------------------------------------------------------------------
 constexpr int EditCopy = 57634;
 constexpr int EditCut = 57635;

@@ -1,5 +1,6 @@
 #include "base/FailureGuards.h"
 
+#include "base/Check.h"
 #include "base/ContextTrace.h"
 #include "base/FailureReport.h"
 #include "base/MessageIds.h"
@@ -92,6 +93,18 @@ void RunCommandGuarded(const std::function<void()>& command) {
         MessageLoopGuard reportOnly({});
         reportOnly.HandleCurrentException();
     }
+}
+
+void RunDialogGuarded(const std::function<void()>& handler) {
+    RunCommandGuarded([&handler] {
+        try {
+            handler();
+        } catch (const check::assertion_failed& e) {
+            ShowFailureBox(QString::fromUtf8(e.what()), mb::Ok | mb::IconError);
+        } catch (const check::precondition_violated& e) {
+            ShowFailureBox(QString::fromUtf8(e.what()), mb::Ok | mb::IconError);
+        }
+    });
 }
 
 void RunAdministrationGuarded(const std::function<void()>& handler) {

@@ -38,6 +38,12 @@ private:
 void RunCommandGuarded(const std::function<void()>& command);
 void SetCommandFailureGuard(MessageLoopGuard* guard);
 
+// Runs one handler of a dialog that edits shared records (the Organize Filters dialog): a
+// broken contract of its operation (a record deleted by another workstation meanwhile) is
+// shown with the operation contexts and the dialog goes on; everything else is handled as by
+// RunCommandGuarded.
+void RunDialogGuarded(const std::function<void()>& handler);
+
 // Runs one handler of the database administration dialog so that a failure in it is shown and
 // the dialog goes on running.
 void RunAdministrationGuarded(const std::function<void()>& handler);

@@ -1,7 +1,10 @@
 #include "ListQuery.h"
 
 #include "DefectRecord.h"
+#include "base/ErrorRecord.h"
 #include "filters_views/FilterText.h"
+#include "storage/DbQuery.h"
+#include "storage/SqliteSupport.h"
 
 namespace quil {
 
@@ -42,6 +45,40 @@ ListWhere BuildListQuery(const ListConditions& conditions, bool withFilters) {
     ListWhere where = BuildListWhere(used);
     where.text.prepend(RecordSelect());
     return where;
+}
+
+HRESULT CheckFilterText(db::Session& session, const QString& filterText, qint32 loggedInId) {
+    if (filterText.isEmpty())
+        return hr::Ok;
+    ListConditions conditions;
+    conditions.loggedInId = loggedInId;
+    conditions.filterApplies = true;
+    conditions.filterText = filterText;
+    const ListWhere query = BuildListQuery(conditions, true);
+    if (!query.valid)
+        return db::FailWithText(hr::CommandTextError,
+                                QStringLiteral("the parentheses of the filter do not balance"));
+    db::Query prepared;
+    const HRESULT result = prepared.Open(session, query.text, {}, {true});
+    if (Failed(result)) {
+        // The person wrote only the condition: the message names the problem without the
+        // whole list query around it.
+        if (std::optional<ErrorRecord> record = TakeLastErrorRecord()) {
+            record->description.replace(QStringLiteral(" [") + query.text + QLatin1Char(']'),
+                                        QString());
+            record->description.replace(QStringLiteral(": ") + query.text, QString());
+            SetLastErrorRecord(*record);
+        }
+    }
+    if (Succeeded(result) && prepared.ParameterCount() > 0) {
+        // The list gives no parameters: a misspelt keyword ("@loggedinid") would compare with
+        // NULL and silently list nothing.
+        return db::FailWithText(
+            hr::CommandTextError,
+            QStringLiteral("a name starting with @, : or $, or a ?, is no keyword of a filter; "
+                           "the only keyword is @loggedInId"));
+    }
+    return result;
 }
 
 } // namespace quil

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "base/HResult.h"
 #include "storage/SqliteSupport.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace quil {
+
+namespace db {
+class Session;
+}
 
 // What decides the rows of the defect list and their order.
 struct ListConditions {
@@ -36,5 +41,13 @@ ListWhere BuildListWhere(const ListConditions& conditions);
 // an invalid filter) the WHERE is the base condition alone, so that other users' private
 // templates and drafts stay hidden even then.
 ListWhere BuildListQuery(const ListConditions& conditions, bool withFilters);
+
+// Whether the list can run `filterText` as its filter: the list's query with the filter
+// applied is prepared, not run, under the read-only authorizer, so a second statement, a
+// write, a syntax error or a parameter the list would leave empty (a misspelt keyword) is
+// refused before anyone stores the text. An empty text filters
+// nothing and passes. A refusal is hr::CommandTextError (or the engine's own code) with the
+// engine's message as the thread's error record.
+HRESULT CheckFilterText(db::Session& session, const QString& filterText, qint32 loggedInId);
 
 } // namespace quil

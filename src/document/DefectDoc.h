@@ -100,6 +100,9 @@ public:
     const ListState& List() const { return list_; }
     void FillFilterCombo();
     void FillViewCombo();
+    // After the Organize Filters dialog: the combo box is filled again, then the filter is
+    // chosen again as the combo box now selects it (none when it was deleted).
+    void FiltersOrganized();
     void OnFilterSelected(qint32 filterId);
     void OnFilterSwitch(bool checked);
     void OnMyDefectsSwitch(bool checked);

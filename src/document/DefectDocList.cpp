@@ -12,6 +12,8 @@
 #include "storage/SqliteSupport.h"
 #include "workstation/LocalSettings.h"
 
+#include <algorithm>
+
 namespace quil {
 ListConditions CDefectDoc::CurrentConditions() const {
     return list_.Conditions(loggedInId_, localSettings_.engineSortsLongTexts);
@@ -128,6 +130,17 @@ void CDefectDoc::FillViewCombo() {
         return;
     list_.ReadViewEntries(GetConnection(), loggedInId_);
     emit viewComboChanged();
+}
+
+void CDefectDoc::FiltersOrganized() {
+    FillFilterCombo();
+    if (!header_)
+        return;
+    const std::vector<ComboEntry>& entries = list_.FilterEntries();
+    const bool listed = std::any_of(entries.begin(), entries.end(), [this](const ComboEntry& e) {
+        return e.id == list_.FilterId();
+    });
+    OnFilterSelected(listed ? list_.FilterId() : -1);
 }
 
 void CDefectDoc::OnFilterSelected(qint32 filterId) {

@@ -45,6 +45,10 @@ HRESULT Query::MoveNext() {
     return FailWith(handle_, rc, false, QString::fromUtf8(sqlite3_sql(statement_.Get())));
 }
 
+int Query::ParameterCount() const {
+    return sqlite3_bind_parameter_count(statement_.Get());
+}
+
 int Query::ColumnCount() const {
     return sqlite3_column_count(statement_.Get());
 }

@@ -22,6 +22,8 @@ public:
     // Moves to the next row (the first, after Open); hr::EndOfRowset past the last.
     HRESULT MoveNext();
 
+    // How many parameters ("?", "@name", ":name") the prepared text asks for.
+    int ParameterCount() const;
     int ColumnCount() const;
     QString ColumnName(int column) const;
     // The column's declared type as written in the schema (empty for expressions).

@@ -156,6 +156,46 @@ TEST_F(MessageLoopGuardTest, CommandsReportDatabaseFailuresAndGoOn) {
     SetCommandFailureGuard(nullptr);
 }
 
+// A dialog's operation that finds its record gone shows the contract message with the
+// operations and the dialog goes on; a database failure is reported as for any command.
+TEST_F(MessageLoopGuardTest, DialogsShowBrokenContractsAndGoOn) {
+    MessageLoopGuard guard = MakeGuard();
+    SetCommandFailureGuard(&guard);
+    struct Case {
+        std::function<void()> handler;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {[] {
+             ContextGuard context("Saving filter data");
+             check::assertion(false, "filter was deleted from the database");
+         },
+         "Operation failed - \nthe error is \"filter was deleted from the database\"\n"
+         "Saving filter data\n "},
+        {[] {
+             ContextGuard context("user clicked 'save' button");
+             check::precondition(false, "no filter selected");
+         },
+         "Operation failed - \nthe error is \"no filter selected\"\n"
+         "user clicked 'save' button\n "},
+    };
+    for (const Case& c : cases) {
+        prompt.AnswerMessage(answer::Ok);
+        RunDialogGuarded(c.handler);
+        EXPECT_EQ(prompt.MessageTexts().back().toStdString(), c.shown);
+        EXPECT_EQ(prompt.Log().back().style, mb::Ok | mb::IconError);
+    }
+    prompt.AnswerMessage(answer::Ok);
+    RunDialogGuarded([] {
+        CHResult failed = hr::Fail;
+        failed.Check();
+    });
+    EXPECT_TRUE(prompt.MessageTexts().back().startsWith("OLE DB Error Record dump"));
+    EXPECT_EQ(guard.State(), 0);
+    EXPECT_EQ(destroyed, 0);
+    SetCommandFailureGuard(nullptr);
+}
+
 TEST_F(MessageLoopGuardTest, MissingWindowAndQuitHooksAreTolerated) {
     MessageLoopGuard guard({});
     prompt.AnswerMessage(answer::Ok);

@@ -7,7 +7,7 @@
 
 #include "support/TempFolder.h"
 #include <QSignalSpy>
-
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace quil::test {
@@ -306,6 +306,31 @@ TEST_F(DefectDocListTest, TheCurrentFilterAndViewEntriesAreOfferedToTheDialogBar
     EXPECT_EQ(document->List().FilterEntries().front().text.left(2), "::");
     ASSERT_FALSE(document->List().ViewEntries().empty());
     EXPECT_EQ(document->List().ViewEntries().front().text, "::default");
+}
+
+// After the Organize Filters dialog the combo box shows what is stored now, and the chosen
+// filter is chosen again; one deleted meanwhile leaves no filter chosen and the list unfiltered.
+TEST_F(DefectDocListTest, OrganizingFiltersRefillsTheComboBoxAndChoosesAgain) {
+    AddDefect("new one");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    UseFilter(*document, "subject='nothing like it'");
+    ASSERT_TRUE(Subjects(*document).isEmpty());
+    const qint32 chosen = document->List().FilterId();
+    Execute(QStringLiteral("UPDATE filter SET filtertext='1=1', filtername='all' WHERE id=%1")
+                .arg(chosen));
+    QSignalSpy refilled(document.get(), &CDefectDoc::filterComboChanged);
+    document->FiltersOrganized();
+    EXPECT_EQ(refilled.count(), 1);
+    const auto& entries = document->List().FilterEntries();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                            [](const ComboEntry& e) { return e.text == "all"; }));
+    EXPECT_EQ(document->List().FilterId(), chosen);
+    EXPECT_EQ(Subjects(*document), QStringList({"new one"})) << "the changed text applies";
+
+    Execute(QStringLiteral("DELETE FROM filter WHERE id=%1").arg(chosen));
+    document->FiltersOrganized();
+    EXPECT_EQ(document->List().FilterId(), -1);
+    EXPECT_EQ(Subjects(*document), QStringList({"new one"}));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "ui/defect/DefectListView.h"
 #include "ui/defect/DefectView.h"
 #include "ui/defect/StatusTransitionDialog.h"
+#include "ui/dialogs/OrganizeFilterDialog.h"
 #include "ui/dialogs/QtUserPrompt.h"
 #include "ui/dialogs/SetupListsDialog.h"
 #include "ui/frame/FrameShell.h"
@@ -275,10 +276,31 @@ TEST_F(MainFrameTest, StatusBarShowsTheUserAndTheCount) {
 
 TEST_F(MainFrameTest, CommandsOfLaterWorkArePresentButDisabled) {
     OpenFrame();
-    for (int id : {cmd::OrganizeViews, cmd::OrganizeFilters, cmd::FilterDialog}) {
+    for (int id : {cmd::OrganizeViews, cmd::FilterDialog}) {
         ASSERT_NE(frame_->Command(id), nullptr) << id;
         EXPECT_FALSE(frame_->Command(id)->isEnabled()) << id;
     }
+    // Organizing filters works on the list the window shows.
+    EXPECT_TRUE(frame_->Command(cmd::OrganizeFilters)->isEnabled());
+}
+
+// The window's command opens the dialog; what it stores is in the filter combo box at once.
+TEST_F(MainFrameTest, OrganizeFiltersRefillsTheFilterComboBox) {
+    OpenFrame();
+    auto* combo = frame_->findChild<QComboBox*>(QStringLiteral("filterCombo"));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->findText(QStringLiteral("*default")), -1);
+    const auto watch = test::WhenModal<COrganizeFilterDialog>([](COrganizeFilterDialog* dialog) {
+        dialog->findChild<QPushButton*>(QStringLiteral("copy"))->click();
+        dialog->findChild<QPushButton*>(QStringLiteral("exit"))->click();
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "Exit did not end the dialog";
+            dialog->reject();
+        }
+    });
+    frame_->Command(cmd::OrganizeFilters)->trigger();
+    EXPECT_NE(combo->findText(QStringLiteral("*default")), -1)
+        << "the private copy of the first row, \"default\"";
 }
 
 TEST_F(MainFrameTest, ClosingWithoutTrayShowsHint1003AndEndsAfterTheDocumentAgrees) {

@@ -19,6 +19,7 @@
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/HelpWindow.h"
 #include "ui/dialogs/OptionsSheet.h"
+#include "ui/dialogs/OrganizeFilterDialog.h"
 #include "workstation/LocalSettings.h"
 
 #include <QAction>
@@ -34,8 +35,7 @@ namespace quil {
 namespace {
 
 // Commands whose dialogs come with later work: present in the menus, never enabled.
-constexpr int kNotYetAvailable[] = {cmd::OrganizeViews, cmd::OrganizeFilters, cmd::FilterDialog,
-                                    cmd::Split};
+constexpr int kNotYetAvailable[] = {cmd::OrganizeViews, cmd::FilterDialog, cmd::Split};
 
 // The guide's section about the control that has the focus, or none.
 QString SectionAbout(QWidget* focused) {
@@ -77,6 +77,7 @@ MainFrameCommands::MainFrameCommands(CMainFrame& frame)
     Route(cmd::NextPane, [this] { NextPane(); });
     Route(cmd::PreviousPane, [this] { NextPane(); }); // two panes: both ways lead to the other
     Route(cmd::SetupLists, [this] { SetupListsCommand(); });
+    Route(cmd::OrganizeFilters, [this] { OrganizeFiltersCommand(); });
     Route(cmd::Options, [this] { OptionsCommand(); });
     Route(cmd::DatabaseAdministration, [this] { frame_.ReopenThroughAdministration(); });
     Route(cmd::Export, [this] { ExportCommand(); });
@@ -145,6 +146,7 @@ void MainFrameCommands::UpdateCommandStates() {
     enable(cmd::Refresh, listed);
     enable(cmd::Export, listed);
     enable(cmd::SetupLists, doc_ && doc_->IsDatabaseOpen());
+    enable(cmd::OrganizeFilters, listed);
     enable(cmd::Options, loggedIn);
     enable(cmd::DatabaseAdministration, doc_ != nullptr);
     frame_.ShowCurrentUser();
@@ -187,6 +189,20 @@ void MainFrameCommands::SetupListsCommand() {
     frame_.OpenSetupLists();
     doc_->LoadLookupLists(true);
     doc_->OnRefreshCommand();
+}
+
+void MainFrameCommands::OrganizeFiltersCommand() {
+    std::optional<PickListDefect> shown;
+    if (doc_->IsRecordLoaded()) {
+        const DefectRecord& record = doc_->Record();
+        shown =
+            PickListDefect{record.ToID, record.ComponentID, record.PriorityID, record.SeverityID};
+    }
+    {
+        COrganizeFilterDialog dialog(*doc_, doc_->LoggedInId(), shown, &frame_);
+        dialog.exec();
+    }
+    doc_->FiltersOrganized();
 }
 
 void MainFrameCommands::OptionsCommand() {

@@ -37,6 +37,7 @@ private:
     void UpdateEditCommands();
     void NextPane();
     void SetupListsCommand();
+    void OrganizeFiltersCommand();
     void OptionsCommand();
     void ExportCommand();
     void Homepage();
