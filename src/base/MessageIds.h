@@ -9,6 +9,8 @@ namespace quil::msg {
 // ---- captions, entries and fixed texts ---------------------------------------------------
 constexpr int ApplicationTitle = 57344;    // "Quillon"
 constexpr int SummaryPage = 101;           // "&Summary"
+constexpr int NameColumn = 108;            // "Name": the organize dialogs' first column
+constexpr int PrivateColumn = 109;         // "Private": their second column
 constexpr int UsersTab = 116;              // "&Users": the first tab of the setup lists
 constexpr int ComponentsTab = 117;         // "&Components"
 constexpr int PrioritiesTab = 118;         // "&Priorities"
@@ -31,6 +33,8 @@ constexpr int MaintenanceRescueText = 159; // the rescue file's text while maint
 
 // ---- questions ---------------------------------------------------------------------------
 constexpr int DeleteSelectedRecords = 107;  // delete all the selected defects?
+constexpr int MakeViewPrivate = 110;        // hide the view from all other users?
+constexpr int DeleteView = 111;             // delete the selected view?
 constexpr int DeleteLookupRecord = 121;     // delete a lookup list's entry, for good?
 constexpr int ConvertOldDatabase = 124;     // convert a database of an older version?
 constexpr int ConflictDiscardChanges = 126; // another user saved first: discard and reload?

@@ -9,6 +9,7 @@
 #include "ui/defect/DefectListView.h"
 #include "ui/defect/DefectView.h"
 #include "ui/defect/StatusTransitionDialog.h"
+#include "ui/dialogs/OrganizeViewsDialog.h"
 #include "ui/dialogs/QtUserPrompt.h"
 #include "ui/dialogs/SetupListsDialog.h"
 #include "ui/frame/FrameShell.h"
@@ -25,6 +26,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
 #include <utility>
@@ -221,10 +223,33 @@ TEST_F(MainFrameTest, StatusBarShowsTheUserAndTheCount) {
 
 TEST_F(MainFrameTest, CommandsOfLaterWorkArePresentButDisabled) {
     OpenFrame();
-    for (int id : {cmd::OrganizeViews, cmd::OrganizeFilters, cmd::FilterDialog}) {
+    for (int id : {cmd::OrganizeFilters, cmd::FilterDialog}) {
         ASSERT_NE(frame_->Command(id), nullptr) << id;
         EXPECT_FALSE(frame_->Command(id)->isEnabled()) << id;
     }
+}
+
+TEST_F(MainFrameTest, OrganizeViewsOpensFromTheWindowAndTheViewComboShowsTheCopyAtOnce) {
+    OpenFrame();
+    QAction* command = frame_->Command(cmd::OrganizeViews);
+    ASSERT_TRUE(command->isEnabled());
+    auto* combo = frame_->findChild<QComboBox*>(QStringLiteral("viewCombo"));
+    ASSERT_NE(combo, nullptr);
+    const int before = combo->count();
+    bool shown = false;
+    auto watch = test::WhenModal<COrganizeViewsDialog>([&](COrganizeViewsDialog* dialog) {
+        shown = true;
+        auto* rows = dialog->findChild<QTreeWidget*>(QStringLiteral("views"));
+        rows->setCurrentItem(rows->topLevelItem(0)); // "default"
+        dialog->findChild<QPushButton*>(QStringLiteral("copy"))->click();
+        dialog->findChild<QPushButton*>(QStringLiteral("exit"))->click();
+    });
+    // Through the command: a key click with Shift would leave Shift held for the next test's
+    // start-up, which then offers the administration dialog.
+    command->trigger();
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(combo->count(), before + 1);
+    EXPECT_GE(combo->findText(QStringLiteral("*default")), 0);
 }
 
 TEST_F(MainFrameTest, ClosingWithoutTrayShowsHint1003AndEndsAfterTheDocumentAgrees) {

@@ -11,11 +11,13 @@
 #include "base/UserPrompt.h"
 #include "document/DefectDoc.h"
 #include "filters_views/ListColumns.h"
+#include "filters_views/ViewOrganizer.h"
 #include "ui/common/QuilApplication.h"
 #include "ui/defect/DefectListView.h"
 #include "ui/defect/DefectView.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/OptionsSheet.h"
+#include "ui/dialogs/OrganizeViewsDialog.h"
 #include "workstation/LocalSettings.h"
 
 #include <QAction>
@@ -30,9 +32,8 @@ namespace quil {
 namespace {
 
 // Commands whose dialogs come with later work: present in the menus, never enabled.
-constexpr int kNotYetAvailable[] = {cmd::OrganizeViews, cmd::OrganizeFilters, cmd::FilterDialog,
-                                    cmd::HelpTopics,    cmd::ContextHelp,     cmd::Help,
-                                    cmd::Split};
+constexpr int kNotYetAvailable[] = {cmd::OrganizeFilters, cmd::FilterDialog, cmd::HelpTopics,
+                                    cmd::ContextHelp,     cmd::Help,         cmd::Split};
 
 } // namespace
 
@@ -55,6 +56,12 @@ MainFrameCommands::MainFrameCommands(CMainFrame& frame)
     Route(cmd::NextPane, [this] { NextPane(); });
     Route(cmd::PreviousPane, [this] { NextPane(); }); // two panes: both ways lead to the other
     Route(cmd::SetupLists, [this] { SetupListsCommand(); });
+    Route(cmd::OrganizeViews, [this] {
+        doc_->OrganizeViews([this](ViewOrganizer& organizer) {
+            COrganizeViewsDialog dialog(organizer, &frame_);
+            dialog.exec();
+        });
+    });
     Route(cmd::Options, [this] { OptionsCommand(); });
     Route(cmd::DatabaseAdministration, [this] { frame_.ReopenThroughAdministration(); });
     Route(cmd::Export, [this] { ExportCommand(); });
@@ -119,6 +126,7 @@ void MainFrameCommands::UpdateCommandStates() {
     enable(cmd::LastRecord, listed && doc_->CanMoveTo(CDefectDoc::Move::Last));
     enable(cmd::Refresh, listed);
     enable(cmd::Export, listed);
+    enable(cmd::OrganizeViews, listed);
     enable(cmd::SetupLists, doc_ && doc_->IsDatabaseOpen());
     enable(cmd::Options, loggedIn);
     enable(cmd::DatabaseAdministration, doc_ != nullptr);
