@@ -28,6 +28,7 @@ class Clock;
 class DefectForm;
 class ListHeader;
 struct LocalSettings;
+class ViewOrganizer;
 
 // The one model object of the running program. It coordinates the parts that hold the state:
 // the connection keeper, the opening sequence, the list's filter and view, and the current
@@ -113,6 +114,10 @@ public:
     void OnToggleColumn(int index);
     std::vector<ColumnsMenuItem> ColumnsMenu();
     bool ConfirmViewChanges();
+    // Once the view's changes are confirmed, `show` runs the organize views dialog over the
+    // organizer. Afterwards the combo box shows the views as they are; a current view that was
+    // deleted gives way to the default view at once.
+    void OrganizeViews(const std::function<void(ViewOrganizer&)>& show);
 
     // ---- the current defect ----
     void AttachForm(DefectForm* form);

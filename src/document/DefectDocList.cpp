@@ -8,6 +8,7 @@
 #include "base/UserPrompt.h"
 #include "filters_views/ListColumns.h"
 #include "filters_views/ListHeader.h"
+#include "filters_views/ViewOrganizer.h"
 #include "storage/DbQuery.h"
 #include "storage/SqliteSupport.h"
 #include "workstation/LocalSettings.h"
@@ -194,6 +195,22 @@ bool CDefectDoc::ConfirmViewChanges() {
     if (!header_)
         return true;
     return list_.ConfirmViewChanges(header_, GetConnection());
+}
+
+void CDefectDoc::OrganizeViews(const std::function<void(ViewOrganizer&)>& show) {
+    ContextGuard context("organizing views");
+    if (!header_ || !ConfirmViewChanges())
+        return;
+    const ScopedCount keepOpen = KeepOpen();
+    ViewOrganizer organizer(GetConnection(), loggedInId_);
+    organizer.Open();
+    show(organizer);
+    if (organizer.DeletedViews().count(list_.ViewId()) > 0) {
+        // Loading the missing view falls back to the default view.
+        list_.ChooseView(list_.ViewId());
+        RefreshList();
+    }
+    FillViewCombo();
 }
 
 std::vector<ColumnsMenuItem> CDefectDoc::ColumnsMenu() {

@@ -4,6 +4,7 @@
 #include "base/ContextTrace.h"
 #include "base/Messages.h"
 #include "filters_views/DefectColumnTable.h"
+#include "filters_views/ViewOrganizer.h"
 
 #include "support/TempFolder.h"
 #include <QSignalSpy>
@@ -331,6 +332,60 @@ TEST_F(DefectDocListTest, OrganizingFiltersRefillsTheComboBoxAndChoosesAgain) {
     document->FiltersOrganized();
     EXPECT_EQ(document->List().FilterId(), -1);
     EXPECT_EQ(Subjects(*document), QStringList({"new one"}));
+}
+
+TEST_F(DefectDocListTest, OrganizingViewsRefillsTheComboBoxAndGivesUpADeletedCurrentView) {
+    Execute("INSERT INTO views (id, userid, viewname) VALUES (2, 0, 'wide'), (3, 0, 'narrow')");
+    for (int viewId : {2, 3})
+        Execute(QStringLiteral("INSERT INTO viewcolumns (viewid, columnid, [name], width, "
+                               "columnorder, sortorder, descending, invisible) SELECT %1, "
+                               "columnid, [name], width + 1, columnorder, sortorder, descending, "
+                               "invisible FROM viewcolumns WHERE viewid=1")
+                    .arg(viewId));
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->OnViewSelected(2);
+    ASSERT_EQ(document->List().View().viewId, 2);
+    const auto entryTexts = [&] {
+        QStringList texts;
+        for (const ComboEntry& entry : document->List().ViewEntries())
+            texts << entry.text;
+        return texts;
+    };
+    const auto rowOf = [](const ViewOrganizer& organizer, const QString& name) {
+        for (std::size_t row = 0; row < organizer.Rows().size(); ++row)
+            if (organizer.Rows()[row].name == name)
+                return int(row);
+        return -1;
+    };
+
+    // Another view renamed: the combo box shows the name, the current view stays loaded.
+    document->OrganizeViews([&](ViewOrganizer& organizer) {
+        const int row = rowOf(organizer, "narrow");
+        organizer.LoadRow(row);
+        organizer.SetNameField("slim");
+        organizer.SaveRow(row);
+    });
+    EXPECT_EQ(entryTexts(), QStringList({"::default", "::slim", "::wide"}));
+    EXPECT_EQ(document->List().View().viewId, 2);
+
+    // The current view deleted: the list goes back to the default view at once.
+    prompt_.AnswerMessage(answer::Yes);
+    document->OrganizeViews([&](ViewOrganizer& organizer) {
+        organizer.LoadRow(rowOf(organizer, "wide"));
+        organizer.Delete();
+    });
+    EXPECT_EQ(entryTexts(), QStringList({"::default", "::slim"}));
+    EXPECT_EQ(document->List().ViewId(), 1);
+    EXPECT_EQ(document->List().View().viewId, 1);
+
+    // A cancelled question about the changed layout keeps the dialog shut.
+    document->OnHeaderClick(2);
+    prompt_.AnswerMessage(answer::Cancel);
+    bool shown = false;
+    document->OrganizeViews([&](ViewOrganizer&) { shown = true; });
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::Message).back().text,
+              MessageText(msg::SaveViewChanges));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ui/defect/DefectView.h"
 #include "ui/defect/StatusTransitionDialog.h"
 #include "ui/dialogs/OrganizeFilterDialog.h"
+#include "ui/dialogs/OrganizeViewsDialog.h"
 #include "ui/dialogs/QtUserPrompt.h"
 #include "ui/dialogs/SetupListsDialog.h"
 #include "ui/frame/FrameShell.h"
@@ -28,6 +29,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
 #include <utility>
@@ -276,12 +278,11 @@ TEST_F(MainFrameTest, StatusBarShowsTheUserAndTheCount) {
 
 TEST_F(MainFrameTest, CommandsOfLaterWorkArePresentButDisabled) {
     OpenFrame();
-    for (int id : {cmd::OrganizeViews, cmd::FilterDialog}) {
-        ASSERT_NE(frame_->Command(id), nullptr) << id;
-        EXPECT_FALSE(frame_->Command(id)->isEnabled()) << id;
-    }
-    // Organizing filters works on the list the window shows.
+    ASSERT_NE(frame_->Command(cmd::FilterDialog), nullptr);
+    EXPECT_FALSE(frame_->Command(cmd::FilterDialog)->isEnabled());
+    // Organizing filters and views works on the list the window shows.
     EXPECT_TRUE(frame_->Command(cmd::OrganizeFilters)->isEnabled());
+    EXPECT_TRUE(frame_->Command(cmd::OrganizeViews)->isEnabled());
 }
 
 // The window's command opens the dialog; what it stores is in the filter combo box at once.
@@ -301,6 +302,29 @@ TEST_F(MainFrameTest, OrganizeFiltersRefillsTheFilterComboBox) {
     frame_->Command(cmd::OrganizeFilters)->trigger();
     EXPECT_NE(combo->findText(QStringLiteral("*default")), -1)
         << "the private copy of the first row, \"default\"";
+}
+
+TEST_F(MainFrameTest, OrganizeViewsOpensFromTheWindowAndTheViewComboShowsTheCopyAtOnce) {
+    OpenFrame();
+    QAction* command = frame_->Command(cmd::OrganizeViews);
+    ASSERT_TRUE(command->isEnabled());
+    auto* combo = frame_->findChild<QComboBox*>(QStringLiteral("viewCombo"));
+    ASSERT_NE(combo, nullptr);
+    const int before = combo->count();
+    bool shown = false;
+    auto watch = test::WhenModal<COrganizeViewsDialog>([&](COrganizeViewsDialog* dialog) {
+        shown = true;
+        auto* rows = dialog->findChild<QTreeWidget*>(QStringLiteral("views"));
+        rows->setCurrentItem(rows->topLevelItem(0)); // "default"
+        dialog->findChild<QPushButton*>(QStringLiteral("copy"))->click();
+        dialog->findChild<QPushButton*>(QStringLiteral("exit"))->click();
+    });
+    // Through the command: a key click with Shift would leave Shift held for the next test's
+    // start-up, which then offers the administration dialog.
+    command->trigger();
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(combo->count(), before + 1);
+    EXPECT_GE(combo->findText(QStringLiteral("*default")), 0);
 }
 
 TEST_F(MainFrameTest, ClosingWithoutTrayShowsHint1003AndEndsAfterTheDocumentAgrees) {

@@ -12,6 +12,7 @@
 #include "base/UserPrompt.h"
 #include "document/DefectDoc.h"
 #include "filters_views/ListColumns.h"
+#include "filters_views/ViewOrganizer.h"
 #include "ui/common/QuilApplication.h"
 #include "ui/defect/AttachementsDialog.h"
 #include "ui/defect/DefectListView.h"
@@ -20,6 +21,7 @@
 #include "ui/dialogs/HelpWindow.h"
 #include "ui/dialogs/OptionsSheet.h"
 #include "ui/dialogs/OrganizeFilterDialog.h"
+#include "ui/dialogs/OrganizeViewsDialog.h"
 #include "workstation/LocalSettings.h"
 
 #include <QAction>
@@ -35,7 +37,7 @@ namespace quil {
 namespace {
 
 // Commands whose dialogs come with later work: present in the menus, never enabled.
-constexpr int kNotYetAvailable[] = {cmd::OrganizeViews, cmd::FilterDialog, cmd::Split};
+constexpr int kNotYetAvailable[] = {cmd::FilterDialog, cmd::Split};
 
 // The guide's section about the control that has the focus, or none.
 QString SectionAbout(QWidget* focused) {
@@ -78,6 +80,12 @@ MainFrameCommands::MainFrameCommands(CMainFrame& frame)
     Route(cmd::PreviousPane, [this] { NextPane(); }); // two panes: both ways lead to the other
     Route(cmd::SetupLists, [this] { SetupListsCommand(); });
     Route(cmd::OrganizeFilters, [this] { OrganizeFiltersCommand(); });
+    Route(cmd::OrganizeViews, [this] {
+        doc_->OrganizeViews([this](ViewOrganizer& organizer) {
+            COrganizeViewsDialog dialog(organizer, &frame_);
+            dialog.exec();
+        });
+    });
     Route(cmd::Options, [this] { OptionsCommand(); });
     Route(cmd::DatabaseAdministration, [this] { frame_.ReopenThroughAdministration(); });
     Route(cmd::Export, [this] { ExportCommand(); });
@@ -145,6 +153,7 @@ void MainFrameCommands::UpdateCommandStates() {
     enable(cmd::LastRecord, listed && doc_->CanMoveTo(CDefectDoc::Move::Last));
     enable(cmd::Refresh, listed);
     enable(cmd::Export, listed);
+    enable(cmd::OrganizeViews, listed);
     enable(cmd::SetupLists, doc_ && doc_->IsDatabaseOpen());
     enable(cmd::OrganizeFilters, listed);
     enable(cmd::Options, loggedIn);

@@ -1,0 +1,189 @@
+#include "OrganizeViewsDialog.h"
+
+#include "base/FailureGuards.h"
+#include "base/MessageIds.h"
+#include "base/Messages.h"
+#include "filters_views/ViewOrganizer.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace quil {
+namespace {
+
+constexpr int kPrivateWidth = 30;
+constexpr int kNameMargin = 35; // the name column leaves this much of the list's width
+const QString kPrivateMark = QStringLiteral("*");
+
+QPushButton* MakeButton(const QString& text, const char* name, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+class RaisedFlag {
+public:
+    explicit RaisedFlag(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+    ~RaisedFlag() { flag_ = before_; }
+    RaisedFlag(const RaisedFlag&) = delete;
+    RaisedFlag& operator=(const RaisedFlag&) = delete;
+
+private:
+    bool& flag_;
+    bool before_;
+};
+
+} // namespace
+
+COrganizeViewsDialog::COrganizeViewsDialog(ViewOrganizer& organizer, QWidget* parent)
+    : QDialog(parent), organizer_(organizer), rows_(new QTreeWidget(this)),
+      name_(new QLineEdit(this)), private_(new QCheckBox(tr("Private"), this)),
+      copy_(MakeButton(tr("&Copy"), "copy", this)),
+      delete_(MakeButton(tr("&Delete"), "delete", this)),
+      save_(MakeButton(tr("&Save"), "save", this)), exit_(MakeButton(tr("&Exit"), "exit", this)) {
+    setObjectName(QStringLiteral("organizeViews"));
+    setWindowTitle(tr("Organize Views"));
+    setSizeGripEnabled(true);
+
+    rows_->setObjectName(QStringLiteral("views"));
+    rows_->setRootIsDecorated(false);
+    rows_->setUniformRowHeights(true);
+    rows_->setSelectionMode(QAbstractItemView::SingleSelection);
+    rows_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rows_->setAllColumnsShowFocus(true);
+    rows_->setHeaderLabels({MessageText(msg::NameColumn), MessageText(msg::PrivateColumn)});
+    rows_->header()->setSectionsClickable(false);
+    rows_->header()->setSectionsMovable(false);
+    rows_->header()->setStretchLastSection(false);
+
+    name_->setObjectName(QStringLiteral("name"));
+    private_->setObjectName(QStringLiteral("private"));
+    exit_->setDefault(true);
+
+    auto* nameLabel = new QLabel(tr("Name:"), this);
+    nameLabel->setBuddy(name_);
+    auto* selected = new QGroupBox(tr("Selected view"), this);
+    auto* fields = new QVBoxLayout(selected);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(nameLabel);
+    nameRow->addWidget(name_, 1);
+    fields->addLayout(nameRow);
+    fields->addWidget(private_);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(rows_, 1);
+    left->addWidget(selected);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(copy_);
+    buttons->addWidget(delete_);
+    buttons->addWidget(save_);
+    buttons->addStretch(1);
+    buttons->addWidget(exit_);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons);
+    resize(420, 380);
+
+    connect(rows_, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+                OnCurrentRowChanged(current ? rows_->indexOfTopLevelItem(current) : -1,
+                                    previous ? rows_->indexOfTopLevelItem(previous) : -1);
+            });
+    connect(name_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { organizer_.SetNameField(text); });
+    connect(private_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!syncing_)
+            organizer_.SetPrivateField(on);
+    });
+    connect(copy_, &QPushButton::clicked, this, [this] { Run([this] { organizer_.Copy(); }); });
+    connect(delete_, &QPushButton::clicked, this, [this] { Run([this] { organizer_.Delete(); }); });
+    connect(save_, &QPushButton::clicked, this,
+            [this] { Run([this] { organizer_.SaveSelected(); }); });
+    connect(exit_, &QPushButton::clicked, this, &COrganizeViewsDialog::OnExit);
+
+    SyncRows();
+    SyncFields();
+    rows_->setFocus();
+}
+
+void COrganizeViewsDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    FitColumns();
+}
+
+bool COrganizeViewsDialog::Run(const std::function<void()>& handler) {
+    bool completed = false;
+    RunAdministrationGuarded([&handler, &completed] {
+        handler();
+        completed = true;
+    });
+    SyncRows();
+    SyncFields();
+    return completed;
+}
+
+void COrganizeViewsDialog::SyncRows() {
+    RaisedFlag syncing(syncing_);
+    const std::vector<OrganizedView>& views = organizer_.Rows();
+    bool sameViews = rows_->topLevelItemCount() == int(views.size());
+    for (int row = 0; sameViews && row < int(views.size()); ++row)
+        sameViews = rows_->topLevelItem(row)->data(0, Qt::UserRole).toInt() == views[row].id;
+    if (!sameViews) {
+        rows_->clear();
+        for (const OrganizedView& view : views) {
+            auto* item = new QTreeWidgetItem(rows_);
+            item->setData(0, Qt::UserRole, view.id);
+        }
+    }
+    for (int row = 0; row < int(views.size()); ++row) {
+        QTreeWidgetItem* item = rows_->topLevelItem(row);
+        item->setText(0, views[row].name);
+        item->setText(1, views[row].isPrivate ? kPrivateMark : QString());
+    }
+    const int selected = organizer_.Selected();
+    QTreeWidgetItem* current = selected >= 0 ? rows_->topLevelItem(selected) : nullptr;
+    if (rows_->currentItem() != current)
+        rows_->setCurrentItem(current);
+    if (current && !current->isSelected())
+        current->setSelected(true);
+    FitColumns();
+}
+
+void COrganizeViewsDialog::SyncFields() {
+    RaisedFlag syncing(syncing_);
+    if (name_->text() != organizer_.NameField())
+        name_->setText(organizer_.NameField());
+    private_->setChecked(organizer_.PrivateField());
+    const bool editable = organizer_.FieldsEnabled();
+    for (QWidget* widget : std::initializer_list<QWidget*>{name_, private_, delete_, save_})
+        widget->setEnabled(editable);
+}
+
+void COrganizeViewsDialog::FitColumns() {
+    rows_->setColumnWidth(0, std::max(0, rows_->width() - kNameMargin));
+    rows_->setColumnWidth(1, kPrivateWidth);
+}
+
+void COrganizeViewsDialog::OnCurrentRowChanged(int current, int previous) {
+    if (syncing_)
+        return;
+    // The row that loses the focus is saved first; when that fails it stays the selected one,
+    // with what was typed into its fields.
+    if (previous >= 0 && !Run([this, previous] { organizer_.SaveRow(previous); }))
+        return;
+    Run([this, current] { organizer_.LoadRow(current); });
+}
+
+void COrganizeViewsDialog::OnExit() {
+    if (Run([this] { organizer_.SaveSelected(); }))
+        accept();
+}
+
+} // namespace quil
