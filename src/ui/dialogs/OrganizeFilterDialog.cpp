@@ -4,6 +4,7 @@
 #include "base/FailureGuards.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
+#include "ui/common/DialogParts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -23,9 +25,9 @@
 namespace quil {
 namespace {
 
-QPushButton* MakeButton(const QString& text, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
+// The dialog's buttons never take Enter for themselves when they have the focus.
+QPushButton* PlainButton(const QString& text, const char* name, QWidget* parent) {
+    QPushButton* button = NamedButton(text, name, parent);
     button->setAutoDefault(false);
     return button;
 }
@@ -62,12 +64,12 @@ COrganizeFilterDialog::COrganizeFilterDialog(ConnectionProvider& provider, qint3
     : QDialog(parent), organizer_(provider, loggedInId), currentDefect_(currentDefect),
       rows_(new QTreeWidget(this)), name_(new QLineEdit(this)),
       private_(new QCheckBox(tr("Private"), this)), text_(new QPlainTextEdit(this)),
-      copy_(MakeButton(tr("&Copy"), "copy", this)),
-      delete_(MakeButton(tr("&Delete"), "delete", this)),
-      save_(MakeButton(tr("&Save"), "save", this)), exit_(MakeButton(tr("&Exit"), "exit", this)),
-      pickButtons_{MakeButton(tr("Columns"), "columns", this),
-                   MakeButton(tr("Operators"), "operators", this),
-                   MakeButton(tr("Keywords"), "keywords", this)},
+      copy_(PlainButton(tr("&Copy"), "copy", this)),
+      delete_(PlainButton(tr("&Delete"), "delete", this)),
+      save_(PlainButton(tr("&Save"), "save", this)), exit_(PlainButton(tr("&Exit"), "exit", this)),
+      pickButtons_{PlainButton(tr("Columns"), "columns", this),
+                   PlainButton(tr("Operators"), "operators", this),
+                   PlainButton(tr("Keywords"), "keywords", this)},
       pickMenus_{} {
     setObjectName(QStringLiteral("organizeFilters"));
     setWindowTitle(tr("Organize Filters"));
@@ -131,18 +133,7 @@ COrganizeFilterDialog::COrganizeFilterDialog(ConnectionProvider& provider, qint3
     fields->addLayout(picks, 2, 1, 1, 2);
     fields->setColumnStretch(1, 1);
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(rows_, 1);
-    left->addWidget(group);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(copy_);
-    buttons->addWidget(delete_);
-    buttons->addWidget(save_);
-    buttons->addStretch(1);
-    buttons->addWidget(exit_);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left, 1);
-    layout->addLayout(buttons);
+    LayOutListDialog(*this, rows_, group, {copy_, delete_, save_}, exit_);
     resize(560, 440);
     // The keyboard goes through the fields and their pick lists before the buttons at the side.
     QWidget* order[] = {

@@ -4,6 +4,7 @@
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "filters_views/ViewOrganizer.h"
+#include "ui/common/DialogParts.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -22,32 +24,14 @@ constexpr int kPrivateWidth = 30;
 constexpr int kNameMargin = 35; // the name column leaves this much of the list's width
 const QString kPrivateMark = QStringLiteral("*");
 
-QPushButton* MakeButton(const QString& text, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
-class RaisedFlag {
-public:
-    explicit RaisedFlag(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
-    ~RaisedFlag() { flag_ = before_; }
-    RaisedFlag(const RaisedFlag&) = delete;
-    RaisedFlag& operator=(const RaisedFlag&) = delete;
-
-private:
-    bool& flag_;
-    bool before_;
-};
-
 } // namespace
 
 COrganizeViewsDialog::COrganizeViewsDialog(ViewOrganizer& organizer, QWidget* parent)
     : QDialog(parent), organizer_(organizer), rows_(new QTreeWidget(this)),
       name_(new QLineEdit(this)), private_(new QCheckBox(tr("Private"), this)),
-      copy_(MakeButton(tr("&Copy"), "copy", this)),
-      delete_(MakeButton(tr("&Delete"), "delete", this)),
-      save_(MakeButton(tr("&Save"), "save", this)), exit_(MakeButton(tr("&Exit"), "exit", this)) {
+      copy_(NamedButton(tr("&Copy"), "copy", this)),
+      delete_(NamedButton(tr("&Delete"), "delete", this)),
+      save_(NamedButton(tr("&Save"), "save", this)), exit_(NamedButton(tr("&Exit"), "exit", this)) {
     setObjectName(QStringLiteral("organizeViews"));
     setWindowTitle(tr("Organize Views"));
     setSizeGripEnabled(true);
@@ -77,18 +61,7 @@ COrganizeViewsDialog::COrganizeViewsDialog(ViewOrganizer& organizer, QWidget* pa
     fields->addLayout(nameRow);
     fields->addWidget(private_);
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(rows_, 1);
-    left->addWidget(selected);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(copy_);
-    buttons->addWidget(delete_);
-    buttons->addWidget(save_);
-    buttons->addStretch(1);
-    buttons->addWidget(exit_);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left, 1);
-    layout->addLayout(buttons);
+    LayOutListDialog(*this, rows_, selected, {copy_, delete_, save_}, exit_);
     resize(420, 380);
 
     connect(rows_, &QTreeWidget::currentItemChanged, this,
@@ -130,7 +103,7 @@ bool COrganizeViewsDialog::Run(const std::function<void()>& handler) {
 }
 
 void COrganizeViewsDialog::SyncRows() {
-    RaisedFlag syncing(syncing_);
+    const QScopedValueRollback<bool> syncing(syncing_, true);
     const std::vector<OrganizedView>& views = organizer_.Rows();
     bool sameViews = rows_->topLevelItemCount() == int(views.size());
     for (int row = 0; sameViews && row < int(views.size()); ++row)
@@ -157,7 +130,7 @@ void COrganizeViewsDialog::SyncRows() {
 }
 
 void COrganizeViewsDialog::SyncFields() {
-    RaisedFlag syncing(syncing_);
+    const QScopedValueRollback<bool> syncing(syncing_, true);
     if (name_->text() != organizer_.NameField())
         name_->setText(organizer_.NameField());
     private_->setChecked(organizer_.PrivateField());

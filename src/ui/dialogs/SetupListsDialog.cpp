@@ -2,6 +2,7 @@
 
 #include "base/MessageIds.h"
 #include "base/Messages.h"
+#include "ui/common/DialogParts.h"
 #include "ui/common/MultilineCanvas.h"
 #include "ui/common/QuilApplication.h"
 
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -22,12 +24,6 @@ namespace {
 constexpr int kColumnWidth = 100;
 // The tabs' captions are consecutive texts, one per lookup table.
 static_assert(msg::StatusTab - msg::UsersTab + 1 == LookupTableEditor::kPageCount);
-
-QPushButton* MakeButton(const QString& text, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
 
 // A message that cannot be loaded shows its place, counted from 1.
 QString TextOr(int messageId, int ordinal) {
@@ -49,27 +45,15 @@ QString WithoutMnemonic(const QString& text) {
     return plain;
 }
 
-class RaisedFlag {
-public:
-    explicit RaisedFlag(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
-    ~RaisedFlag() { flag_ = before_; }
-    RaisedFlag(const RaisedFlag&) = delete;
-    RaisedFlag& operator=(const RaisedFlag&) = delete;
-
-private:
-    bool& flag_;
-    bool before_;
-};
-
 } // namespace
 
 CSetupListsDialog::CSetupListsDialog(ConnectionProvider& provider, QWidget* parent)
     : QDialog(parent), editor_(provider), pages_(new QTabBar(this)), rows_(new QTreeWidget(this)),
-      fieldArea_(new QVBoxLayout), moveUp_(MakeButton(tr("Move up"), "moveUp", this)),
-      moveDown_(MakeButton(tr("Move down"), "moveDown", this)),
-      delete_(MakeButton(tr("&Delete"), "delete", this)), new_(MakeButton(tr("&New"), "new", this)),
-      save_(MakeButton(tr("&Save"), "save", this)),
-      close_(MakeButton(tr("&Close"), "close", this)) {
+      fieldArea_(new QVBoxLayout), moveUp_(NamedButton(tr("Move up"), "moveUp", this)),
+      moveDown_(NamedButton(tr("Move down"), "moveDown", this)),
+      delete_(NamedButton(tr("&Delete"), "delete", this)),
+      new_(NamedButton(tr("&New"), "new", this)), save_(NamedButton(tr("&Save"), "save", this)),
+      close_(NamedButton(tr("&Close"), "close", this)) {
     setWindowTitle(tr("Setup lists"));
     setSizeGripEnabled(true);
 
@@ -163,7 +147,7 @@ int CSetupListsDialog::SelectedRow() const {
 }
 
 void CSetupListsDialog::BuildPage() {
-    RaisedFlag syncing(syncing_);
+    const QScopedValueRollback<bool> syncing(syncing_, true);
     setUpdatesEnabled(false);
     rows_->clear();
     const std::vector<db::TableColumn>& columns = editor_.Columns();
@@ -238,7 +222,7 @@ void CSetupListsDialog::BuildFields() {
 }
 
 void CSetupListsDialog::SyncRows() {
-    RaisedFlag syncing(syncing_);
+    const QScopedValueRollback<bool> syncing(syncing_, true);
     const int count = editor_.EntryCount();
     while (rows_->topLevelItemCount() > count)
         delete rows_->takeTopLevelItem(rows_->topLevelItemCount() - 1);
@@ -254,7 +238,7 @@ void CSetupListsDialog::SyncRows() {
 }
 
 void CSetupListsDialog::SyncSelection() {
-    RaisedFlag syncing(syncing_);
+    const QScopedValueRollback<bool> syncing(syncing_, true);
     const int current = editor_.InNewRowMode() ? -1 : editor_.Current();
     if (current >= 0) {
         QTreeWidgetItem* item = rows_->topLevelItem(current);
@@ -309,7 +293,7 @@ void CSetupListsDialog::OnPageChanged(int page) {
         BuildPage();
         return;
     }
-    RaisedFlag syncing(syncing_);
+    const QScopedValueRollback<bool> syncing(syncing_, true);
     pages_->setCurrentIndex(editor_.Page());
     SyncAll();
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <initializer_list>
+
+class QDialog;
+class QLayout;
+class QPushButton;
+class QWidget;
+
+namespace quil {
+
+// A push button with its object name, as the dialogs' tests find their buttons.
+QPushButton* NamedButton(const QString& text, const char* name, QWidget* parent);
+
+// The layout of the organize dialogs: the list above the selected row's fields on the left,
+// the command buttons on the right with the closing one at the bottom.
+void LayOutListDialog(QDialog& dialog, QWidget* list, QWidget* fields,
+                      std::initializer_list<QPushButton*> commands, QPushButton* closing);
+
+} // namespace quil
