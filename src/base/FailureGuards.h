@@ -38,7 +38,7 @@ private:
 void RunCommandGuarded(const std::function<void()>& command);
 void SetCommandFailureGuard(MessageLoopGuard* guard);
 
-// Runs one handler of a dialog that edits shared records (the Organize Filters dialog): a
+// Runs one handler of a dialog that edits shared records (the organize dialogs): a
 // broken contract of its operation (a record deleted by another workstation meanwhile) is
 // shown with the operation contexts and the dialog goes on; everything else is handled as by
 // RunCommandGuarded.

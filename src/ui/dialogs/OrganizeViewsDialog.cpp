@@ -93,7 +93,7 @@ void COrganizeViewsDialog::resizeEvent(QResizeEvent* event) {
 
 bool COrganizeViewsDialog::Run(const std::function<void()>& handler) {
     bool completed = false;
-    RunAdministrationGuarded([&handler, &completed] {
+    RunDialogGuarded([&handler, &completed] {
         handler();
         completed = true;
     });
