@@ -26,7 +26,6 @@ constexpr int NeverEntry = 148;            // "never": a minute choice of 0
 constexpr int MinutesSpan = 149;           // "%M min": a minute choice below an hour
 constexpr int HoursSpan = 150;             // "%H:%M h": a minute choice of an hour or more
 constexpr int DatabaseOffline = 165;       // the tray's tooltip while the database is away
-constexpr int HomepageAddress = 166;       // the product's web address
 constexpr int FilteredEntryCount = 168;    // "%d of %d entries (filtered)"
 constexpr int EntryCount = 169;            // "%d entries"
 constexpr int DefaultMailTemplate = 184;   // the mail template an empty setting stands for

@@ -54,7 +54,8 @@ bool MailNotifier::Send(const DefectRecord& record, const MailRequest& request) 
                                       },
                                       runner_,
                                       *transport,
-                                      sliceMilliseconds_};
+                                      sliceMilliseconds_,
+                                      HomepageAddress(settings_)};
     return quil::SendNotification(record, environment, request);
 }
 

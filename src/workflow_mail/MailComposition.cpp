@@ -19,11 +19,10 @@ QByteArray ErrorMarker(const QByteArray& name) {
     return "[ERROR: token %" + name + "% is invalid]";
 }
 
-QString Footer() {
+QString Footer(const QString& homepage) {
     return FormatText(
         QStringLiteral("\n\n%s\nthis message was generated automatically by\n'%s' - %s"),
-        QString(43, QLatin1Char('-')), MessageText(msg::ApplicationTitle),
-        MessageText(msg::HomepageAddress));
+        QString(43, QLatin1Char('-')), MessageText(msg::ApplicationTitle), homepage);
 }
 
 // The column whose name equals the token's, ignoring case; nothing for an unknown name.
@@ -45,7 +44,8 @@ QString ComposeMailSubject(const DefectRecord& record, const LookupLists& lists)
 }
 
 QString ComposeMailBody(const QString& comment, const QString& mailTemplate,
-                        const DefectRecord& record, const LookupLists& lists) {
+                        const DefectRecord& record, const LookupLists& lists,
+                        const QString& homepage) {
     QByteArray body;
     if (!comment.isEmpty())
         body = comment.toUtf8() + kCommentSeparator.toUtf8();
@@ -77,7 +77,7 @@ QString ComposeMailBody(const QString& comment, const QString& mailTemplate,
         body += ColumnText(record, *column, -1, lists).toUtf8();
         at = closing + 1;
     }
-    return QString::fromUtf8(body) + Footer();
+    return QString::fromUtf8(body) + Footer(homepage);
 }
 
 std::optional<QString> ResolveMailRecipients(const DefectRecord& record, const LookupLists& lists,

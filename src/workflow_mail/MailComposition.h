@@ -14,10 +14,11 @@ struct StakeholderEntry;
 QString ComposeMailSubject(const DefectRecord& record, const LookupLists& lists);
 
 // The comment (when there is one) and its separator, the template with its tokens replaced by
-// the defect's column texts, then the footer. A bad token ends the template at an error marker;
-// the mail still goes. The template's own line ends are kept.
+// the defect's column texts, then the footer, which quotes the homepage. A bad token ends the
+// template at an error marker; the mail still goes. The template's own line ends are kept.
 QString ComposeMailBody(const QString& comment, const QString& mailTemplate,
-                        const DefectRecord& record, const LookupLists& lists);
+                        const DefectRecord& record, const LookupLists& lists,
+                        const QString& homepage);
 
 // The explicit recipient text when it is not empty, else the addressee's e-mail address;
 // nothing when the addressee has no address (nobody to notify). An addressee who is not a

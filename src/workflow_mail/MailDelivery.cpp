@@ -54,9 +54,10 @@ bool SendByMapi(const DefectRecord& record, const MailEnvironment& environment,
                 const MailRequest& request, const QString& recipients) {
     MailMessage message;
     message.subject = ComposeMailSubject(record, environment.lookups);
-    message.body = NormalizeLineEnds(
-        ComposeMailBody(request.comment, environment.mailTemplate, record, environment.lookups),
-        QStringLiteral("\n"));
+    message.body =
+        NormalizeLineEnds(ComposeMailBody(request.comment, environment.mailTemplate, record,
+                                          environment.lookups, environment.homepage),
+                          QStringLiteral("\n"));
     const StakeholderEntry& sender = MailSender(record, environment.lookups);
     const std::vector<MailRecipient> originators =
         SplitMailRecipients(sender.email, RecipientClass::Originator);
@@ -114,9 +115,10 @@ bool SendByTool(const DefectRecord& record, const MailEnvironment& environment,
     command.Replace(QStringLiteral("%subject%"), subject);
 
     // The tool reads a text file with "\r\n" line ends; the body is converted once.
-    const QString body = NormalizeLineEnds(
-        ComposeMailBody(request.comment, environment.mailTemplate, record, environment.lookups),
-        QStringLiteral("\r\n"));
+    const QString body =
+        NormalizeLineEnds(ComposeMailBody(request.comment, environment.mailTemplate, record,
+                                          environment.lookups, environment.homepage),
+                          QStringLiteral("\r\n"));
     // A text that cannot be written leaves the tool to report the missing file.
     WritePrivateFile(textFile, body.toUtf8());
 

@@ -33,6 +33,8 @@ struct MailEnvironment {
     ProcessRunner& processes;
     MailTransport& transport;
     int sliceMilliseconds = kToolWaitSlice;
+    // The address the mail's footer quotes.
+    QString homepage;
 };
 
 struct MailRequest {

@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <QUrl>
 #include <QtEndian>
 
 namespace quil {
@@ -127,6 +128,7 @@ bool LoadMainSettings(LocalSettings& settings, QSettings& store) {
     settings.mailTool = store.value(QStringLiteral("mailTool")).toString();
     settings.sendmailProgram =
         store.value(QStringLiteral("sendmailProgram"), settings.sendmailProgram).toString();
+    settings.homepage = store.value(QStringLiteral("homepage")).toString();
     settings.systray = ReadFlag(store, "systray", false);
     settings.includeAttachments = ReadFlag(store, "includeAttachments", false);
     return true;
@@ -175,6 +177,7 @@ bool SaveLocalSettings(LocalSettings& settings, QSettings& store) {
     store.setValue(QStringLiteral("mail"), MailBytes(settings.mail));
     store.setValue(QStringLiteral("mailTool"), settings.mailTool);
     store.setValue(QStringLiteral("sendmailProgram"), settings.sendmailProgram);
+    store.setValue(QStringLiteral("homepage"), settings.homepage);
     store.setValue(QStringLiteral("hints"), HintsToBytes(settings.hints));
     store.setValue(QStringLiteral("systray"), settings.systray ? 1 : 0);
     store.setValue(QStringLiteral("includeAttachments"), settings.includeAttachments ? 1 : 0);
@@ -195,6 +198,12 @@ bool SaveLocalSettings(LocalSettings& settings, QSettings& store) {
     store.endGroup();
     CheckWritten(store);
     return true;
+}
+
+QString HomepageAddress(const LocalSettings& settings) {
+    if (!settings.homepage.isEmpty())
+        return settings.homepage;
+    return QUrl::fromLocalFile(QStringLiteral(QUILLON_INSTALLED_GUIDE)).toString();
 }
 
 QString LastLoginFor(const LocalSettings& settings, const QString& database) {

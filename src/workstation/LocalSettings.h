@@ -42,6 +42,9 @@ struct LocalSettings {
     QString mailTool;
     // The system mail's program: run with "-t -i" and the message on its standard input.
     QString sendmailProgram = QStringLiteral("/usr/sbin/sendmail");
+    // The product's web address (the Help menu's homepage, the mails' footer); empty: the user
+    // guide installed with the program.
+    QString homepage;
     bool includeAttachments = false;
     QList<int> hints; // messages the user chose not to see again
     bool systray = false;
@@ -67,6 +70,9 @@ QString CompanyKey();
 bool LoadLocalSettings(LocalSettings& settings, QSettings& store);
 // Returns true when everything was written; a failed write throws CBResult.
 bool SaveLocalSettings(LocalSettings& settings, QSettings& store);
+
+// The homepage as set, else the address of the user guide installed with the program.
+QString HomepageAddress(const LocalSettings& settings);
 
 // The login name that logged in last to the database here; empty when none is known.
 QString LastLoginFor(const LocalSettings& settings, const QString& database);

@@ -74,6 +74,7 @@ protected:
 
 TEST_F(MailNotifierTest, SaveSendsTheDefectsMailThroughTheSystemMail) {
     Execute("UPDATE SystemSettings SET email_template = 'Now: %SUBJECT% %%'");
+    TheLocalSettings().homepage = QStringLiteral("https://tracker.example.org/");
     SaveAsAnna([this](ProcessRunner&) {
         return std::make_unique<RecordingTransport>(sent_, TransportResult{});
     });
@@ -86,6 +87,8 @@ TEST_F(MailNotifierTest, SaveSendsTheDefectsMailThroughTheSystemMail) {
     EXPECT_EQ(sent_[0].to[0].address, "tom@team");
     EXPECT_TRUE(sent_[0].subject.endsWith(QStringLiteral(":new 'saved ✓'")));
     EXPECT_TRUE(sent_[0].body.startsWith(QStringLiteral("Now: saved ✓ %\n\n---")));
+    EXPECT_TRUE(sent_[0].body.endsWith(QStringLiteral("- https://tracker.example.org/")))
+        << "the footer quotes the workstation's homepage";
 }
 
 TEST_F(MailNotifierTest, FailedMailLeavesTheDefectSaved) {

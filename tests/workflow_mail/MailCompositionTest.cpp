@@ -9,9 +9,10 @@
 namespace quil {
 namespace {
 
+const QString kHomepage = QStringLiteral("file:///usr/share/doc/quillon/USER-GUIDE.md");
 const QString kFooter = QStringLiteral("\n\n-------------------------------------------\n"
                                        "this message was generated automatically by\n"
-                                       "'Quillon' - https://quillon.invalid/");
+                                       "'Quillon' - file:///usr/share/doc/quillon/USER-GUIDE.md");
 
 struct BodyCase {
     std::string name;
@@ -26,7 +27,7 @@ TEST_P(ComposeMailBodyTest, ExpandsTheTemplateAndEndsWithTheFooter) {
     const BodyCase& c = GetParam();
     DefectRecord record = test::MailRecord();
     record.Defect_ID = 12;
-    EXPECT_EQ(ComposeMailBody(c.comment, c.mailTemplate, record, test::MailLists()),
+    EXPECT_EQ(ComposeMailBody(c.comment, c.mailTemplate, record, test::MailLists(), kHomepage),
               c.expectedBeforeFooter + kFooter);
 }
 
@@ -55,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ComposeMailBody, UnknownLookupIdsShowTheirNumber) {
     DefectRecord record = test::MailRecord();
     record.ToID = 555;
-    EXPECT_EQ(ComposeMailBody("", "%to%", record, test::MailLists()), "-- 555 --" + kFooter);
+    EXPECT_EQ(ComposeMailBody("", "%to%", record, test::MailLists(), kHomepage),
+              "-- 555 --" + kFooter);
 }
 
 TEST(ComposeMailSubject, NamesIdStatusAndSubject) {

@@ -90,7 +90,8 @@ protected:
                                [this](qint32) { return folderExists_ ? attachments_ : QString(); },
                                runner_,
                                transport,
-                               slice_};
+                               slice_,
+                               QStringLiteral("https://tracker.example.org/")};
     }
     QStringList PrivateFiles() const { return QDir(PrivateTempFolder()).entryList(QDir::Files); }
 

@@ -83,6 +83,9 @@ TEST_F(LocalSettingsTest, FirstStartKeepsTheDefaults) {
     EXPECT_TRUE(settings.hints.isEmpty());
     EXPECT_TRUE(settings.sendHistory.to);
     EXPECT_EQ(settings.sendmailProgram, "/usr/sbin/sendmail");
+    EXPECT_TRUE(HomepageAddress(settings).startsWith("file:///"));
+    EXPECT_TRUE(HomepageAddress(settings).endsWith("/share/doc/quillon/USER-GUIDE.md"))
+        << "without a homepage of its own, the installed user guide";
     EXPECT_TRUE(settings.engineSortsLongTexts) << "SQLite sorts long texts";
     EXPECT_TRUE(prompt.Log().empty());
 }
@@ -183,6 +186,7 @@ LocalSettings EveryFieldChanged() {
     s.mail.method = 1;
     s.mailTool = "/usr/bin/mailx -s \"$subject\"";
     s.sendmailProgram = "/usr/local/bin/msmtp-sendmail";
+    s.homepage = "https://tracker.example.org/";
     s.includeAttachments = true;
     s.hints = {135, 180, 1003};
     s.systray = true;
@@ -210,6 +214,7 @@ TEST_F(LocalSettingsTest, SaveWritesEveryValueUnderItsName) {
         {"Settings/mainWindowIsVisible", 0},
         {"Settings/mailTool", "/usr/bin/mailx -s \"$subject\""},
         {"Settings/sendmailProgram", "/usr/local/bin/msmtp-sendmail"},
+        {"Settings/homepage", "https://tracker.example.org/"},
         {"Settings/systray", 1},
         {"Settings/includeAttachments", 1},
         {"SendMailDialogHistory/to", 0},
@@ -237,6 +242,7 @@ TEST_F(LocalSettingsTest, EveryFieldSurvivesARoundTrip) {
     EXPECT_EQ(loaded.mail.method, 1);
     EXPECT_EQ(loaded.mailTool, saved.mailTool);
     EXPECT_EQ(loaded.sendmailProgram, saved.sendmailProgram);
+    EXPECT_EQ(HomepageAddress(loaded), "https://tracker.example.org/");
     EXPECT_TRUE(loaded.includeAttachments);
     EXPECT_EQ(loaded.hints, saved.hints);
     EXPECT_TRUE(loaded.systray);

@@ -256,7 +256,7 @@ void MainFrameCommands::ExportCommand() {
 }
 
 void MainFrameCommands::Homepage() {
-    const QString address = MessageText(msg::HomepageAddress);
+    const QString address = HomepageAddress(TheLocalSettings());
     if (!QDesktopServices::openUrl(QUrl(address)))
         Prompt().MessageBox(FormatMessage(msg::BrowserFailed, address, 0L), mb::Ok);
 }
