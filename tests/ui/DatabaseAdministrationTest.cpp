@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QTimer>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -148,6 +150,13 @@ TEST_F(DatabaseAdministrationDialogTest, ShowsItsCommandsWithTheirTexts) {
         EXPECT_EQ(button->text(), QString::fromUtf8(text));
     }
     EXPECT_TRUE(dialog.findChild<QPushButton*>("close")->isDefault());
+
+    // Help opens the user guide where it tells how a first database is made.
+    dialog.findChild<QPushButton*>("help")->click();
+    auto* guide = dialog.findChild<QTextBrowser*>(QStringLiteral("guide"));
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->isVisible());
+    EXPECT_EQ(guide->textCursor().block().text(), QStringLiteral("First start"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ModalDriver.h"
 #include "ui/dialogs/DBRetryDialog.h"
 #include "ui/dialogs/QtUserPrompt.h"
+#include "ui/dialogs/SelectWorkflowDialog.h"
 #include "ui/frame/MainFrameCommands.h"
 
 #include <QDesktopServices>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QUrl>
 
 using namespace quil;
@@ -47,6 +50,7 @@ private slots:
     void waitCursorStepsAsideForDialogs();
     void mainWindowAndTrayHook();
     void showTextFileOpensLocalFile();
+    void workflowHelpOpensTheGuideAtTheFirstStart();
 };
 
 void QtUserPromptTest::translatesFileFilters_data() {
@@ -351,6 +355,19 @@ void QtUserPromptTest::showTextFileOpensLocalFile() {
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(catcher.opened,
              QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/Quillon.dump.txt"))});
+}
+
+void QtUserPromptTest::workflowHelpOpensTheGuideAtTheFirstStart() {
+    QtUserPrompt prompt;
+    QString shownSection;
+    const auto watch = test::WhenModal<CSelectWorkflowDialog>([&](CSelectWorkflowDialog* dialog) {
+        dialog->findChild<QPushButton*>(QStringLiteral("helpButton"))->click();
+        if (auto* guide = dialog->findChild<QTextBrowser*>(QStringLiteral("guide")))
+            shownSection = guide->textCursor().block().text();
+        dialog->accept();
+    });
+    prompt.SelectWorkflow(0);
+    QCOMPARE(shownSection, QStringLiteral("First start"));
 }
 
 QTEST_MAIN(QtUserPromptTest)

@@ -1,5 +1,6 @@
 #include "ui/dialogs/DatabaseAdministration.h"
 
+#include "HelpWindow.h"
 #include "base/FailureGuards.h"
 
 #include <QGridLayout>
@@ -53,7 +54,8 @@ CDatabaseAdministration::CDatabaseAdministration(QWidget* parent) : QDialog(pare
             [this] { done(AdministrationCommands::kCloseResult); });
     auto* help = new QPushButton(QStringLiteral("Help"), this);
     help->setObjectName(QStringLiteral("help"));
-    help->setEnabled(false); // there is no help file yet
+    connect(help, &QPushButton::clicked, this,
+            [this] { ShowUserGuide(this, QStringLiteral("First start")); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

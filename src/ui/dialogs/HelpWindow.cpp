@@ -1,5 +1,6 @@
 #include "HelpWindow.h"
 
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -33,6 +34,16 @@ void CHelpWindow::ShowSection(const QString& heading) {
         }
     }
     browser_->moveCursor(QTextCursor::Start);
+}
+
+void ShowUserGuide(QWidget* parent, const QString& section) {
+    static QPointer<CHelpWindow> window;
+    if (!window)
+        window = new CHelpWindow(parent);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    window->ShowSection(section);
 }
 
 } // namespace quil

@@ -19,4 +19,8 @@ private:
     QTextBrowser* browser_;
 };
 
+// Shows the user guide at the section (the start for an empty one) in the one guide window of
+// the program, made the first time beside the given window.
+void ShowUserGuide(QWidget* parent, const QString& section);
+
 } // namespace quil

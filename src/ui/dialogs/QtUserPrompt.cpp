@@ -2,6 +2,7 @@
 
 #include "DBRetryDialog.h"
 #include "DatabaseAdministration.h"
+#include "HelpWindow.h"
 #include "HintDialog.h"
 #include "LoginDialog.h"
 #include "SelectWorkflowDialog.h"
@@ -243,6 +244,9 @@ int QtUserPrompt::SelectWorkflow(int initialChoice) {
     const DialogCursor cursor(*this);
     ModalWindow<CSelectWorkflowDialog> dialog(
         new CSelectWorkflowDialog(initialChoice, mainWindow_));
+    CSelectWorkflowDialog* shown = dialog.get();
+    QObject::connect(shown, &CSelectWorkflowDialog::helpRequested, shown,
+                     [shown] { ShowUserGuide(shown, QStringLiteral("First start")); });
     dialog->exec();
     return dialog ? dialog->Choice() : initialChoice;
 }

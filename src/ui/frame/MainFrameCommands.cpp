@@ -267,13 +267,7 @@ void MainFrameCommands::ShowAbout() {
 }
 
 void MainFrameCommands::ShowHelp(bool aboutFocus) {
-    const QString section = aboutFocus ? SectionAbout(QApplication::focusWidget()) : QString();
-    if (!help_)
-        help_ = new CHelpWindow(&frame_);
-    help_->show();
-    help_->raise();
-    help_->activateWindow();
-    help_->ShowSection(section);
+    ShowUserGuide(&frame_, aboutFocus ? SectionAbout(QApplication::focusWidget()) : QString());
 }
 
 void MainFrameCommands::RemoveLocalSettingsCommand() {

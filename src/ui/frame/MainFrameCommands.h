@@ -10,7 +10,6 @@ namespace quil {
 
 struct FileChoice;
 class CDefectDoc;
-class CHelpWindow;
 class CMainFrame;
 class EditCommands;
 
@@ -48,7 +47,6 @@ private:
     CMainFrame& frame_;
     EditCommands* editCommands_;
     QPointer<CDefectDoc> doc_;
-    QPointer<CHelpWindow> help_;
 };
 
 // The export's save dialog: its three formats, "txt" when none is typed, and the question
