@@ -113,6 +113,20 @@ TEST_F(MainFrameTest, ContextHelpOpensTheGuideAtTheSectionOfTheFocusedControl) {
     frame_->Command(cmd::HelpTopics)->trigger();
     auto* guide = frame_->findChild<QTextBrowser*>(QStringLiteral("guide"));
     EXPECT_TRUE(guide->toPlainText().startsWith(QStringLiteral("Quillon user guide")));
+    // Every heading of the text shows as one: text that reads like a tag must not swallow the
+    // rest of the guide.
+    QFile source(QStringLiteral(":/help/USER-GUIDE.md"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QStringList shownHeadings;
+    for (QTextBlock block = guide->document()->begin(); block.isValid(); block = block.next())
+        if (block.blockFormat().headingLevel() > 0)
+            shownHeadings << block.text();
+    for (const QString& line : QString::fromUtf8(source.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('#'))) {
+            EXPECT_TRUE(shownHeadings.contains(line.section(QLatin1Char(' '), 1)))
+                << line.toStdString();
+        }
+    }
     EXPECT_FALSE(
         guide->document()
             ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("images/main-window.png")))

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -101,6 +103,22 @@ TEST_F(SetupListsDialogTest, ShowsTheTablesColumnsAndControls) {
     dialog_->resize(700, 520);
     dialog_.reset();
     EXPECT_EQ(provider_.KeepOpenCount(), 0);
+}
+
+TEST_F(SetupListsDialogTest, F1OpensTheGuideAtThePageShown) {
+    dialog_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+    for (const auto& [page, section] :
+         {std::pair{0, "Users"}, std::pair{kPriorityPage, "Priorities"}, std::pair{4, "Status"}}) {
+        ShowPage(page);
+        rows_->setFocus();
+        QTest::keyClick(rows_, Qt::Key_F1);
+        auto* guide = dialog_->findChild<QTextBrowser*>(QStringLiteral("guide"));
+        ASSERT_NE(guide, nullptr);
+        EXPECT_EQ(guide->textCursor().block().text(), QLatin1String(section));
+        dialog_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+    }
 }
 
 TEST_F(SetupListsDialogTest, ThePlaceholderStakeholderCannotBeChanged) {

@@ -5,6 +5,7 @@
 #include "ui/common/DialogParts.h"
 #include "ui/common/MultilineCanvas.h"
 #include "ui/common/QuilApplication.h"
+#include "ui/dialogs/HelpWindow.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -113,6 +114,11 @@ CSetupListsDialog::CSetupListsDialog(ConnectionProvider& provider, QWidget* pare
     connect(close_, &QPushButton::clicked, this, [this] { Run([this] { OnClose(); }); });
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(refresh, &QShortcut::activated, this, [this] { Run([this] { OnRefresh(); }); });
+    // F1 opens the guide at the page shown: its sections are named like the pages.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] {
+        ShowUserGuide(this, pages_->tabText(pages_->currentIndex()).remove(QLatin1Char('&')));
+    });
     // A page whose letter is also a button's ("&Severities" and "&Save", "&Components" and
     // "&Close") gives it up: a shared letter would only move between the two, and Save and
     // Close are what the keyboard needs. Ctrl+Tab and Ctrl+Shift+Tab reach every page.
