@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workflow_mail/MailMethod.h"
+
 #include <QString>
 
 namespace quil {
@@ -9,11 +11,10 @@ struct DefectRecord;
 // A mail sent by hand for one defect: to whom, the comment put before the defect's text,
 // whether its attachments go along, and how it is sent.
 struct ManualMail {
-    enum class Method { SystemMail = 1, Tool = 3 };
     QString recipients;
     QString comment;
     bool includeAttachments = false;
-    Method method = Method::SystemMail;
+    int method = mail_method::SystemMail; // or mail_method::ExternalTool
 };
 
 // Sends the notification mails; the mail subsystem implements it.

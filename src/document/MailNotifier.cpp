@@ -30,8 +30,7 @@ bool MailNotifier::SendManualMail(const DefectRecord& record, const ManualMail& 
     request.includeAttachments = mail.includeAttachments;
     request.recipients = mail.recipients;
     request.comment = mail.comment;
-    request.method = mail.method == ManualMail::Method::Tool ? mail_method::ExternalTool
-                                                             : mail_method::SystemMail;
+    request.method = mail.method;
     lastSent_ = Send(record, request);
     return lastSent_;
 }

@@ -6,6 +6,7 @@
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
+#include "workflow_mail/MailMethod.h"
 #include "workstation/LocalSettings.h"
 
 #include <QStringList>
@@ -55,12 +56,12 @@ std::optional<QString> MissingToken(Tool tool, const QString& commandLine) {
 
 MailButton MailButtonFor(int method) {
     switch (method) {
-    case 0: // never set up: the system mail is offered
-    case 1:
+    case mail_method::NotConfigured: // never set up: the system mail is offered
+    case mail_method::SystemMail:
         return MailButton::SystemMail;
-    case 3:
+    case mail_method::ExternalTool:
         return MailButton::Tool;
-    case 4:
+    case mail_method::NoMail:
         return MailButton::NoMail;
     default:
         check::assertion(false, "invalid mail method value");
@@ -71,13 +72,13 @@ MailButton MailButtonFor(int method) {
 int MailMethodFor(MailButton button) {
     switch (button) {
     case MailButton::SystemMail:
-        return 1;
+        return mail_method::SystemMail;
     case MailButton::Tool:
-        return 3;
+        return mail_method::ExternalTool;
     case MailButton::NoMail:
         break;
     }
-    return 4;
+    return mail_method::NoMail;
 }
 
 const std::vector<MinuteEntry>& MinuteEntries() {

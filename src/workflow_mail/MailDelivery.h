@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MailMethod.h"
 #include "ToolCommand.h"
 
 #include <QString>
@@ -11,14 +12,6 @@ class MailTransport;
 class ProcessRunner;
 struct DefectRecord;
 struct LookupLists;
-
-// The mail methods of a workstation.
-namespace mail_method {
-constexpr int NotConfigured = 0;
-constexpr int SystemMail = 1; // stored as the value the settings call MAPI
-constexpr int ExternalTool = 3;
-constexpr int NoMail = 4;
-} // namespace mail_method
 
 // What sending needs besides the defect: the lists that name its ids, the shared template and
 // tool command lines, where its attachments are, and the means of delivery.

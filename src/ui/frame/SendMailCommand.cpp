@@ -21,9 +21,9 @@ constexpr std::size_t kDefectsWithoutQuestion = 2;
 
 // The configured method preselects its entry; "no mail" leaves the remembered one.
 int MethodIndex(int configuredMethod, int remembered) {
-    if (configuredMethod == int(ManualMail::Method::SystemMail))
+    if (configuredMethod == mail_method::SystemMail)
         return 0;
-    if (configuredMethod == int(ManualMail::Method::Tool))
+    if (configuredMethod == mail_method::ExternalTool)
         return 1;
     return remembered;
 }
@@ -59,8 +59,7 @@ void SendMailForSelection(CDefectDoc& doc, CMainFrame& frame, LocalSettings& set
     ManualMail mail;
     mail.comment = choices.comment;
     mail.includeAttachments = choices.attach;
-    mail.method =
-        choices.sendMethod == 1 ? ManualMail::Method::Tool : ManualMail::Method::SystemMail;
+    mail.method = choices.sendMethod == 1 ? mail_method::ExternalTool : mail_method::SystemMail;
     const int total = int(ids.size());
     CSendProgressDialog progress(total, &frame);
     frame.setEnabled(false);
