@@ -4,7 +4,7 @@
 #include "base/ErrorRecord.h"
 #include "filters_views/FilterText.h"
 #include "storage/DbQuery.h"
-#include "storage/SqliteSupport.h"
+#include "storage/DbErrors.h"
 
 namespace quil {
 

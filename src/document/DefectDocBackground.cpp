@@ -3,7 +3,7 @@
 #include "base/ContextTrace.h"
 #include "defects/ExportQuery.h"
 #include "export/ListExport.h"
-#include "storage/SqliteSupport.h"
+#include "storage/DbErrors.h"
 
 namespace quil {
 

@@ -10,7 +10,6 @@
 #include "filters_views/ListHeader.h"
 #include "filters_views/ViewOrganizer.h"
 #include "storage/DbQuery.h"
-#include "storage/SqliteSupport.h"
 #include "workstation/LocalSettings.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "base/Result.h"
 #include "storage/DbQuery.h"
-#include "storage/SqliteSupport.h"
+#include "storage/DbErrors.h"
 
 #include <algorithm>
 

@@ -2,7 +2,8 @@
 
 #include "DefectListModel.h"
 #include "base/HResult.h"
-#include "storage/SqliteSupport.h"
+#include "storage/DbErrors.h"
+#include "storage/EngineConnection.h"
 
 #include <QItemSelectionModel>
 #include <QObject>

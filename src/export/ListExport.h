@@ -1,7 +1,8 @@
 #pragma once
 
 #include "ExportFormat.h"
-#include "storage/SqliteSupport.h"
+#include "storage/DbErrors.h"
+#include "storage/EngineConnection.h"
 
 #include <QString>
 #include <functional>

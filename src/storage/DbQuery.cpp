@@ -1,65 +1,38 @@
 #include "DbQuery.h"
 
-#include <sqlite3.h>
+#include "DbErrors.h"
 
 namespace quil::db {
-namespace {
-
-int AllowReadingOnly(void*, int action, const char*, const char*, const char*, const char*) {
-    switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_READ:
-    case SQLITE_FUNCTION:
-    case SQLITE_RECURSIVE:
-        return SQLITE_OK;
-    default:
-        return SQLITE_DENY;
-    }
-}
-
-} // namespace
 
 HRESULT Query::Open(Session& session, const QString& sql, const Params& params) {
     return Open(session, sql, params, Options{});
 }
 
 HRESULT Query::Open(Session& session, const QString& sql, const Params& params, Options options) {
-    statement_.Reset();
-    handle_ = session.Handle();
-    if (options.readOnly)
-        sqlite3_set_authorizer(handle_, AllowReadingOnly, nullptr);
-    const HRESULT prepared = Prepare(handle_, sql, statement_.Out());
-    if (options.readOnly)
-        sqlite3_set_authorizer(handle_, nullptr, nullptr);
-    if (Failed(prepared))
-        return prepared;
-    return Bind(handle_, statement_.Get(), params);
+    cursor_.reset();
+    if (!session.IsOpen())
+        return FailWithText(hr::Fail, QStringLiteral("the database is not open"));
+    return session.Connection().OpenCursor(sql, params, options.readOnly, cursor_);
 }
 
 HRESULT Query::MoveNext() {
-    const int rc = sqlite3_step(statement_.Get());
-    if (rc == SQLITE_ROW)
-        return hr::Ok;
-    if (rc == SQLITE_DONE)
-        return hr::EndOfRowset;
-    return FailWith(handle_, rc, false, QString::fromUtf8(sqlite3_sql(statement_.Get())));
+    return cursor_ ? cursor_->MoveNext() : FailWithText(hr::Fail, QStringLiteral("no open query"));
 }
 
 int Query::ParameterCount() const {
-    return sqlite3_bind_parameter_count(statement_.Get());
+    return cursor_ ? cursor_->ParameterCount() : 0;
 }
 
 int Query::ColumnCount() const {
-    return sqlite3_column_count(statement_.Get());
+    return cursor_ ? cursor_->ColumnCount() : 0;
 }
 
 QString Query::ColumnName(int column) const {
-    return QString::fromUtf8(sqlite3_column_name(statement_.Get(), column));
+    return cursor_->ColumnName(column);
 }
 
 QString Query::ColumnDeclaredType(int column) const {
-    const char* declared = sqlite3_column_decltype(statement_.Get(), column);
-    return declared ? QString::fromUtf8(declared) : QString();
+    return cursor_->ColumnDeclaredType(column);
 }
 
 int Query::ColumnIndex(const QString& name) const {
@@ -70,22 +43,19 @@ int Query::ColumnIndex(const QString& name) const {
 }
 
 QVariant Query::Value(int column) const {
-    return ColumnValue(statement_.Get(), column);
+    return cursor_->Value(column);
 }
 
 qint64 Query::Integer(int column) const {
-    return sqlite3_column_int64(statement_.Get(), column);
+    return cursor_->Integer(column);
 }
 
 double Query::Real(int column) const {
-    return sqlite3_column_double(statement_.Get(), column);
+    return cursor_->Real(column);
 }
 
 QByteArrayView Query::Utf8(int column) const {
-    // The text first, then its length: the order the engine asks for.
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_.Get(), column));
-    return text ? QByteArrayView(text, sqlite3_column_bytes(statement_.Get(), column))
-                : QByteArrayView();
+    return cursor_->Utf8(column);
 }
 
 QVariant Query::Value(const QString& name) const {

@@ -17,7 +17,7 @@ public:
 
     HRESULT Open(Session& session, const QString& sql, const Params& params = {});
     HRESULT Open(Session& session, const QString& sql, const Params& params, Options options);
-    void Close() { statement_.Reset(); }
+    void Close() { cursor_.reset(); }
 
     // Moves to the next row (the first, after Open); hr::EndOfRowset past the last.
     HRESULT MoveNext();
@@ -45,8 +45,7 @@ public:
     HRESULT Read(Record& record) const;
 
 private:
-    sqlite3* handle_ = nullptr;
-    Statement statement_;
+    std::unique_ptr<Cursor> cursor_;
 };
 
 // Reads one integer from the first row of a query.

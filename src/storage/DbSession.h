@@ -1,33 +1,33 @@
 #pragma once
 
-#include "PresenceLock.h"
-#include "SqliteSupport.h"
+#include "EngineConnection.h"
 #include "base/HResult.h"
 
 #include <QString>
-
-struct sqlite3;
+#include <memory>
 
 namespace quil::db {
 
-// An open session on one database file, with the settings that let many workstations share
-// it: rollback journal, full sync, a busy timeout, and a shared presence lock held for as long
-// as the session is open.
+// An open session on one database: a shared file (the path of a .quil file) or a server
+// database (a postgresql:// address). The layers above never learn which, except through
+// the engine's traits where a text must differ.
 class Session {
 public:
-    static constexpr int kBusyTimeoutMs = 8000;
-
     Session() = default;
     ~Session() { Close(); }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Opens an existing database file for work. Fails (with an error record) for a missing
-    // file, a folder, a file that is no database, or one switched to write-ahead logging.
-    HRESULT Open(const QString& path);
+    // Opens an existing database for work. Fails (with an error record) for a missing file, a
+    // folder, a file that is no database, one switched to write-ahead logging, or a server that
+    // cannot be reached. LockedResult (a success code) when a server database is locked for
+    // maintenance; the session stays closed then.
+    HRESULT Open(const QString& address);
     void Close();
-    bool IsOpen() const { return handle_ != nullptr; }
+    bool IsOpen() const { return connection_ != nullptr; }
     const QString& Path() const { return path_; }
+    // True when the session was open and its server can no longer be reached.
+    bool IsBroken() const;
 
     // A statement that returns no rows.
     HRESULT Execute(const QString& sql, const Params& params = {});
@@ -42,11 +42,11 @@ public:
     void Abort();
     bool InTransaction() const;
 
-    sqlite3* Handle() const { return handle_; }
+    const EngineTraits& Traits() const { return connection_->Traits(); }
+    EngineConnection& Connection() { return *connection_; }
 
 private:
-    sqlite3* handle_ = nullptr;
-    PresenceLock presence_;
+    std::unique_ptr<EngineConnection> connection_;
     QString path_;
 };
 

@@ -1,5 +1,6 @@
 #include "DbTableRowset.h"
 
+#include "DbErrors.h"
 #include "DbQuery.h"
 
 namespace quil::db {
@@ -18,17 +19,21 @@ HRESULT TableRowset::Open(Session& session, const QString& table, const QStringL
     columns_ = columns;
     rows_.clear();
     current_ = -1;
+    if (!session.IsOpen())
+        return FailWithText(hr::Fail, QStringLiteral("the database is not open"));
+    if (const HRESULT keyed = session.Connection().RowKey(table, key_); Failed(keyed))
+        return keyed;
     Query query;
     HRESULT result = query.Open(session,
-                                QStringLiteral("SELECT rowid, %1 FROM %2 %3")
-                                    .arg(columns.join(QStringLiteral(", ")), table, clause),
+                                QStringLiteral("SELECT %1, %2 FROM %3 %4")
+                                    .arg(key_, columns.join(QStringLiteral(", ")), table, clause),
                                 params);
     while (Succeeded(result)) {
         result = query.MoveNext();
         if (result != hr::Ok)
             break;
         Row row;
-        row.rowid = query.Value(0).toLongLong();
+        row.key = query.Value(0).toLongLong();
         for (int i = 0; i < columns.size(); ++i)
             row.values.push_back(query.Value(i + 1));
         rows_.push_back(std::move(row));
@@ -54,12 +59,12 @@ HRESULT TableRowset::MovePrevious() {
 }
 
 TableRowset::Bookmark TableRowset::GetBookmark() const {
-    return AtRow() ? static_cast<Bookmark>(rows_[current_].rowid) : 0;
+    return AtRow() ? static_cast<Bookmark>(rows_[current_].key) : 0;
 }
 
 HRESULT TableRowset::MoveToBookmark(Bookmark bookmark) {
     for (int i = 0; i < RowCount(); ++i) {
-        if (rows_[i].rowid == bookmark) {
+        if (rows_[i].key == bookmark) {
             current_ = i;
             return hr::Ok;
         }
@@ -103,14 +108,15 @@ HRESULT TableRowset::SetData(const Record& record) {
     }
     // The optimistic check: every column still holds what was read.
     QStringList unchanged;
-    params.push_back(row.rowid);
+    params.push_back(row.key);
+    const QString equals = QLatin1Char(' ') + session_->Traits().nullSafeEquals + QStringLiteral(" ?");
     for (int i = 0; i < columns_.size(); ++i) {
-        unchanged << columns_[i] + QStringLiteral(" IS ?");
+        unchanged << columns_[i] + equals;
         params.push_back(row.values[i]);
     }
     const HRESULT result =
-        session_->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=? AND %3")
-                              .arg(table_, assignments.join(QStringLiteral(", ")),
+        session_->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3=? AND %4")
+                              .arg(table_, assignments.join(QStringLiteral(", ")), key_,
                                    unchanged.join(QStringLiteral(" AND "))),
                           params);
     if (Failed(result))
@@ -142,21 +148,21 @@ HRESULT TableRowset::Insert(const Record& record) {
         params);
     if (Failed(result))
         return result;
-    qint32 rowid = 0;
-    if (const HRESULT identity = session_->LastInsertId(rowid); Failed(identity))
+    qint32 key = 0;
+    if (const HRESULT identity = session_->LastInsertId(key); Failed(identity))
         return identity;
     // Read back what the engine stored, defaults and counters included.
     Query query;
     HRESULT reread = query.Open(*session_,
-                                QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
-                                    .arg(columns_.join(QStringLiteral(", ")), table_),
-                                {qint64(rowid)});
+                                QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                                    .arg(columns_.join(QStringLiteral(", ")), table_, key_),
+                                {qint64(key)});
     if (Succeeded(reread))
         reread = query.MoveNext();
     if (reread != hr::Ok)
         return Failed(reread) ? reread
                               : FailWithText(hr::Fail, QStringLiteral("inserted row lost"));
-    row.rowid = rowid;
+    row.key = key;
     for (int i = 0; i < columns_.size(); ++i)
         row.values[i] = query.Value(i);
     rows_.push_back(std::move(row));
@@ -168,7 +174,7 @@ HRESULT TableRowset::Delete() {
     if (!AtRow())
         return NoCurrentRow();
     const HRESULT result = session_->Execute(
-        QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(table_), {rows_[current_].rowid});
+        QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table_, key_), {rows_[current_].key});
     if (Failed(result))
         return result;
     rows_.erase(rows_.begin() + current_);

@@ -39,13 +39,14 @@ public:
 
 private:
     struct Row {
-        qint64 rowid = 0;
+        qint64 key = 0;
         std::vector<QVariant> values;
     };
     int ColumnOf(const QString& name) const;
 
     Session* session_ = nullptr;
     QString table_;
+    QString key_; // the column that finds a row again
     QStringList columns_;
     std::vector<Row> rows_;
     int current_ = -1;

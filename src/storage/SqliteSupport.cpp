@@ -22,11 +22,6 @@ HRESULT FailWith(sqlite3* handle, int code, bool atPrepare, const QString& conte
     return hr::Fail;
 }
 
-HRESULT FailWithText(HRESULT result, const QString& description) {
-    SetLastErrorRecord({QStringLiteral("Quillon"), description, QString(), 0, QString()});
-    return result;
-}
-
 HRESULT Prepare(sqlite3* handle, const QString& sql, sqlite3_stmt** statement) {
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = nullptr;

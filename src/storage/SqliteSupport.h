@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DbErrors.h"
+#include "EngineConnection.h"
 #include "base/HResult.h"
 
 #include <QString>
@@ -11,12 +13,9 @@ struct sqlite3_stmt;
 
 namespace quil::db {
 
-using Params = std::vector<QVariant>;
-
 // Turns an engine failure into the result code the program reacts to and keeps the engine's
 // message as the error record of this thread.
 HRESULT FailWith(sqlite3* handle, int code, bool atPrepare, const QString& context);
-HRESULT FailWithText(HRESULT result, const QString& description);
 
 // Prepares exactly one statement; a second statement in the text is a command-text error.
 HRESULT Prepare(sqlite3* handle, const QString& sql, sqlite3_stmt** statement);

@@ -1,5 +1,6 @@
 #include "TableColumns.h"
 
+#include "DbErrors.h"
 #include "DbQuery.h"
 
 #include <QRegularExpression>

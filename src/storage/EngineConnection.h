@@ -1,0 +1,60 @@
+#pragma once
+
+#include "base/HResult.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace quil::db {
+
+using Params = std::vector<QVariant>;
+
+// What differs between the engines where the layers above must write a text themselves.
+struct EngineTraits {
+    bool server = false;
+    // Compares two values so that NULL equals NULL, as the optimistic check needs.
+    QString nullSafeEquals;
+};
+
+// The rows of one statement, read forward once.
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    // Moves to the next row (the first, after opening); hr::EndOfRowset past the last.
+    virtual HRESULT MoveNext() = 0;
+    virtual int ParameterCount() const = 0;
+    virtual int ColumnCount() const = 0;
+    virtual QString ColumnName(int column) const = 0;
+    virtual QString ColumnDeclaredType(int column) const = 0;
+    virtual QVariant Value(int column) const = 0;
+    virtual qint64 Integer(int column) const = 0;
+    virtual double Real(int column) const = 0;
+    virtual QByteArrayView Utf8(int column) const = 0;
+};
+
+// One open connection to a database, file or server.
+class EngineConnection {
+public:
+    virtual ~EngineConnection() = default;
+    virtual const EngineTraits& Traits() const = 0;
+
+    virtual HRESULT Execute(const QString& sql, const Params& params) = 0;
+    virtual int ChangedRows() const = 0;
+    virtual HRESULT LastInsertId(qint32& id) const = 0;
+
+    virtual HRESULT BeginTransaction() = 0;
+    virtual HRESULT Commit() = 0;
+    virtual void Abort() = 0;
+    virtual bool InTransaction() const = 0;
+
+    // readOnly: the text comes from a user and may read, nothing else.
+    virtual HRESULT OpenCursor(const QString& sql, const Params& params, bool readOnly,
+                               std::unique_ptr<Cursor>& cursor) = 0;
+    // The column that finds a row of the table again.
+    virtual HRESULT RowKey(const QString& table, QString& column) = 0;
+};
+
+} // namespace quil::db

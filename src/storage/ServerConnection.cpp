@@ -1,0 +1,217 @@
+#include "ServerConnection.h"
+
+#include "ServerCursor.h"
+#include "ServerDialect.h"
+#include "ServerSupport.h"
+#include "DbErrors.h"
+#include "base/SystemInfo.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <libpq-fe.h>
+
+namespace quil::db {
+namespace {
+
+std::chrono::milliseconds& ConditionTimeoutValue() {
+    static std::chrono::milliseconds timeout{20000};
+    return timeout;
+}
+
+void IgnoreNotice(void*, const char*) {}
+
+// The name the server shows for this session, so maintenance can say who is connected.
+QByteArray ApplicationName() {
+    return (QStringLiteral("Quillon ") + CurrentUserName() + QLatin1Char('@') + ComputerName())
+        .toUtf8()
+        .left(63);
+}
+
+// The table an INSERT of ours writes to, so its new row's key can be returned.
+QString InsertTarget(const QString& translated) {
+    static const QRegularExpression insert(
+        QStringLiteral("^\\s*INSERT\\s+INTO\\s+\"?([A-Za-z_][A-Za-z0-9_]*)\"?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = insert.match(translated);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+} // namespace
+
+ServerConnection::~ServerConnection() {
+    Close();
+}
+
+void ServerConnection::SetConditionTimeout(std::chrono::milliseconds timeout) {
+    ConditionTimeoutValue() = timeout;
+}
+
+std::chrono::milliseconds ServerConnection::ConditionTimeout() {
+    return ConditionTimeoutValue();
+}
+
+HRESULT ServerConnection::Open(const QString& address, Presence presence) {
+    Close();
+    const QByteArray dbname = address.toUtf8();
+    const QByteArray application = ApplicationName();
+    // Our defaults come before the address, which may override them; the encoding after it.
+    const char* keywords[] = {"connect_timeout", "dbname", "application_name", "client_encoding",
+                              nullptr};
+    const char* values[] = {"10", dbname.constData(), application.constData(), "UTF8", nullptr};
+    handle_ = PQconnectdbParams(keywords, values, 1);
+    if (PQstatus(handle_) != CONNECTION_OK) {
+        const QString reason = QString::fromUtf8(PQerrorMessage(handle_)).trimmed();
+        Close();
+        return FailWithText(hr::Fail, QStringLiteral("The database server refused the connection "
+                                                     "or cannot be reached: ") +
+                                          reason);
+    }
+    PQsetNoticeProcessor(handle_, IgnoreNotice, nullptr);
+    if (presence == Presence::Shared) {
+        qint64 held = 0;
+        std::unique_ptr<Cursor> lock;
+        HRESULT result = OpenCursor(QStringLiteral("SELECT pg_try_advisory_lock_shared(?)"),
+                                    {kLockKey}, false, lock);
+        if (Succeeded(result))
+            result = lock->MoveNext();
+        if (result == hr::Ok)
+            held = lock->Integer(0);
+        lock.reset();
+        if (Failed(result)) {
+            Close();
+            return result;
+        }
+        if (!held) {
+            Close();
+            return LockedResult;
+        }
+    }
+    return hr::Ok;
+}
+
+void ServerConnection::Close() {
+    if (streaming_)
+        streaming_->Detach();
+    streaming_ = nullptr;
+    if (handle_) {
+        PQfinish(handle_); // ending the session gives up its advisory locks
+        handle_ = nullptr;
+    }
+    rowKeys_.clear();
+    inTransaction_ = false;
+}
+
+bool ServerConnection::IsBroken() const {
+    return !handle_ || PQstatus(handle_) == CONNECTION_BAD;
+}
+
+const EngineTraits& ServerConnection::Traits() const {
+    static const EngineTraits traits{true, QStringLiteral("IS NOT DISTINCT FROM")};
+    return traits;
+}
+
+void ServerConnection::FinishStreaming() {
+    if (streaming_)
+        streaming_->BufferRest();
+}
+
+HRESULT ServerConnection::Execute(const QString& sql, const Params& params) {
+    FinishStreaming();
+    QString translated = TranslateForServer(sql);
+    const QString target = InsertTarget(translated);
+    QString key;
+    if (!target.isEmpty() && !translated.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive)) {
+        if (const HRESULT found = RowKey(target, key); Failed(found))
+            return found;
+        while (translated.endsWith(QLatin1Char(';')) || translated.endsWith(QLatin1Char(' ')))
+            translated.chop(1);
+        translated += QStringLiteral(" RETURNING ") + key;
+    }
+    return ExecuteTranslated(translated, params);
+}
+
+HRESULT ServerConnection::ExecuteTranslated(const QString& translated, const Params& params) {
+    const ServerParams values(params);
+    const QByteArray utf8 = translated.toUtf8();
+    PGresult* result = PQexecParams(handle_, utf8.constData(), values.Count(), nullptr,
+                                    values.Values(), nullptr, nullptr, 0);
+    const ExecStatusType status = PQresultStatus(result);
+    HRESULT outcome = hr::Ok;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+        changedRows_ = QByteArrayView(PQcmdTuples(result)).toInt();
+        if (status == PGRES_TUPLES_OK && PQntuples(result) > 0 && PQnfields(result) > 0)
+            lastInsertId_ =
+                QByteArrayView(PQgetvalue(result, PQntuples(result) - 1, 0)).toLongLong();
+    } else {
+        outcome = FailWithServer(handle_, result, false, translated);
+    }
+    PQclear(result);
+    return outcome;
+}
+
+HRESULT ServerConnection::LastInsertId(qint32& id) const {
+    id = static_cast<qint32>(lastInsertId_);
+    return hr::Ok;
+}
+
+HRESULT ServerConnection::BeginTransaction() {
+    FinishStreaming();
+    const HRESULT result = ExecuteSimple(handle_, "BEGIN");
+    inTransaction_ = Succeeded(result);
+    return result;
+}
+
+HRESULT ServerConnection::Commit() {
+    FinishStreaming();
+    inTransaction_ = false;
+    return ExecuteSimple(handle_, "COMMIT");
+}
+
+void ServerConnection::Abort() {
+    FinishStreaming();
+    if (InTransaction())
+        static_cast<void>(ExecuteSimple(handle_, "ROLLBACK"));
+    inTransaction_ = false;
+}
+
+bool ServerConnection::InTransaction() const {
+    // A read-only stream runs in a transaction of its own, which is not the caller's.
+    return handle_ && inTransaction_;
+}
+
+HRESULT ServerConnection::OpenCursor(const QString& sql, const Params& params, bool readOnly,
+                                     std::unique_ptr<Cursor>& cursor) {
+    FinishStreaming();
+    auto opened = std::make_unique<ServerCursor>(*this, int(params.size()));
+    const HRESULT result = opened->Open(TranslateForServer(sql), params, readOnly);
+    if (Succeeded(result))
+        cursor = std::move(opened);
+    return result;
+}
+
+HRESULT ServerConnection::RowKey(const QString& table, QString& column) {
+    const QString name = table.toLower();
+    if (const auto known = rowKeys_.constFind(name); known != rowKeys_.constEnd()) {
+        column = *known;
+        return hr::Ok;
+    }
+    FinishStreaming();
+    // Every table of the server schema has a primary key of one column.
+    std::unique_ptr<Cursor> key;
+    HRESULT result = OpenCursor(
+        QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a "
+                       "ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0] "
+                       "WHERE i.indrelid = to_regclass(?) AND i.indisprimary AND i.indnatts = 1"),
+        {name}, false, key);
+    if (Succeeded(result))
+        result = key->MoveNext();
+    if (result == hr::EndOfRowset)
+        return FailWithText(hr::Fail, QStringLiteral("the table has no key of one column: ") + table);
+    if (Failed(result))
+        return result;
+    column = key->Value(0).toString();
+    rowKeys_.insert(name, column);
+    return hr::Ok;
+}
+
+} // namespace quil::db

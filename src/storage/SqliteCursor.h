@@ -1,0 +1,29 @@
+#pragma once
+
+#include "EngineConnection.h"
+#include "SqliteSupport.h"
+
+namespace quil::db {
+
+// A prepared statement of a database file, stepped row by row.
+class SqliteCursor : public Cursor {
+public:
+    explicit SqliteCursor(sqlite3* handle) : handle_(handle) {}
+    HRESULT Open(const QString& sql, const Params& params, bool readOnly);
+
+    HRESULT MoveNext() override;
+    int ParameterCount() const override;
+    int ColumnCount() const override;
+    QString ColumnName(int column) const override;
+    QString ColumnDeclaredType(int column) const override;
+    QVariant Value(int column) const override;
+    qint64 Integer(int column) const override;
+    double Real(int column) const override;
+    QByteArrayView Utf8(int column) const override;
+
+private:
+    sqlite3* handle_;
+    Statement statement_;
+};
+
+} // namespace quil::db
