@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the build dependencies, then builds and runs every test twice: in a plain debug
 # build and in a build with AddressSanitizer and UndefinedBehaviorSanitizer. Headless.
+# The tests of the server engine share one PostgreSQL server for both builds
+# (tools/test-server.sh), stopped when this script ends, however it ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
+source tools/test-server.sh
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
