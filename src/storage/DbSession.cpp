@@ -1,8 +1,8 @@
 #include "DbSession.h"
 
+#include "DbErrors.h"
 #include "ServerConnection.h"
 #include "SqliteConnection.h"
-#include "DbErrors.h"
 
 #include "base/DatabaseAddress.h"
 #include "base/ErrorRecord.h"

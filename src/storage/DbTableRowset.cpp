@@ -109,7 +109,8 @@ HRESULT TableRowset::SetData(const Record& record) {
     // The optimistic check: every column still holds what was read.
     QStringList unchanged;
     params.push_back(row.key);
-    const QString equals = QLatin1Char(' ') + session_->Traits().nullSafeEquals + QStringLiteral(" ?");
+    const QString equals =
+        QLatin1Char(' ') + session_->Traits().nullSafeEquals + QStringLiteral(" ?");
     for (int i = 0; i < columns_.size(); ++i) {
         unchanged << columns_[i] + equals;
         params.push_back(row.values[i]);

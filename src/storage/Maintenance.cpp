@@ -6,9 +6,11 @@
 #include "MaintenanceFiles.h"
 #include "MaintenanceLock.h"
 #include "SchemaSetup.h"
+#include "ServerDatabase.h"
 #include "SystemSettings.h"
 #include "Trash.h"
 #include "base/Check.h"
+#include "base/DatabaseAddress.h"
 #include "base/ContextTrace.h"
 #include "base/FailureReport.h"
 #include "base/MessageIds.h"
@@ -94,6 +96,9 @@ bool CreateNewDatabase(DataConnection& connection, const WorkflowChooser& choose
     ContextGuard context("create new database file");
     connection.CloseConnection();
     const QString path = connection.DatabaseFileName();
+    // A server database has no file to trash: it is created in place, when empty.
+    if (IsServerAddress(path))
+        return CreateServerDatabase(path, chooseWorkflow);
     MaintenanceLock lock(path, QStringLiteral("creating new database file"), false);
     if (!lock.IsHeld()) {
         ShowLockedMessage(lock);

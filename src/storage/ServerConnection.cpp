@@ -1,13 +1,15 @@
 #include "ServerConnection.h"
 
+#include "DbErrors.h"
 #include "ServerCursor.h"
 #include "ServerDialect.h"
 #include "ServerSupport.h"
-#include "DbErrors.h"
+#include "base/ErrorRecord.h"
 #include "base/SystemInfo.h"
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimeZone>
 #include <libpq-fe.h>
 
 namespace quil::db {
@@ -19,6 +21,11 @@ std::chrono::milliseconds& ConditionTimeoutValue() {
 }
 
 void IgnoreNotice(void*, const char*) {}
+
+QSet<QString>& Maintained() {
+    static QSet<QString> addresses;
+    return addresses;
+}
 
 // The name the server shows for this session, so maintenance can say who is connected.
 QByteArray ApplicationName() {
@@ -50,6 +57,22 @@ std::chrono::milliseconds ServerConnection::ConditionTimeout() {
     return ConditionTimeoutValue();
 }
 
+void ServerConnection::SetMaintainedHere(const QString& address, bool maintained) {
+    if (maintained)
+        Maintained().insert(address);
+    else
+        Maintained().remove(address);
+}
+
+bool ServerConnection::MaintainedHere(const QString& address) {
+    return Maintained().contains(address);
+}
+
+HRESULT ServerConnection::ExecuteScript(const QByteArray& script) {
+    FinishStreaming();
+    return ExecuteSimple(handle_, script.constData());
+}
+
 HRESULT ServerConnection::Open(const QString& address, Presence presence) {
     Close();
     const QByteArray dbname = address.toUtf8();
@@ -67,7 +90,11 @@ HRESULT ServerConnection::Open(const QString& address, Presence presence) {
                                           reason);
     }
     PQsetNoticeProcessor(handle_, IgnoreNotice, nullptr);
-    if (presence == Presence::Shared) {
+    if (const HRESULT prepared = PrepareSession(); Failed(prepared)) {
+        Close();
+        return prepared;
+    }
+    if (presence == Presence::Shared && !MaintainedHere(address)) {
         qint64 held = 0;
         std::unique_ptr<Cursor> lock;
         HRESULT result = OpenCursor(QStringLiteral("SELECT pg_try_advisory_lock_shared(?)"),
@@ -85,6 +112,25 @@ HRESULT ServerConnection::Open(const QString& address, Presence presence) {
             Close();
             return LockedResult;
         }
+    }
+    return hr::Ok;
+}
+
+HRESULT ServerConnection::PrepareSession() {
+    // The translation of statement texts reads backslashes in literals as plain characters.
+    const char* conforming = PQparameterStatus(handle_, "standard_conforming_strings");
+    if (!conforming || qstrcmp(conforming, "on") != 0) {
+        if (const HRESULT set = ExecuteSimple(handle_, "SET standard_conforming_strings = on");
+            Failed(set))
+            return set;
+    }
+    // Dates are local automation dates: "now" on the server must be the workstation's.
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    if (!zone.isEmpty()) {
+        std::unique_ptr<Cursor> set;
+        if (Failed(OpenCursor(QStringLiteral("SELECT set_config('TimeZone', ?, false)"),
+                              {QString::fromUtf8(zone)}, false, set)))
+            ClearLastErrorRecord(); // a zone the server does not know: it keeps its own
     }
     return hr::Ok;
 }
@@ -116,11 +162,14 @@ void ServerConnection::FinishStreaming() {
 }
 
 HRESULT ServerConnection::Execute(const QString& sql, const Params& params) {
+    if (const HRESULT refused = RefuseNulCharacters(sql, params); Failed(refused))
+        return refused;
     FinishStreaming();
     QString translated = TranslateForServer(sql);
     const QString target = InsertTarget(translated);
     QString key;
-    if (!target.isEmpty() && !translated.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive)) {
+    if (!target.isEmpty() &&
+        !translated.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive)) {
         if (const HRESULT found = RowKey(target, key); Failed(found))
             return found;
         while (translated.endsWith(QLatin1Char(';')) || translated.endsWith(QLatin1Char(' ')))
@@ -181,6 +230,8 @@ bool ServerConnection::InTransaction() const {
 
 HRESULT ServerConnection::OpenCursor(const QString& sql, const Params& params, bool readOnly,
                                      std::unique_ptr<Cursor>& cursor) {
+    if (const HRESULT refused = RefuseNulCharacters(sql, params); Failed(refused))
+        return refused;
     FinishStreaming();
     auto opened = std::make_unique<ServerCursor>(*this, int(params.size()));
     const HRESULT result = opened->Open(TranslateForServer(sql), params, readOnly);
@@ -206,7 +257,8 @@ HRESULT ServerConnection::RowKey(const QString& table, QString& column) {
     if (Succeeded(result))
         result = key->MoveNext();
     if (result == hr::EndOfRowset)
-        return FailWithText(hr::Fail, QStringLiteral("the table has no key of one column: ") + table);
+        return FailWithText(hr::Fail,
+                            QStringLiteral("the table has no key of one column: ") + table);
     if (Failed(result))
         return result;
     column = key->Value(0).toString();

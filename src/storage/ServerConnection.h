@@ -29,6 +29,14 @@ public:
     // True once the server can no longer be reached on this session.
     bool IsBroken() const;
 
+    // Runs a script of our own (several statements, no parameters), such as the schema.
+    HRESULT ExecuteScript(const QByteArray& script);
+
+    // While this process maintains a database it holds the exclusive lock on a session of
+    // its own; its other sessions then open without the shared one.
+    static void SetMaintainedHere(const QString& address, bool maintained);
+    static bool MaintainedHere(const QString& address);
+
     // How long a user's condition may run before the server stops it.
     static void SetConditionTimeout(std::chrono::milliseconds timeout);
     static std::chrono::milliseconds ConditionTimeout();
@@ -53,8 +61,10 @@ public:
     void SetStreaming(ServerCursor* cursor) { streaming_ = cursor; }
     pg_conn* Handle() const { return handle_; }
 
-private:
     void Close();
+
+private:
+    HRESULT PrepareSession();
     void FinishStreaming();
     HRESULT ExecuteTranslated(const QString& translated, const Params& params);
 

@@ -1,8 +1,8 @@
 #include "ServerCursor.h"
 
+#include "DbErrors.h"
 #include "ServerConnection.h"
 #include "ServerSupport.h"
-#include "DbErrors.h"
 
 #include <libpq-fe.h>
 
@@ -217,7 +217,6 @@ qint64 ServerCursor::Integer(int column) const {
         return text[0] == 't' ? 1 : 0;
     return QByteArrayView(text).toLongLong();
 }
-
 
 double ServerCursor::Real(int column) const {
     return HasValue(column) ? QByteArrayView(PQgetvalue(current_, 0, column)).toDouble() : 0.0;

@@ -43,6 +43,16 @@ ServerParams::ServerParams(const Params& params) {
             pointers_[i] = texts_[i].constData();
 }
 
+HRESULT RefuseNulCharacters(const QString& sql, const Params& params) {
+    const QChar nul(0);
+    bool found = sql.contains(nul);
+    for (const QVariant& value : params)
+        found = found || (value.typeId() == QMetaType::QString && value.toString().contains(nul));
+    return found ? FailWithText(hr::Fail, QStringLiteral("a text holds a NUL character, which "
+                                                         "the database server cannot store"))
+                 : hr::Ok;
+}
+
 HRESULT FailWithServer(pg_conn* handle, const pg_result* result, bool userCondition,
                        const QString& context) {
     QString description;
@@ -54,8 +64,8 @@ HRESULT FailWithServer(pg_conn* handle, const pg_result* result, bool userCondit
     if (description.isEmpty() && handle)
         description = QString::fromUtf8(PQerrorMessage(handle)).trimmed();
     if (handle && PQstatus(handle) == CONNECTION_BAD)
-        description = QStringLiteral("The connection to the database server was lost: ") +
-                      description;
+        description =
+            QStringLiteral("The connection to the database server was lost: ") + description;
     if (!context.isEmpty())
         description += QStringLiteral(" [") + context + QStringLiteral("]");
     SetLastErrorRecord({QStringLiteral("PostgreSQL"), description, QString(), 0,

@@ -23,6 +23,10 @@ private:
     std::vector<const char*> pointers_;
 };
 
+// The protocol carries texts as C strings: a NUL character would cut one short unseen, so
+// a statement or value holding one is refused.
+HRESULT RefuseNulCharacters(const QString& sql, const Params& params);
+
 // Reports a server failure as the error record of this thread and returns the result code
 // the program reacts to. A user's condition that the server refuses is a command-text error.
 HRESULT FailWithServer(pg_conn* handle, const pg_result* result, bool userCondition,
