@@ -251,7 +251,7 @@ HRESULT ServerConnection::RowKey(const QString& table, QString& column) {
     std::unique_ptr<Cursor> key;
     HRESULT result = OpenCursor(
         QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a "
-                       "ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0] "
+                       "ON a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey) "
                        "WHERE i.indrelid = to_regclass(?) AND i.indisprimary AND i.indnatts = 1"),
         {name}, false, key);
     if (Succeeded(result))

@@ -1,0 +1,114 @@
+#include "EngineDatabase.h"
+
+#include "storage/SchemaSupport.h"
+#include "storage/ServerConnection.h"
+#include "storage/ServerDatabase.h"
+#include "support/ScriptedPrompt.h"
+#include "workflow_mail/SelectWorkflow.h"
+
+#include <QCoreApplication>
+#include <QUrlQuery>
+#include <atomic>
+
+namespace quil::test {
+namespace {
+
+const QString kTemplate = QStringLiteral("quillon_template");
+
+QString Environment(const char* name) {
+    return QString::fromLocal8Bit(qgetenv(name));
+}
+
+// Runs a statement of the tests' own on the server's maintenance database.
+void OnServer(const QString& sql) {
+    db::ServerConnection server;
+    ASSERT_EQ(server.Open(ServerDatabase::AddressOf(QStringLiteral("postgres")),
+                          db::ServerConnection::Presence::None),
+              hr::Ok);
+    ASSERT_EQ(server.Execute(sql, {}), hr::Ok) << sql.toStdString();
+}
+
+// The template is made once per server, by whichever test process comes first; the others
+// wait on the advisory lock and find it made.
+void EnsureTemplate() {
+    static bool made = false;
+    if (made)
+        return;
+    db::ServerConnection server;
+    ASSERT_EQ(server.Open(ServerDatabase::AddressOf(QStringLiteral("postgres")),
+                          db::ServerConnection::Presence::None),
+              hr::Ok);
+    ASSERT_EQ(server.Execute(QStringLiteral("SELECT pg_advisory_lock(4711)"), {}), hr::Ok);
+    std::unique_ptr<db::Cursor> exists;
+    ASSERT_EQ(
+        server.OpenCursor(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"),
+                          {kTemplate}, false, exists),
+        hr::Ok);
+    ASSERT_EQ(exists->MoveNext(), hr::Ok);
+    const bool found = exists->Integer(0) > 0;
+    exists.reset();
+    if (!found) {
+        const QString building = kTemplate + QStringLiteral("_building");
+        ASSERT_EQ(server.Execute(QStringLiteral("DROP DATABASE IF EXISTS ") + building, {}),
+                  hr::Ok);
+        ASSERT_EQ(server.Execute(QStringLiteral("CREATE DATABASE ") + building, {}), hr::Ok);
+        ScriptedPrompt prompt;
+        prompt.AnswerWorkflow(0);
+        ASSERT_TRUE(CreateServerDatabase(ServerDatabase::AddressOf(building), SelectWorkflow));
+        ASSERT_EQ(
+            server.Execute(
+                QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, kTemplate), {}),
+            hr::Ok);
+    }
+    ASSERT_EQ(server.Execute(QStringLiteral("SELECT pg_advisory_unlock(4711)"), {}), hr::Ok);
+    made = true;
+}
+
+} // namespace
+
+std::string EngineName(const ::testing::TestParamInfo<Engine>& info) {
+    return info.param == Engine::File ? "File" : "Server";
+}
+
+bool ServerDatabase::Available() {
+    return !Environment("QUILLON_TEST_PGHOST").isEmpty();
+}
+
+QString ServerDatabase::AddressOf(const QString& name) {
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("host"), Environment("QUILLON_TEST_PGHOST"));
+    const QString user = Environment("QUILLON_TEST_PGUSER");
+    if (!user.isEmpty())
+        query.addQueryItem(QStringLiteral("user"), user);
+    return QStringLiteral("postgresql:///") + name + QLatin1Char('?') +
+           query.toString(QUrl::FullyEncoded);
+}
+
+ServerDatabase::ServerDatabase(Content content) {
+    static std::atomic<int> counter{0};
+    name_ = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    address_ = AddressOf(name_);
+    if (content == Content::Quillon) {
+        EnsureTemplate();
+        OnServer(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name_, kTemplate));
+    } else {
+        OnServer(QStringLiteral("CREATE DATABASE ") + name_);
+    }
+}
+
+ServerDatabase::~ServerDatabase() {
+    OnServer(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
+}
+
+EngineDatabase::EngineDatabase(Engine engine, const TestFolder& folder, const QString& fileName)
+    : engine_(engine) {
+    if (engine == Engine::Server) {
+        server_.emplace();
+        address_ = server_->Address();
+    } else {
+        ScriptedPrompt prompt;
+        address_ = BuildNewDatabase(folder, fileName, prompt);
+    }
+}
+
+} // namespace quil::test
