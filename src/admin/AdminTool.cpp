@@ -1,5 +1,6 @@
 #include "admin/AdminTool.h"
 #include "admin/AdminExport.h"
+#include "admin/AdminMigrate.h"
 #include "admin/AdminRecover.h"
 #include "workflow_mail/SelectWorkflow.h"
 
@@ -38,6 +39,8 @@ const char* const kUsageText =
     "  convert FILE [--overwrite-backup]         convert an older database to the current version\n"
     "  recover FILE                              restore a database whose maintenance was\n"
     "                                            interrupted (see below)\n"
+    "  migrate FILE URI                          copy a database file into an empty server\n"
+    "                                            database (postgresql://...); the file stays\n"
     "  export FILE OUT --user LOGIN [--filter NAME] [--my-defects] [--view NAME]\n"
     "                                            write the defect list that user sees to OUT:\n"
     "                                            .csv, .xml, else tab-separated text; - for\n"
@@ -267,8 +270,10 @@ int Export(const QCommandLineParser& parser, const QString& path, const QString&
 
 int Run(const QCommandLineParser& parser, QTextStream& out, QTextStream& err) {
     const QStringList positional = parser.positionalArguments();
-    const bool exporting = !positional.isEmpty() && positional[0] == QLatin1String("export");
-    if (positional.size() != (exporting ? 3 : 2)) {
+    const bool threeWords = !positional.isEmpty() && (positional[0] == QLatin1String("export") ||
+                                                      positional[0] == QLatin1String("migrate"));
+    const bool exporting = threeWords && positional[0] == QLatin1String("export");
+    if (positional.size() != (threeWords ? 3 : 2)) {
         err << kUsageText;
         return kUsage;
     }
@@ -285,6 +290,8 @@ int Run(const QCommandLineParser& parser, QTextStream& out, QTextStream& err) {
     if (command == QLatin1String("convert"))
         return Convert(file, parser.isSet(QStringLiteral("overwrite-backup")),
                        parser.value(QStringLiteral("workflow")), out, err);
+    if (command == QLatin1String("migrate"))
+        return MigrateToServer(file, positional[2], out, err);
     if (exporting)
         return Export(parser, file, positional[2], out, err);
     err << "Unknown command \"" << command << "\".\n" << kUsageText;
