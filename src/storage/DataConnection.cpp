@@ -26,8 +26,11 @@ void DataConnection::SetDatabaseFileName(const QString& path) {
 db::Session& DataConnection::GetDataConnection(RetryMode mode) {
     ContextGuard context("GetDataConnection");
     ownerFlashCount_ = 20;
-    if (connected_)
+    if (connected_ && !session_.IsBroken())
         return session_;
+    // A server that went away under an open session is reached again as at opening: with the
+    // retry dialog, while the work in the form waits.
+    CloseConnection();
 
     for (;;) {
         QString lockMessage;
@@ -36,6 +39,9 @@ db::Session& DataConnection::GetDataConnection(RetryMode mode) {
             result = session_.Open(path_);
             if (Failed(result) && IsLockedForMaintenance(path_, lockMessage))
                 result = LockedResult;
+            else if (result == LockedResult)
+                lockMessage = QStringLiteral("an administrator is maintaining the database on "
+                                             "the server");
         }
         if (Succeeded(result) && result != LockedResult) {
             if (ownerFlashCount_ == 0 && Prompt().HasMainWindow())

@@ -7,11 +7,12 @@
 #include "MaintenanceLock.h"
 #include "SchemaSetup.h"
 #include "ServerDatabase.h"
+#include "ServerMaintenance.h"
 #include "SystemSettings.h"
 #include "Trash.h"
 #include "base/Check.h"
-#include "base/DatabaseAddress.h"
 #include "base/ContextTrace.h"
+#include "base/DatabaseAddress.h"
 #include "base/FailureReport.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
@@ -74,6 +75,16 @@ bool CompactAndRepair(DataConnection& connection) {
     // Our own connection would count as somebody using the file.
     connection.CloseConnection();
     const QString path = connection.DatabaseFileName();
+    if (IsServerAddress(path)) {
+        // Only the growth rule calls for the full rewrite, which locks every table meanwhile.
+        SystemSettings growth = connection.Settings();
+        growth.CompressEveryNDays = 0;
+        const bool full = CompactionDue(growth, ServerDatabaseSize(path), AutomationNow());
+        if (!CompactServerDatabase(path, full))
+            return false;
+        RecordCompaction(connection);
+        return true;
+    }
 
     MaintenanceLock lock(path, QStringLiteral("compacting and repairing database"), true);
     if (!lock.IsHeld()) {

@@ -4,8 +4,10 @@
 #include "DataConnection.h"
 #include "DbSession.h"
 #include "DbTableRowset.h"
+#include "ServerMaintenance.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
+#include "base/DatabaseAddress.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 
@@ -147,6 +149,8 @@ CHResult SaveSharedOptions(DataConnection& connection, const SharedOptions& opti
 
 std::uint32_t GetDatabaseFileSize(const DataConnection& connection) {
     ContextGuard context("getting database file size");
+    if (IsServerAddress(connection.DatabaseFileName()))
+        return ServerDatabaseSize(connection.DatabaseFileName());
     const QFileInfo info(connection.DatabaseFileName());
     if (!info.exists()) {
         errno = ENOENT;

@@ -1,0 +1,114 @@
+// A server that goes away under a workstation, and maintenance on the server: what the file's
+// vanished share and maintenance lock do, with the server's means.
+#include "base/MessageIds.h"
+#include "base/Messages.h"
+#include "base/UserPrompt.h"
+#include "storage/DataConnection.h"
+#include "storage/DbQuery.h"
+#include "storage/DbTableRowset.h"
+#include "storage/Maintenance.h"
+#include "storage/ServerConnection.h"
+#include "storage/SystemSettings.h"
+#include "support/EngineDatabase.h"
+#include "support/ScriptedPrompt.h"
+
+#include <gtest/gtest.h>
+
+namespace quil {
+namespace {
+
+using test::ScriptedPrompt;
+using test::ServerDatabase;
+using Kind = ScriptedPrompt::Kind;
+
+class ServerConnectionLossTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ServerDatabase::Available())
+            GTEST_SKIP() << "no test server: run the tests through tools/test.sh";
+        database_.emplace();
+    }
+    // What an administrator does on the server: statements on its maintenance database.
+    void OnServer(const QString& sql) {
+        db::ServerConnection server;
+        ASSERT_EQ(server.Open(ServerDatabase::AddressOf(QStringLiteral("postgres")),
+                              db::ServerConnection::Presence::None),
+                  hr::Ok);
+        ASSERT_EQ(server.Execute(sql, {}), hr::Ok) << sql.toStdString();
+    }
+    void CutOffEveryone(bool allowBack) {
+        OnServer(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+                     .arg(database_->Name(), allowBack ? "true" : "false"));
+        if (!allowBack)
+            OnServer(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                    "WHERE datname = '%1'")
+                         .arg(database_->Name()));
+    }
+
+    std::optional<ServerDatabase> database_;
+    ScriptedPrompt prompt_;
+};
+
+TEST_F(ServerConnectionLossTest, TheRetryDialogWaitsForTheServerAndTheSaveStillChecksTheRow) {
+    DataConnection connection(database_->Address());
+    db::Session& session = connection.GetDataConnection(RetryMode::InteractiveRetry);
+    ASSERT_EQ(session.Execute("INSERT INTO defectlist (statusid, subject) VALUES (1, 'edited')"),
+              hr::Ok);
+    const QStringList columns{QStringLiteral("subject")};
+    db::TableRowset rows;
+    ASSERT_EQ(rows.Open(session, "defectlist", columns, "WHERE subject = 'edited'"), hr::Ok);
+    ASSERT_EQ(rows.MoveFirst(), hr::Ok);
+
+    CutOffEveryone(false);
+    EXPECT_TRUE(Failed(session.Execute("UPDATE defectlist SET subject = 'lost'")));
+
+    // While the dialog is up the server comes back, and another workstation saves the row.
+    prompt_.AnswerRetry(answer::Retry, [&] {
+        CutOffEveryone(true);
+        db::Session other;
+        ASSERT_EQ(other.Open(database_->Address()), hr::Ok);
+        ASSERT_EQ(other.Execute("UPDATE defectlist SET subject = 'theirs'"), hr::Ok);
+    });
+    db::Session& again = connection.GetDataConnection(RetryMode::InteractiveRetry);
+    EXPECT_EQ(prompt_.Asks(Kind::Retry).size(), 1u);
+    EXPECT_EQ(&again, &session);
+    db::Record record({{QStringLiteral("subject"), db::FieldKind::Text, 256}});
+    record.SetText(0, QStringLiteral("mine"));
+    EXPECT_EQ(rows.SetData(record), hr::RowChangedByOtherUser);
+
+    // Read again, the edit is saved.
+    ASSERT_EQ(rows.Open(again, "defectlist", columns, "WHERE subject = 'theirs'"), hr::Ok);
+    ASSERT_EQ(rows.MoveFirst(), hr::Ok);
+    EXPECT_EQ(rows.SetData(record), hr::Ok);
+}
+
+TEST_F(ServerConnectionLossTest, CancellingTheRetryLeavesTheDatabaseUnavailable) {
+    DataConnection connection(database_->Address());
+    connection.GetDataConnection(RetryMode::InteractiveRetry);
+    CutOffEveryone(false);
+    EXPECT_TRUE(
+        Failed(connection.GetDataConnection(RetryMode::InteractiveRetry).Execute("SELECT 1")));
+    prompt_.AnswerRetry(answer::Cancel);
+    EXPECT_THROW(connection.GetDataConnection(RetryMode::InteractiveRetry), database_unavailable);
+    CutOffEveryone(true);
+}
+
+TEST_F(ServerConnectionLossTest, CompactionWaitsForTheOthersAndRecordsWhenItRan) {
+    db::Session other;
+    ASSERT_EQ(other.Open(database_->Address()), hr::Ok);
+    DataConnection connection(database_->Address());
+    prompt_.AnswerMessage(answer::Ok);
+    EXPECT_FALSE(CompactAndRepair(connection));
+    ASSERT_EQ(prompt_.MessageTexts().size(), 1);
+    EXPECT_TRUE(prompt_.MessageTexts()[0].contains(QStringLiteral("Quillon ")))
+        << prompt_.MessageTexts()[0].toStdString();
+
+    other.Close();
+    ASSERT_TRUE(CompactAndRepair(connection));
+    ASSERT_EQ(LoadSystemSettings(connection).Value(), hr::Ok);
+    EXPECT_GT(connection.Settings().DateOfLastCompress, 46000.0);
+    EXPECT_GT(connection.Settings().SizeAfterLastCompress, 0u);
+}
+
+} // namespace
+} // namespace quil
