@@ -6,6 +6,7 @@
 #include "DbTableRowset.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
+#include "base/DatabaseAddress.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 
@@ -147,6 +148,10 @@ CHResult SaveSharedOptions(DataConnection& connection, const SharedOptions& opti
 
 std::uint32_t GetDatabaseFileSize(const DataConnection& connection) {
     ContextGuard context("getting database file size");
+    // A server database is no file here; its size is the server engine's to tell. Until it
+    // does, 0 leaves the growth rule to the age rule.
+    if (IsServerAddress(connection.DatabaseFileName()))
+        return 0;
     const QFileInfo info(connection.DatabaseFileName());
     if (!info.exists()) {
         errno = ENOENT;
