@@ -1,5 +1,6 @@
 #include "admin/AdminRecover.h"
 
+#include "base/DatabaseAddress.h"
 #include "storage/MaintenanceRecovery.h"
 
 #include <QFileInfo>
@@ -7,6 +8,13 @@
 namespace quil {
 
 int RecoverDatabase(const QString& path, QTextStream& out, QTextStream& err) {
+    // The server's transactions make its maintenance whole or nothing: nothing is ever left
+    // half done, and there are no files to look for.
+    if (IsServerAddress(path)) {
+        err << "A server database has no interrupted maintenance to recover: "
+            << DisplayAddress(path) << '\n';
+        return 1;
+    }
     const RecoveryResult result = RecoverInterruptedMaintenance(QFileInfo(path).absoluteFilePath());
     if (result.outcome == RecoveryOutcome::Restored) {
         out << result.message << '\n';

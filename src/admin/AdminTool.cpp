@@ -5,6 +5,7 @@
 #include "workflow_mail/SelectWorkflow.h"
 
 #include "base/ContextTrace.h"
+#include "base/DatabaseAddress.h"
 #include "base/ErrorRecord.h"
 #include "base/HeadlessPrompt.h"
 #include "base/MessageIds.h"
@@ -31,6 +32,9 @@ constexpr int kUsage = 2;
 
 const char* const kUsageText =
     "Usage: quillon-admin COMMAND FILE [options]\n"
+    "\n"
+    "FILE is a database file or a PostgreSQL address (postgresql://host/dbname?user=name);\n"
+    "the server's password comes from ~/.pgpass, PGPASSWORD or a service file.\n"
     "\n"
     "Commands:\n"
     "  create FILE [--workflow standard|simple]  create a new database file\n"
@@ -75,6 +79,19 @@ private:
     PromptScope scope_{prompt_};
 };
 
+// A file by its full path; a server address as given, since it means the same from anywhere.
+QString DatabaseName(const QString& path) {
+    return IsServerAddress(path) ? path : QFileInfo(path).absoluteFilePath();
+}
+
+// The engine's own texts may repeat the address they were given; what this tool prints never
+// holds its password.
+QString WithoutPassword(QString text, const QString& database) {
+    if (IsServerAddress(database))
+        text.replace(database, DisplayAddress(database));
+    return text;
+}
+
 bool RefuseWhenLocked(const QString& path, QTextStream& err) {
     QString lockMessage;
     if (!IsLockedForMaintenance(path, lockMessage))
@@ -86,6 +103,9 @@ bool RefuseWhenLocked(const QString& path, QTextStream& err) {
 // Tells why the file at the path cannot be a database, before anything opens it: opening would
 // leave the database's lock file beside whatever lies there. Empty for a database file.
 QString WhyNoDatabase(const QString& path) {
+    // There is no file to look at behind a server address: the server says at open what it has.
+    if (IsServerAddress(path))
+        return QString();
     const QFileInfo info(path);
     if (!info.exists())
         return QStringLiteral("The database file does not exist: ") + path;
@@ -117,12 +137,12 @@ int Create(const QString& path, const QString& workflow, QTextStream& out, QText
         return kUsage;
     }
     prompt.Get().SetWorkflowChoice(workflow == QLatin1String("simple") ? 1 : 0);
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    DataConnection connection(absolute);
+    const QString database = DatabaseName(path);
+    DataConnection connection(database);
     TrashedFiles trashed;
     if (!CreateNewDatabase(connection, SelectWorkflow, &trashed))
         return kFailure;
-    out << "Created " << absolute << ".\n";
+    out << "Created " << DisplayAddress(database) << ".\n";
     if (!trashed.database.isEmpty())
         out << "The old database was moved to the trash: " << trashed.database << '\n';
     if (!trashed.attachmentRoot.isEmpty())
@@ -133,7 +153,10 @@ int Create(const QString& path, const QString& workflow, QTextStream& out, QText
 
 int Info(const QString& path, QTextStream& out, QTextStream& err) {
     ScopedPrompt prompt(err);
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString absolute = DatabaseName(path);
+    const bool onServer = IsServerAddress(absolute);
+    if (onServer)
+        out << "database: " << DisplayAddress(absolute) << '\n';
     QString lockMessage;
     if (IsLockedForMaintenance(absolute, lockMessage)) {
         DescribeMaintenanceLock(absolute, lockMessage, out);
@@ -166,7 +189,9 @@ int Info(const QString& path, QTextStream& out, QTextStream& err) {
             out << table << " rows: " << count << '\n';
     }
     const std::uint32_t size = GetDatabaseFileSize(connection);
-    out << "file size: " << size << " bytes\n";
+    // A server database is no file: its size and backups are the server's.
+    if (!onServer)
+        out << "file size: " << size << " bytes\n";
     if (version == EXPECTED_DB_VERSION) {
         // Read without writing: a file without a settings row counts as just compacted.
         SystemSettings settings;
@@ -187,7 +212,10 @@ int Info(const QString& path, QTextStream& out, QTextStream& err) {
         }
         out << "compaction due: " << (CompactionDue(settings, size, AutomationNow()) ? "yes" : "no")
             << '\n';
-        out << "backups kept: " << settings.BackupsToKeep << '\n';
+        if (onServer)
+            out << "backups: kept by the database server, not by Quillon\n";
+        else
+            out << "backups kept: " << settings.BackupsToKeep << '\n';
     }
     out << "locked for maintenance: no\n";
     return kSuccess;
@@ -195,10 +223,11 @@ int Info(const QString& path, QTextStream& out, QTextStream& err) {
 
 int Compact(const QString& path, QTextStream& out, QTextStream& err) {
     ScopedPrompt prompt(err);
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString absolute = DatabaseName(path);
     if (RefuseWhenLocked(absolute, err) || RefuseWhatIsNoDatabase(absolute, err))
         return kFailure;
-    const qint64 before = QFileInfo(absolute).size();
+    const bool onServer = IsServerAddress(absolute);
+    const qint64 before = onServer ? 0 : QFileInfo(absolute).size();
     DataConnection connection(absolute);
     // A file that cannot be opened fails here with its reason, not through the retry question
     // the compaction asks a user at the screen.
@@ -206,6 +235,11 @@ int Compact(const QString& path, QTextStream& out, QTextStream& err) {
     connection.CloseConnection();
     if (!CompactAndRepair(connection))
         return kFailure;
+    if (onServer) {
+        out << "Compacted " << DisplayAddress(absolute)
+            << "; backups are the database server's own.\n";
+        return kSuccess;
+    }
     // The compaction read the number of backups to keep; the newest one is the file as it was.
     const int backups = connection.Settings().BackupsToKeep;
     out << "Compacted " << absolute << " from " << before << " to " << QFileInfo(absolute).size()
@@ -219,7 +253,7 @@ int Compact(const QString& path, QTextStream& out, QTextStream& err) {
 int Convert(const QString& path, bool overwriteBackup, const QString& workflow, QTextStream& out,
             QTextStream& err) {
     ScopedPrompt prompt(err);
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString absolute = DatabaseName(path);
     if (RefuseWhenLocked(absolute, err) || RefuseWhatIsNoDatabase(absolute, err))
         return kFailure;
     prompt.Get().SetAnswer(mb::YesNo, overwriteBackup ? answer::Yes : answer::No);
@@ -251,7 +285,7 @@ int Convert(const QString& path, bool overwriteBackup, const QString& workflow, 
 int Export(const QCommandLineParser& parser, const QString& path, const QString& output,
            QTextStream& out, QTextStream& err) {
     ListExportRequest request;
-    request.databasePath = QFileInfo(path).absoluteFilePath();
+    request.databasePath = DatabaseName(path);
     request.outputPath = output;
     request.login = parser.value(QStringLiteral("user"));
     request.filterName = parser.value(QStringLiteral("filter"));
@@ -321,13 +355,16 @@ int RunAdminTool(const QStringList& arguments, QTextStream& out, QTextStream& er
         out << kUsageText;
         return kSuccess;
     }
+    const QStringList positional = parser.positionalArguments();
+    const QString database = positional.size() > 1 ? positional[1] : QString();
     try {
         return Run(parser, out, err);
     } catch (const database_unavailable&) {
         // The program's own text guesses at the network; here the engine's reason is known.
         const std::optional<ErrorRecord> record = TakeLastErrorRecord();
         if (record && !record->description.isEmpty())
-            err << "The database cannot be opened: " << record->description << '\n';
+            err << "The database cannot be opened: "
+                << WithoutPassword(record->description, database) << '\n';
         else
             err << MessageText(msg::DatabaseUnreachable) << '\n';
     } catch (CHResult& result) {
@@ -335,12 +372,12 @@ int RunAdminTool(const QStringList& arguments, QTextStream& out, QTextStream& er
         err << FormatText("A database error has occurred (0x%08lx).\n",
                           static_cast<unsigned long>(std::uint32_t(result.RawValue().Code())));
         if (const std::optional<ErrorRecord> record = TakeLastErrorRecord())
-            err << record->description << '\n';
-        err << TakeContextTrace(true);
+            err << WithoutPassword(record->description, database) << '\n';
+        err << WithoutPassword(TakeContextTrace(true), database);
     } catch (const std::exception& e) {
         err << "Operation failed - \n"
-            << QString::fromUtf8(e.what()) << '\n'
-            << TakeContextTrace(true);
+            << WithoutPassword(QString::fromUtf8(e.what()), database) << '\n'
+            << WithoutPassword(TakeContextTrace(true), database);
     }
     return kFailure;
 }

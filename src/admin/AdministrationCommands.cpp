@@ -2,6 +2,7 @@
 #include "workflow_mail/SelectWorkflow.h"
 
 #include "base/ContextTrace.h"
+#include "base/DatabaseAddress.h"
 #include "base/UserPrompt.h"
 #include "storage/DataConnection.h"
 #include "storage/Maintenance.h"
@@ -37,6 +38,20 @@ QString RestoreQuestion(const QString& path, const InterruptedMaintenance& found
                "Restore the database now?")
         .arg(QDir::toNativeSeparators(path), found.lockedBy,
              QLocale().toString(found.rescueWritten, QLocale::ShortFormat));
+}
+
+// The address without the blanks a paste brings along; nothing when it names no server.
+std::optional<QString> ServerAddress(const QString& typed) {
+    const QString address = typed.trimmed();
+    if (IsServerAddress(address))
+        return address;
+    Prompt().MessageBox(
+        QStringLiteral("Enter the address of a PostgreSQL database, for example\n"
+                       "postgresql://dbserver/quillon?user=anna\n\n"
+                       "The password is never part of it: the server takes it from ~/.pgpass or "
+                       "asks for it when it connects."),
+        mb::Ok | mb::IconInformation);
+    return std::nullopt;
 }
 
 void RestoreInterrupted(const QString& path) {
@@ -92,6 +107,35 @@ bool AdministrationCommands::Open() {
     if (!path)
         return false;
     chosenPath_ = *path;
+    return true;
+}
+
+void AdministrationCommands::CreateOnServer(const QString& typed) {
+    const std::optional<QString> address = ServerAddress(typed);
+    if (!address)
+        return;
+    // As for a new file, "Open" next takes it; the folder for choosing files stays as it was.
+    chosenPath_ = *address;
+    DataConnection connection(*address);
+    CreateNewDatabase(connection, SelectWorkflow);
+}
+
+void AdministrationCommands::RepairOnServer(const QString& typed) {
+    ContextGuard context("compacting database");
+    const std::optional<QString> address = ServerAddress(typed);
+    if (!address)
+        return;
+    // No maintenance on a server is ever left half done: there is nothing to restore first.
+    WaitCursor waitCursor;
+    DataConnection connection(*address);
+    CompactAndRepair(connection);
+}
+
+bool AdministrationCommands::OpenOnServer(const QString& typed) {
+    const std::optional<QString> address = ServerAddress(typed);
+    if (!address)
+        return false;
+    chosenPath_ = *address;
     return true;
 }
 

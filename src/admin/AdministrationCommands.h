@@ -5,7 +5,8 @@
 namespace quil {
 
 // What the database administration dialog's buttons do: create a new database file, repair
-// (compact) one, or choose one to open. The chosen path is the dialog's result.
+// (compact) one, or choose one to open, and the same on a database server named by its
+// address. The chosen path or address is the dialog's result.
 class AdministrationCommands {
 public:
     static constexpr int kOpenResult = 1059;
@@ -18,6 +19,13 @@ public:
     // True when a file was chosen: the dialog then ends with kOpenResult. The choice starts in
     // the folder of the database created or opened last.
     bool Open();
+
+    // The server's commands take the address as typed (postgresql://host/dbname...); any
+    // other text is refused with a word on what is expected.
+    void CreateOnServer(const QString& address);
+    void RepairOnServer(const QString& address);
+    // True when the text is a server address: the dialog then ends with kOpenResult.
+    bool OpenOnServer(const QString& address);
 
     const QString& ChosenPath() const { return chosenPath_; }
 

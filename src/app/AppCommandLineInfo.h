@@ -5,7 +5,8 @@
 
 namespace quil {
 
-// The process command line: an optional database path and the flag autologin[=name].
+// The process command line: an optional database (a path or a server address, taken as
+// written) and the flag autologin[=name].
 class CAppCommandLineInfo {
 public:
     enum class ShellCommand { FileNew, FileOpen };

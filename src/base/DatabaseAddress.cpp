@@ -1,10 +1,160 @@
-#include "DatabaseAddress.h"
+#include "base/DatabaseAddress.h"
+
+#include <QFileInfo>
+#include <QStringList>
+#include <QUrl>
 
 namespace quil {
+namespace {
+
+const QString kSchemes[] = {QStringLiteral("postgresql://"), QStringLiteral("postgres://")};
+
+qsizetype SchemeLength(const QString& address) {
+    for (const QString& scheme : kSchemes)
+        if (address.startsWith(scheme, Qt::CaseInsensitive))
+            return scheme.size();
+    return 0;
+}
+
+QString Decoded(QStringView text) {
+    return QUrl::fromPercentEncoding(text.toUtf8());
+}
+
+// A server address cut where libpq cuts it. The user part ends at the first "@" that comes
+// before any "/", whatever it holds, so the password removed is the one libpq would send.
+struct AddressParts {
+    QStringView scheme;
+    QStringView user; // without the password
+    bool hasUser = false;
+    QStringView hosts;
+    QStringView databaseName;
+    bool hasPath = false;
+    QStringView query;
+    bool hasQuery = false;
+};
+
+AddressParts Split(const QString& address) {
+    AddressParts parts;
+    const QStringView whole(address);
+    const qsizetype schemeLength = SchemeLength(address);
+    parts.scheme = whole.left(schemeLength);
+    QStringView rest = whole.mid(schemeLength);
+
+    qsizetype at = 0;
+    while (at < rest.size() && rest[at] != QLatin1Char('@') && rest[at] != QLatin1Char('/'))
+        ++at;
+    if (at < rest.size() && rest[at] == QLatin1Char('@')) {
+        const QStringView userSpec = rest.left(at);
+        const qsizetype colon = userSpec.indexOf(QLatin1Char(':'));
+        parts.hasUser = true;
+        parts.user = colon < 0 ? userSpec : userSpec.left(colon);
+        rest = rest.mid(at + 1);
+    }
+
+    // Host names end at "/" or "?"; an IPv6 address in brackets holds neither.
+    qsizetype end = 0;
+    bool inBrackets = false;
+    for (; end < rest.size(); ++end) {
+        const QChar c = rest[end];
+        if (c == QLatin1Char('['))
+            inBrackets = true;
+        else if (c == QLatin1Char(']'))
+            inBrackets = false;
+        else if (!inBrackets && (c == QLatin1Char('/') || c == QLatin1Char('?')))
+            break;
+    }
+    parts.hosts = rest.left(end);
+    rest = rest.mid(end);
+    if (rest.startsWith(QLatin1Char('/'))) {
+        parts.hasPath = true;
+        const qsizetype question = rest.indexOf(QLatin1Char('?'));
+        parts.databaseName = question < 0 ? rest.mid(1) : rest.mid(1, question - 1);
+        rest = question < 0 ? QStringView() : rest.mid(question);
+    }
+    if (rest.startsWith(QLatin1Char('?'))) {
+        parts.hasQuery = true;
+        parts.query = rest.mid(1);
+    }
+    return parts;
+}
+
+struct Parameter {
+    QString key; // decoded
+    QString value;
+    QStringView raw;
+};
+
+QList<Parameter> Parameters(QStringView query) {
+    QList<Parameter> found;
+    for (const QStringView raw : query.split(QLatin1Char('&'))) {
+        const qsizetype equals = raw.indexOf(QLatin1Char('='));
+        found.append({Decoded(equals < 0 ? raw : raw.left(equals)),
+                      equals < 0 ? QString() : Decoded(raw.mid(equals + 1)), raw});
+    }
+    return found;
+}
+
+bool IsPasswordKey(const QString& key) {
+    return key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
 
 bool IsServerAddress(const QString& address) {
-    return address.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
-           address.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+    return SchemeLength(address) > 0;
+}
+
+QString DisplayAddress(const QString& address) {
+    if (!IsServerAddress(address))
+        return address;
+    const AddressParts parts = Split(address);
+    QString shown = parts.scheme.toString();
+    if (parts.hasUser) {
+        shown += parts.user;
+        shown += QLatin1Char('@');
+    }
+    shown += parts.hosts;
+    if (parts.hasPath) {
+        shown += QLatin1Char('/');
+        shown += parts.databaseName;
+    }
+    QStringList kept;
+    for (const Parameter& parameter : Parameters(parts.query))
+        if (!IsPasswordKey(parameter.key))
+            kept << parameter.raw.toString();
+    if (parts.hasQuery && !kept.isEmpty())
+        shown += QLatin1Char('?') + kept.join(QLatin1Char('&'));
+    return shown;
+}
+
+QString ShortDatabaseName(const QString& address) {
+    if (!IsServerAddress(address))
+        return QFileInfo(address).fileName();
+    const AddressParts parts = Split(address);
+    QString name = Decoded(parts.databaseName);
+    QString hosts = Decoded(parts.hosts);
+    QString port;
+    QString service;
+    // A parameter given in the query wins over the same part written before it.
+    for (const Parameter& parameter : Parameters(parts.query)) {
+        if (parameter.key == QLatin1String("dbname"))
+            name = parameter.value;
+        else if (parameter.key == QLatin1String("host"))
+            hosts = parameter.value;
+        else if (parameter.key == QLatin1String("port"))
+            port = parameter.value;
+        else if (parameter.key == QLatin1String("service"))
+            service = parameter.value;
+    }
+    if (name.isEmpty())
+        name = service;
+    if (!port.isEmpty() && !hosts.isEmpty())
+        hosts += QLatin1Char(':') + port;
+    if (hosts.isEmpty())
+        return name.isEmpty() ? DisplayAddress(address) : name;
+    if (name.isEmpty())
+        return hosts;
+    return QStringLiteral("%1 on %2").arg(name, hosts);
 }
 
 } // namespace quil

@@ -26,6 +26,11 @@ public:
     std::optional<QString> AdministrationDialog() override { return std::nullopt; }
     LoginAnswer LoginDialog(const LoginRequest&) override { return {}; }
     std::optional<int> SelectTemplate(const QStringList&, int) override { return std::nullopt; }
+    // Nobody can type a password: the server's other ways of logging in (~/.pgpass,
+    // PGPASSWORD, a service file) serve here.
+    std::optional<QString> AskPassword(const QString&, const QString&) override {
+        return std::nullopt;
+    }
     void SetWaitCursor(bool) override {}
     bool HasMainWindow() const override { return false; }
     void SetTrayState(tray::State, const QString&) override {}

@@ -107,6 +107,10 @@ public:
     virtual LoginAnswer LoginDialog(const LoginRequest& request) = 0;
     // The template selection: the subjects in order; the chosen row, or nothing on Cancel.
     virtual std::optional<int> SelectTemplate(const QStringList& subjects, int initialRow) = 0;
+    // The password of a database server that asked for one and got none from libpq's own
+    // sources; nothing on Cancel. The answer serves one connection and is never kept.
+    virtual std::optional<QString> AskPassword(const QString& displayAddress,
+                                               const QString& user) = 0;
 
     virtual void SetWaitCursor(bool on) = 0;
     virtual bool HasMainWindow() const = 0;

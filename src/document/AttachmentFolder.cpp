@@ -1,11 +1,13 @@
 #include "AttachmentFolder.h"
 
 #include "base/ContextTrace.h"
+#include "base/DatabaseAddress.h"
 #include "base/Result.h"
 #include "storage/MaintenanceFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 
 namespace quil {
 namespace {
@@ -24,6 +26,18 @@ void MakeFolder(const QString& path, const char* context) {
 } // namespace
 
 QString DefectAttachmentFolder(const QString& databasePath, qint32 defectId, bool create) {
+    // A server database has no folder beside it; the one its attachments live in is a setting
+    // that is not read yet, and a folder named after the address would land in the working
+    // folder.
+    if (IsServerAddress(databasePath)) {
+        if (create) {
+            ContextGuard guard("creating root attachment directory of a server database");
+            errno = ENOENT;
+            CBResult made = false;
+            made.Check();
+        }
+        return QString();
+    }
     const QString folder = FolderPath(databasePath, defectId);
     if (QFileInfo(folder).isDir())
         return folder;

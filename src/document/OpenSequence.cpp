@@ -3,6 +3,7 @@
 #include "ConnectionKeeper.h"
 #include "DocumentFrame.h"
 #include "base/ContextTrace.h"
+#include "base/DatabaseAddress.h"
 #include "base/FailureReport.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
@@ -37,7 +38,8 @@ QStringList QuietCandidates(const LocalSettings& settings) {
     const QString byDefault = QStringLiteral("default.quil");
     if (settings.lastDatabase.isEmpty())
         return {byDefault};
-    if (QFileInfo(settings.lastDatabase) == QFileInfo(byDefault))
+    if (!IsServerAddress(settings.lastDatabase) &&
+        QFileInfo(settings.lastDatabase) == QFileInfo(byDefault))
         return {settings.lastDatabase};
     return {settings.lastDatabase, byDefault};
 }
@@ -83,7 +85,9 @@ std::optional<qint32> OpenSequence::Run(const QString& path) {
         quiet = false;
     }
 
-    databasePath_ = QFileInfo(databasePath_).absoluteFilePath();
+    // A file is remembered by its full path; a server address means the same from anywhere.
+    if (!IsServerAddress(databasePath_))
+        databasePath_ = QFileInfo(databasePath_).absoluteFilePath();
     keeper_.Connection().SetDatabaseFileName(databasePath_);
     if (const std::optional<qint32> user = AutoLogin())
         return user;
@@ -143,7 +147,8 @@ OpenSequence::Pass OpenSequence::RunOpenPass(bool quiet, bool fromDialog) {
     host_.CloseDatabase();
     if (quietConnection)
         return Pass::QuietlyFailed;
-    Prompt().MessageBox(FormatMessage(msg::CannotOpenDatabase, databasePath_), mb::Ok);
+    Prompt().MessageBox(FormatMessage(msg::CannotOpenDatabase, DisplayAddress(databasePath_)),
+                        mb::Ok);
     return Pass::ShowDialog;
 }
 

@@ -3,6 +3,7 @@
 #include "MaintenanceFiles.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
+#include "base/DatabaseAddress.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
@@ -18,7 +19,9 @@ DataConnection::DataConnection(const QString& path) {
 
 void DataConnection::SetDatabaseFileName(const QString& path) {
     ContextGuard context("setting database filename");
-    check::precondition(path.isNull() || path.size() + 14 < 260,
+    // The limit leaves room for the names of the files beside a database file; a server
+    // address has none.
+    check::precondition(path.isNull() || IsServerAddress(path) || path.size() + 14 < 260,
                         "the path to the database is too long.");
     path_ = path;
 }

@@ -21,7 +21,8 @@ public:
     DataConnection(const DataConnection&) = delete;
     DataConnection& operator=(const DataConnection&) = delete;
 
-    // A null path is allowed; a path longer than 245 characters is refused.
+    // A null path is allowed; a file path longer than 245 characters is refused. A server
+    // address is kept as given, password included, for the connections still to come.
     void SetDatabaseFileName(const QString& path);
     const QString& DatabaseFileName() const { return path_; }
 

@@ -1,5 +1,6 @@
 #include "MaintenanceFiles.h"
 
+#include "base/DatabaseAddress.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 
@@ -77,7 +78,9 @@ bool DeleteRescueFile(const QString& databasePath) {
 
 bool IsLockedForMaintenance(const QString& databasePath, QString& lockMessage) {
     QString firstLine;
-    if (!ReadRescueFirstLine(databasePath, firstLine)) {
+    // A server database has no rescue file: the server engine reports its own maintenance
+    // lock when it opens.
+    if (IsServerAddress(databasePath) || !ReadRescueFirstLine(databasePath, firstLine)) {
         lockMessage.clear();
         return false;
     }

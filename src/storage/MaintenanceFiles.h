@@ -21,7 +21,8 @@ bool ReadRescueFirstLine(const QString& databasePath, QString& firstLine);
 bool DeleteRescueFile(const QString& databasePath);
 
 // True while the rescue file of the database exists and can be read; the lock message
-// (msg::LockedSeeRescueFile) then tells who locked it and where to read more.
+// (msg::LockedSeeRescueFile) then tells who locked it and where to read more. Always false
+// for a server address.
 bool IsLockedForMaintenance(const QString& databasePath, QString& lockMessage);
 
 } // namespace quil

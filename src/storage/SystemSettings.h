@@ -47,7 +47,7 @@ CHResult SaveSystemSettings(DataConnection& connection);
 // compaction record survives; the record in the connection is read anew with them.
 CHResult SaveSharedOptions(DataConnection& connection, const SharedOptions& options);
 
-// The database file's size in bytes; files above 4 GB are refused.
+// The database file's size in bytes; files above 4 GB are refused. 0 for a server database.
 std::uint32_t GetDatabaseFileSize(const DataConnection& connection);
 
 // Whether the file is due for compaction, by age or by growth. A growth factor above 4 is

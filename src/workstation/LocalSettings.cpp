@@ -2,6 +2,7 @@
 
 #include "base/Check.h"
 #include "base/ContextTrace.h"
+#include "base/DatabaseAddress.h"
 #include "base/FailureReport.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
@@ -207,16 +208,22 @@ QString HomepageAddress(const LocalSettings& settings) {
 }
 
 QString LastLoginFor(const LocalSettings& settings, const QString& database) {
+    const QString key = DisplayAddress(database);
     for (const LastLogin& login : settings.lastLogins)
-        if (login.database == database)
+        if (login.database == key)
             return login.loginName;
     return {};
 }
 
-void RememberOpenedDatabase(LocalSettings& settings, const QString& database,
+void RememberOpenedDatabase(LocalSettings& settings, const QString& opened,
                             const QString& loginName) {
+    // A password written into a server address is never kept: the next start asks the
+    // server's usual sources or the user again.
+    const QString database = DisplayAddress(opened);
     settings.lastDatabase = database;
-    settings.lastDatabaseFolder = QFileInfo(database).absolutePath();
+    // Only a file has a folder that choosing the next file can start in.
+    if (!IsServerAddress(database))
+        settings.lastDatabaseFolder = QFileInfo(database).absolutePath();
     settings.lastLogins.removeIf(
         [&database](const LastLogin& login) { return login.database == database; });
     // A user without a login name cannot be offered; the one before him must not be either.

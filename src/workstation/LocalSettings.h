@@ -30,7 +30,7 @@ struct MailRecord {
 
 // The login name that logged in last to one database from this workstation.
 struct LastLogin {
-    QString database; // full path
+    QString database; // full path, or server address without a password
     QString loginName;
 };
 
@@ -49,7 +49,8 @@ struct LocalSettings {
     QList<int> hints; // messages the user chose not to see again
     bool systray = false;
     SendDialogHistory sendHistory;
-    // The database opened last (full path): a start without a file name tries it first.
+    // The database opened last (full path, or server address without a password): a start
+    // without a file name tries it first.
     QString lastDatabase;
     // The folder of the database created or opened last: choosing a file to open starts there.
     QString lastDatabaseFolder;
@@ -76,8 +77,9 @@ QString HomepageAddress(const LocalSettings& settings);
 
 // The login name that logged in last to the database here; empty when none is known.
 QString LastLoginFor(const LocalSettings& settings, const QString& database);
-// After a successful open: the database, its folder and who logged in to it.
-void RememberOpenedDatabase(LocalSettings& settings, const QString& database,
+// After a successful open: the database, its folder and who logged in to it. A server
+// address is kept without its password.
+void RememberOpenedDatabase(LocalSettings& settings, const QString& opened,
                             const QString& loginName);
 // Writes what RememberOpenedDatabase keeps at once, so that a run that never ends properly (a
 // desktop session that ends under the program) still remembers it; after "Remove local

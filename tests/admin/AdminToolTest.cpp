@@ -153,6 +153,44 @@ INSTANTIATE_TEST_SUITE_P(
                                      "The file is not a database: %1"}),
     test::CaseName());
 
+// Whatever the engine makes of a server address it cannot reach, nothing is made in the
+// working folder in its name and no output repeats its password, not even the engine's own
+// message.
+TEST_F(AdminToolTest, AServerAddressLeavesNoFilesAndItsPasswordIsNeverPrinted) {
+    const QString address =
+        QStringLiteral("postgresql://anna:s3cret@/team?host=/nonexistent-quillon-socket");
+    const QString shown =
+        QStringLiteral("postgresql://anna@/team?host=/nonexistent-quillon-socket");
+    const struct Back {
+        QString to = QDir::currentPath();
+        ~Back() { QDir::setCurrent(to); }
+    } back;
+    ASSERT_TRUE(QDir().mkpath(folder_.Path("work")));
+    QDir::setCurrent(folder_.Path("work"));
+    const QList<QStringList> commands = {
+        {"info", address},
+        {"compact", address},
+        {"convert", address},
+        {"recover", address},
+        {"export", address, "-", "--user", "anna"},
+    };
+    for (const QStringList& arguments : commands) {
+        SCOPED_TRACE(arguments.front().toStdString());
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_FALSE(run.out.contains("s3cret") || run.err.contains("s3cret"))
+            << run.out.toStdString() << run.err.toStdString();
+        EXPECT_EQ(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList());
+        if (arguments.front() == "info") {
+            EXPECT_TRUE(run.out.startsWith("database: " + shown + '\n')) << run.out.toStdString();
+        } else if (arguments.front() == "recover") {
+            EXPECT_EQ(run.err, "A server database has no interrupted maintenance to recover: " +
+                                   shown + '\n');
+        }
+    }
+}
+
 TEST_F(AdminToolTest, ADatabaseItCannotUseIsRefusedWithOnlyTheReason) {
     const QString path = folder_.CreateDatabase("wal.quil", "PRAGMA journal_mode=WAL; "
                                                             "CREATE TABLE t (x)");

@@ -1,5 +1,6 @@
 #include "document/AttachmentCopy.h"
 #include "base/Messages.h"
+#include "document/AttachmentFolder.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempFolder.h"
@@ -135,6 +136,23 @@ TEST_F(AttachmentCopyTest, AFolderThatCannotBeMadeStopsBeforeCopying) {
     prompt_.AnswerFile(source_);
     EXPECT_ANY_THROW(AddAttachment(Database(), 7));
     EXPECT_TRUE(prompt_.MessageTexts().isEmpty());
+}
+
+// A server database has nothing beside it: an address read as a path would put the folder
+// into the working folder, so none is shown and adding stops before anything is made.
+TEST_F(AttachmentCopyTest, AServerDatabaseGetsNoFolderBesideItsAddress) {
+    const struct Back {
+        QString to = QDir::currentPath();
+        ~Back() { QDir::setCurrent(to); }
+    } back;
+    ASSERT_TRUE(QDir().mkpath(folder_.Path(QStringLiteral("work"))));
+    QDir::setCurrent(folder_.Path(QStringLiteral("work")));
+    const QString address = QStringLiteral("postgresql://db/team");
+    prompt_.AnswerFile(source_);
+    EXPECT_EQ(DefectAttachmentFolder(address, 7, false), QString());
+    EXPECT_ANY_THROW(AddAttachment(address, 7));
+    EXPECT_EQ(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
 }
 
 TEST_F(AttachmentCopyTest, DroppedFilesAreCopiedEachWithItsOwnNameQuestion) {

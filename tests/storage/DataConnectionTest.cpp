@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace quil {
@@ -31,6 +32,41 @@ TEST(DataConnectionPathTest, AcceptsPathsUpTo245CharactersAndKeepsTheOldOneOther
     EXPECT_EQ(connection.DatabaseFileName(), accepted);
     connection.SetDatabaseFileName(QString());
     EXPECT_TRUE(connection.DatabaseFileName().isNull());
+}
+
+// The length limit keeps room for the files beside a database file; a server address has
+// none, and a long one (many hosts, many parameters) is kept whole.
+TEST(DataConnectionPathTest, AServerAddressOfAnyLengthIsKeptAsGiven) {
+    DataConnection connection;
+    const QString address = QStringLiteral("postgresql://db1,db2,db3/team?application_name=") +
+                            QString(300, QLatin1Char('q'));
+    connection.SetDatabaseFileName(address);
+    EXPECT_EQ(connection.DatabaseFileName(), address);
+}
+
+// What would be the rescue file of an address read as a path never locks the server database:
+// the server reports its own maintenance when it is opened.
+TEST(DataConnectionPathTest, AServerAddressIsNeverLockedByAFile) {
+    test::TestFolder folder;
+    // A path read from an address is relative: it lands in the working folder.
+    const struct Back {
+        QString to = QDir::currentPath();
+        ~Back() { QDir::setCurrent(to); }
+    } back;
+    QDir::setCurrent(folder.Path(""));
+    const QString address = QStringLiteral("postgresql://db/team");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(RescueFilePath(address)).path()));
+    QFile rescue(RescueFilePath(address));
+    ASSERT_TRUE(rescue.open(QIODevice::WriteOnly));
+    rescue.write("anna, compaction\r\n");
+    rescue.close();
+    QString firstLine;
+    const bool fileThere = ReadRescueFirstLine(address, firstLine);
+    QString message = QStringLiteral("untouched");
+    const bool locked = IsLockedForMaintenance(address, message);
+    ASSERT_TRUE(fileThere) << "the address read as a path reaches the file";
+    EXPECT_FALSE(locked);
+    EXPECT_EQ(message, QString());
 }
 
 class DataConnectionTest : public ::testing::Test {

@@ -24,7 +24,7 @@ ScriptedPrompt::~ScriptedPrompt() {
     SetPrompt(previous_);
     EXPECT_TRUE(messages_.empty() && hints_.empty() && retries_.empty() && files_.empty() &&
                 workflows_.empty() && administrations_.empty() && logins_.empty() &&
-                templates_.empty())
+                templates_.empty() && passwords_.empty())
         << "scripted answers were left unused";
 }
 
@@ -105,6 +105,12 @@ std::optional<int> ScriptedPrompt::SelectTemplate(const QStringList& subjects, i
     asked.templates = subjects;
     asked.initialRow = initialRow;
     return Next(templates_, std::optional<int>(), QStringLiteral("template selection"));
+}
+
+std::optional<QString> ScriptedPrompt::AskPassword(const QString& displayAddress,
+                                                   const QString& user) {
+    Record(Kind::Password, displayAddress, 0).user = user;
+    return Next(passwords_, std::optional<QString>(), QStringLiteral("password for ") + user);
 }
 
 void ScriptedPrompt::SetTrayState(tray::State state, const QString& tooltip) {

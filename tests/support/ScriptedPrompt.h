@@ -22,7 +22,8 @@ public:
         TextFile,
         Administration,
         Login,
-        Template
+        Template,
+        Password
     };
     struct Asked {
         Kind kind = Kind::Message;
@@ -33,6 +34,7 @@ public:
         LoginRequest login;
         QStringList templates;
         int initialRow = -1;
+        QString user; // whose password was asked; text holds the address shown
     };
 
     ScriptedPrompt();
@@ -54,6 +56,7 @@ public:
         loginActions_.push_back(std::move(whileShown));
     }
     void AnswerTemplate(std::optional<int> row) { templates_.push_back(row); }
+    void AnswerPassword(std::optional<QString> password) { passwords_.push_back(password); }
     void SetMainWindow(bool present) { mainWindow_ = present; }
 
     const std::vector<Asked>& Log() const { return log_; }
@@ -71,6 +74,7 @@ public:
     std::optional<QString> AdministrationDialog() override;
     LoginAnswer LoginDialog(const LoginRequest& request) override;
     std::optional<int> SelectTemplate(const QStringList& subjects, int initialRow) override;
+    std::optional<QString> AskPassword(const QString& displayAddress, const QString& user) override;
     void SetWaitCursor(bool on) override { waitCursorDepth_ += on ? 1 : -1; }
     bool HasMainWindow() const override { return mainWindow_; }
     void SetTrayState(tray::State state, const QString& tooltip) override;
@@ -89,6 +93,7 @@ private:
     std::deque<LoginAnswer> logins_;
     std::deque<std::function<void()>> loginActions_;
     std::deque<std::optional<int>> templates_;
+    std::deque<std::optional<QString>> passwords_;
     std::vector<Asked> log_;
     std::vector<std::pair<tray::State, QString>> trayStates_;
     int waitCursorDepth_ = 0;

@@ -52,6 +52,12 @@ std::optional<int> UnscriptedPrompt::SelectTemplate(const QStringList& subjects,
     return HeadlessPrompt::SelectTemplate(subjects, initialRow);
 }
 
+std::optional<QString> UnscriptedPrompt::AskPassword(const QString& displayAddress,
+                                                     const QString& user) {
+    Unscripted("password", user + QStringLiteral(" on ") + displayAddress);
+    return HeadlessPrompt::AskPassword(displayAddress, user);
+}
+
 void UnscriptedPrompt::ShowTextFile(const QString& path) {
     Unscripted("text file shown", path);
     HeadlessPrompt::ShowTextFile(path);

@@ -17,6 +17,7 @@ public:
     std::optional<QString> AdministrationDialog() override;
     LoginAnswer LoginDialog(const LoginRequest& request) override;
     std::optional<int> SelectTemplate(const QStringList& subjects, int initialRow) override;
+    std::optional<QString> AskPassword(const QString& displayAddress, const QString& user) override;
     void ShowTextFile(const QString& path) override;
 };
 

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
@@ -93,6 +94,54 @@ TEST_F(DatabaseAdministrationDialogTest, OpenStartsInTheFolderOfTheDatabaseCreat
         EXPECT_EQ(RunClicking(dialog, c.buttons), AdministrationCommands::kOpenResult);
         EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::File).back().text, c.startsAt);
     }
+}
+
+// The address typed ends the dialog as a chosen file does, by its button or by Enter (which
+// must not press Close); a text that names no server is refused and the dialog stays. The
+// server opened last is offered again, as remembered: without its password.
+TEST_F(DatabaseAdministrationDialogTest, OpenAddressEndsTheDialogWithTheServerAddress) {
+    const QString address = QStringLiteral("postgresql:///team?host=/run/x&user=anna");
+    const struct {
+        const char* name;
+        QString typed;
+        bool byEnter;
+        int result;
+        QString chosen;
+    } cases[] = {
+        {"button", "  " + address + " ", false, AdministrationCommands::kOpenResult, address},
+        {"enter", address, true, AdministrationCommands::kOpenResult, address},
+        {"file path", folder_.Path("team.quil"), false, AdministrationCommands::kCloseResult, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDatabaseAdministration dialog;
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("serverAddress"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(c.typed);
+        if (c.result == AdministrationCommands::kCloseResult)
+            prompt_.AnswerMessage(answer::Ok);
+        QTimer::singleShot(0, &dialog, [&dialog, edit, &c] {
+            if (c.byEnter) {
+                edit->setFocus();
+                QTest::keyClick(edit, Qt::Key_Return);
+            } else {
+                dialog.findChild<QPushButton*>("serverOpen")->click();
+            }
+            if (dialog.isVisible())
+                dialog.findChild<QPushButton*>("close")->click();
+        });
+        EXPECT_EQ(dialog.exec(), c.result);
+        EXPECT_EQ(dialog.ChosenPath(), c.chosen);
+    }
+    ASSERT_EQ(prompt_.MessageTexts().size(), 1);
+    EXPECT_TRUE(prompt_.MessageTexts().at(0).contains("postgresql://"));
+
+    RememberOpenedDatabase(TheLocalSettings(), "postgres://anna:s3cret@db/team", "anna");
+    CDatabaseAdministration offered;
+    EXPECT_EQ(offered.findChild<QLineEdit*>(QStringLiteral("serverAddress"))->text(),
+              QStringLiteral("postgres://anna@db/team"));
+    if (qEnvironmentVariableIsSet("QUILLON_GRAB"))
+        offered.grab().save(qEnvironmentVariable("QUILLON_GRAB"));
 }
 
 TEST_F(DatabaseAdministrationDialogTest, AFailingButtonIsReportedAndTheDialogGoesOn) {

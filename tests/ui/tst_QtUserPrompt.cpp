@@ -1,5 +1,6 @@
 #include "ModalDriver.h"
 #include "ui/dialogs/DBRetryDialog.h"
+#include "ui/dialogs/PasswordDialog.h"
 #include "ui/dialogs/QtUserPrompt.h"
 #include "ui/dialogs/SelectWorkflowDialog.h"
 #include "ui/frame/MainFrameCommands.h"
@@ -42,6 +43,8 @@ private slots:
     void messageBoxShowsStyleAndReturnsAnswer();
     void retryDialogFollowsRequest_data();
     void retryDialogFollowsRequest();
+    void passwordIsAskedHiddenAndHandedBackOnce_data();
+    void passwordIsAskedHiddenAndHandedBackOnce();
     void chooseFileAppliesChoice_data();
     void chooseFileAppliesChoice();
     void chooseFileCancelledGivesNothing();
@@ -180,6 +183,51 @@ void QtUserPromptTest::retryDialogFollowsRequest() {
     QCOMPARE(parent, ownedByMainWindow ? &mainWindow : nullptr);
     QCOMPARE(message, request.message);
     QCOMPARE(flashCount, 40);
+}
+
+void QtUserPromptTest::passwordIsAskedHiddenAndHandedBackOnce_data() {
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("ok") << true;
+    QTest::newRow("cancel") << false;
+}
+
+// The dialog shows where and as whom, hides what is typed, and a second question starts
+// empty: nothing of the first answer stays behind.
+void QtUserPromptTest::passwordIsAskedHiddenAndHandedBackOnce() {
+    QFETCH(bool, accept);
+    const std::optional<QString> expected =
+        accept ? std::optional<QString>(QStringLiteral("tr0ub4dor")) : std::nullopt;
+    QWidget mainWindow;
+    mainWindow.show();
+    QtUserPrompt prompt;
+    prompt.SetMainWindow(&mainWindow);
+    const QString address = QStringLiteral("postgresql://anna@db.example.com/team");
+
+    for (int round = 0; round < 2; ++round) {
+        QString shownAddress;
+        QString shownUser;
+        QString before = QStringLiteral("unread");
+        QLineEdit::EchoMode echo = QLineEdit::Normal;
+        const auto watch = test::WhenModal<CPasswordDialog>([&](CPasswordDialog* dialog) {
+            shownAddress = dialog->findChild<QLabel*>(QStringLiteral("address"))->text();
+            shownUser = dialog->findChild<QLabel*>(QStringLiteral("user"))->text();
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit"));
+            echo = edit->echoMode();
+            before = edit->text();
+            QTest::keyClicks(edit, QStringLiteral("tr0ub4dor"));
+            if (qEnvironmentVariableIsSet("QUILLON_GRAB"))
+                dialog->grab().save(qEnvironmentVariable("QUILLON_GRAB"));
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        QCOMPARE(prompt.AskPassword(address, QStringLiteral("anna")), expected);
+        QCOMPARE(shownAddress, address);
+        QCOMPARE(shownUser, QStringLiteral("anna"));
+        QCOMPARE(echo, QLineEdit::Password);
+        QCOMPARE(before, QString());
+    }
 }
 
 void QtUserPromptTest::chooseFileAppliesChoice_data() {

@@ -11,6 +11,7 @@
 #include "support/ScriptedPrompt.h"
 #include "support/SettingsFixture.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -303,6 +304,28 @@ TEST_F(LocalSettingsTest, TheDatabaseOpenedLastAndItsUsersComeBack) {
         EXPECT_EQ(LastLoginFor(loaded, "/srv/b/other.quil"), QStringLiteral("anna"));
         EXPECT_EQ(LastLoginFor(loaded, "/srv/c/third.quil"), QString());
     }
+}
+
+// A server address is remembered as shown, without the password typed into it, and the
+// folder for choosing files stays where the last file was; the login is found again whether
+// the address comes back with its password or without.
+TEST_F(LocalSettingsTest, AServerAddressIsRememberedWithoutItsPassword) {
+    const QString withPassword = QStringLiteral("postgresql://anna:s3cret@db/team?password=s3cret");
+    const QString shown = QStringLiteral("postgresql://anna@db/team");
+    LocalSettings settings;
+    RememberOpenedDatabase(settings, "/srv/a/team.quil", "tom");
+    RememberOpenedDatabase(settings, withPassword, "anna");
+    Save(settings);
+
+    LocalSettings loaded;
+    Load(loaded);
+    EXPECT_EQ(loaded.lastDatabase, shown);
+    EXPECT_EQ(loaded.lastDatabaseFolder, QStringLiteral("/srv/a"));
+    EXPECT_EQ(LastLoginFor(loaded, shown), QStringLiteral("anna"));
+    EXPECT_EQ(LastLoginFor(loaded, withPassword), QStringLiteral("anna"));
+    QFile file(StorePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("s3cret"));
 }
 
 TEST_F(LocalSettingsTest, EachDatabaseKeepsOnlyItsLatestUserAndFewDatabasesAreKept) {

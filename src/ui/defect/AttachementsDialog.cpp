@@ -1,5 +1,6 @@
 #include "AttachementsDialog.h"
 
+#include "base/DatabaseAddress.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
@@ -149,8 +150,10 @@ CAttachementsDialog::CAttachementsDialog(CDefectDoc& doc, QWidget* parent)
 }
 
 bool CAttachementsDialog::HasDefect() const {
-    // Without a defect there is no folder to show, and none may be made beside no database.
-    return doc_.IsRecordLoaded() && !doc_.DatabasePath().isEmpty();
+    // Without a defect there is no folder to show, and none may be made beside no database or
+    // beside a server's address.
+    return doc_.IsRecordLoaded() && !doc_.DatabasePath().isEmpty() &&
+           !IsServerAddress(doc_.DatabasePath());
 }
 
 void CAttachementsDialog::LoadPage() {

@@ -4,10 +4,13 @@
 
 #include <QDialog>
 
+class QLineEdit;
+
 namespace quil {
 
-// The database administration dialog: create, repair or open a database file. Ends with
-// 1059 and the chosen path, or 2 when closed.
+// The database administration dialog: create, repair or open a database file, or one on a
+// database server by its address. Ends with 1059 and the chosen path or address, or 2 when
+// closed.
 class CDatabaseAdministration : public QDialog {
     Q_OBJECT
 public:
@@ -17,12 +20,19 @@ public:
 
 private:
     void reject() override;
+    // Enter in the address opens it instead of pressing Close.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void RunCommand(void (CDatabaseAdministration::*command)());
     void CreateNew() { commands_.CreateNew(); }
     void Repair() { commands_.Repair(); }
     void OpenDatabase();
+    void CreateOnServer() { commands_.CreateOnServer(ServerAddress()); }
+    void RepairOnServer() { commands_.RepairOnServer(ServerAddress()); }
+    void OpenOnServer();
+    QString ServerAddress() const;
 
     AdministrationCommands commands_;
+    QLineEdit* address_ = nullptr;
 };
 
 } // namespace quil

@@ -5,6 +5,7 @@
 #include "HelpWindow.h"
 #include "HintDialog.h"
 #include "LoginDialog.h"
+#include "PasswordDialog.h"
 #include "SelectWorkflowDialog.h"
 #include "ui/defect/TemplateSelectionDialog.h"
 
@@ -279,6 +280,15 @@ std::optional<int> QtUserPrompt::SelectTemplate(const QStringList& subjects, int
     if (dialog->exec() != QDialog::Accepted || !dialog)
         return std::nullopt;
     return dialog->Chosen();
+}
+
+std::optional<QString> QtUserPrompt::AskPassword(const QString& displayAddress,
+                                                 const QString& user) {
+    const DialogCursor cursor(*this);
+    ModalWindow<CPasswordDialog> dialog(new CPasswordDialog(displayAddress, user, mainWindow_));
+    if (dialog->exec() != QDialog::Accepted || !dialog)
+        return std::nullopt;
+    return dialog->Password();
 }
 
 void QtUserPrompt::SetWaitCursor(bool on) {

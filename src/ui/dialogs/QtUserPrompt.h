@@ -34,6 +34,7 @@ public:
     std::optional<QString> AdministrationDialog() override;
     LoginAnswer LoginDialog(const LoginRequest& request) override;
     std::optional<int> SelectTemplate(const QStringList& subjects, int initialRow) override;
+    std::optional<QString> AskPassword(const QString& displayAddress, const QString& user) override;
     void SetWaitCursor(bool on) override;
     bool HasMainWindow() const override { return !mainWindow_.isNull(); }
     void SetTrayState(tray::State state, const QString& tooltip) override;

@@ -7,6 +7,7 @@
 #include "TrayIconController.h"
 #include "app/QuilApp.h"
 #include "base/CommandIds.h"
+#include "base/DatabaseAddress.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/TrayState.h"
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -303,7 +303,7 @@ void CMainFrame::NewEntries(bool notify) {
 void CMainFrame::DatabaseOpened() {
     // Which team's database this window shows, as desktop windows name their file.
     if (doc_)
-        setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(doc_->DatabasePath()).fileName(),
+        setWindowTitle(QStringLiteral("%1 - %2").arg(ShortDatabaseName(doc_->DatabasePath()),
                                                      MessageText(msg::ApplicationTitle)));
     ShowTrayIcon(TheLocalSettings().systray);
 }
