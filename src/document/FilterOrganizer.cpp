@@ -254,7 +254,7 @@ bool FilterOrganizer::Copy() {
     CHResult opened = rowset.Open(
         Connection(), QStringLiteral("Filter"),
         {QStringLiteral("Filtername"), QStringLiteral("Filtertext"), QStringLiteral("UserId")},
-        QStringLiteral("WHERE 0"));
+        QStringLiteral("WHERE 1 = 0"));
     opened.Check();
     db::Record copy({{QStringLiteral("Filtername"), db::FieldKind::Text},
                      {QStringLiteral("Filtertext"), db::FieldKind::Text},

@@ -4,8 +4,10 @@
 #include "ServerCursor.h"
 #include "ServerDialect.h"
 #include "ServerSupport.h"
+#include "base/DatabaseAddress.h"
 #include "base/ErrorRecord.h"
 #include "base/SystemInfo.h"
+#include "base/UserPrompt.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -75,13 +77,34 @@ HRESULT ServerConnection::ExecuteScript(const QByteArray& script) {
 
 HRESULT ServerConnection::Open(const QString& address, Presence presence) {
     Close();
-    const QByteArray dbname = address.toUtf8();
+    // libpq knows the scheme in lower case only.
+    const qsizetype schemeEnd = address.indexOf(QLatin1String("://"));
+    const QByteArray dbname = (address.left(schemeEnd).toLower() + address.mid(schemeEnd)).toUtf8();
     const QByteArray application = ApplicationName();
     // Our defaults come before the address, which may override them; the encoding after it.
-    const char* keywords[] = {"connect_timeout", "dbname", "application_name", "client_encoding",
-                              nullptr};
-    const char* values[] = {"10", dbname.constData(), application.constData(), "UTF8", nullptr};
-    handle_ = PQconnectdbParams(keywords, values, 1);
+    // A password asked for goes to libpq for this connection only and is forgotten here.
+    const auto connect = [&](const QByteArray& password) {
+        const char* keywords[] = {"connect_timeout", "dbname",   "application_name",
+                                  "client_encoding", "password", nullptr};
+        const char* values[] = {"10",
+                                dbname.constData(),
+                                application.constData(),
+                                "UTF8",
+                                password.isNull() ? nullptr : password.constData(),
+                                nullptr};
+        handle_ = PQconnectdbParams(keywords, values, 1);
+    };
+    connect(QByteArray());
+    if (PQstatus(handle_) != CONNECTION_OK && PQconnectionNeedsPassword(handle_)) {
+        const QString user = QString::fromUtf8(PQuser(handle_));
+        const std::optional<QString> password = Prompt().AskPassword(DisplayAddress(address), user);
+        if (password) {
+            PQfinish(handle_);
+            QByteArray secret = password->toUtf8();
+            connect(secret);
+            secret.fill('\0');
+        }
+    }
     if (PQstatus(handle_) != CONNECTION_OK) {
         const QString reason = QString::fromUtf8(PQerrorMessage(handle_)).trimmed();
         Close();
