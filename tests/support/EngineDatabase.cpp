@@ -7,13 +7,21 @@
 #include "workflow_mail/SelectWorkflow.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QUrlQuery>
 #include <atomic>
 
 namespace quil::test {
 namespace {
 
-const QString kTemplate = QStringLiteral("quillon_template");
+// Named after the server schema's text, so a changed schema gets a template of its own.
+QString TemplateName() {
+    QFile schema(QStringLiteral(":/sql/server.sql"));
+    EXPECT_TRUE(schema.open(QIODevice::ReadOnly));
+    const QByteArray hash = QCryptographicHash::hash(schema.readAll(), QCryptographicHash::Sha1);
+    return QStringLiteral("quillon_template_") + QString::fromLatin1(hash.toHex().left(12));
+}
 
 QString Environment(const char* name) {
     return QString::fromLocal8Bit(qgetenv(name));
@@ -32,6 +40,7 @@ void OnServer(const QString& sql) {
 // wait on the advisory lock and find it made.
 void EnsureTemplate() {
     static bool made = false;
+    static const QString kTemplate = TemplateName();
     if (made)
         return;
     db::ServerConnection server;
@@ -90,7 +99,7 @@ ServerDatabase::ServerDatabase(Content content) {
     address_ = AddressOf(name_);
     if (content == Content::Quillon) {
         EnsureTemplate();
-        OnServer(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name_, kTemplate));
+        OnServer(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name_, TemplateName()));
     } else {
         OnServer(QStringLiteral("CREATE DATABASE ") + name_);
     }
