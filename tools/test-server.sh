@@ -6,7 +6,7 @@
 #   bash tools/test-server.sh CMD ARG... run CMD with the server, then stop it; CMD's status
 #
 # The server lives in a new temporary folder: initdb with the superuser role "quillon" and
-# trust authentication, no TCP listener, its Unix socket in that folder, fsync off. When run
+# trust authentication (except for a role quillon_password, which must give a password), no TCP listener, its Unix socket in that folder, fsync off. When run
 # as root, the server runs as the postgres system user (it refuses root). It exports
 #   QUILLON_TEST_PGHOST  the socket folder (libpq's host for a Unix socket)
 #   QUILLON_TEST_PGUSER  quillon
@@ -114,6 +114,9 @@ quillon_test_server_start() {
         quillon_test_server_fail "initdb failed"
         return 1
     fi
+    # One role must give a password, so the tests can reach the password question; first
+    # match wins in pg_hba.conf, so its line goes before the trust lines.
+    sed -i '1i local all quillon_password scram-sha-256' "$dir/data/pg_hba.conf"
     if [ "$(id -u)" -eq 0 ]; then
         touch "$dir/server.log" && chown postgres: "$dir/server.log"
     fi

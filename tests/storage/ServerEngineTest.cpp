@@ -75,6 +75,47 @@ TEST(ServerAddressTest, ADatabaseOfAnotherProgramIsNoQuillonDatabase) {
     EXPECT_EQ(ClassifyDatabaseVersion(session, version), VersionClass::NotQuillon);
 }
 
+// A role that must give a password (the test server asks it of quillon_password only):
+// libpq finds none, so the prompt is asked, and the answer serves that connection only.
+TEST(ServerAddressTest, APasswordIsAskedWhenTheServerWantsOneAndNeverShown) {
+    if (!ServerDatabase::Available())
+        GTEST_SKIP() << "no test server: run the tests through tools/test.sh";
+    qunsetenv("PGPASSWORD");
+    ServerDatabase database;
+    {
+        db::ServerConnection admin;
+        ASSERT_EQ(admin.Open(database.Address(), db::ServerConnection::Presence::None), hr::Ok);
+        ASSERT_EQ(admin.ExecuteScript(
+                      "DO $$ BEGIN CREATE ROLE quillon_password LOGIN PASSWORD 'pw-secret'; "
+                      "EXCEPTION WHEN duplicate_object THEN NULL; END $$"),
+                  hr::Ok);
+    }
+    const QString address = QStringLiteral("postgresql:///%1?host=%2&user=quillon_password")
+                                .arg(database.Name(), qEnvironmentVariable("QUILLON_TEST_PGHOST"));
+    test::ScriptedPrompt prompt;
+    struct Case {
+        std::optional<QString> answer;
+        bool opens;
+    };
+    const Case cases[] = {{std::nullopt, false},
+                          {QStringLiteral("pw-wrong"), false},
+                          {QStringLiteral("pw-secret"), true}};
+    for (const Case& c : cases) {
+        prompt.AnswerPassword(c.answer);
+        db::Session session;
+        EXPECT_EQ(session.Open(address) == hr::Ok, c.opens) << c.answer.value_or("-").toStdString();
+        if (!c.opens) {
+            const std::optional<ErrorRecord> record = TakeLastErrorRecord();
+            ASSERT_TRUE(record.has_value());
+            EXPECT_TRUE(record->description.contains(QStringLiteral("password")));
+            EXPECT_FALSE(record->description.contains(QStringLiteral("pw-")));
+        }
+    }
+    const auto asked = prompt.Asks(test::ScriptedPrompt::Kind::Password);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_FALSE(asked[0].text.contains(QStringLiteral("pw-")));
+}
+
 TEST_F(ServerEngineTest, ANewDatabaseHasTheCurrentVersionAndTheDefaultRows) {
     int version = 0;
     EXPECT_EQ(ClassifyDatabaseVersion(session_, version), VersionClass::Current);
