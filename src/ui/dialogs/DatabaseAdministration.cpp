@@ -73,7 +73,8 @@ CDatabaseAdministration::CDatabaseAdministration(QWidget* parent) : QDialog(pare
     const Row serverRows[] = {
         {"serverCreate", "Create on ser&ver", "Create a new, empty database on the server.",
          &CDatabaseAdministration::CreateOnServer},
-        {"serverRepair", "Co&mpact on server", "Compact the server's database.",
+        {"serverRepair", "Co&mpact on server",
+         "Compact the server's database; its backups are the server's own.",
          &CDatabaseAdministration::RepairOnServer},
         {"serverOpen", "Open &address", "Open the server's database and start using it.",
          &CDatabaseAdministration::OpenOnServer},
