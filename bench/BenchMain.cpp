@@ -1,9 +1,13 @@
 // quillon-bench: makes a large defect database and measures how the program loads its list.
 
+#include "Contention.h"
+#include "ContentionWorker.h"
 #include "DatabaseGenerator.h"
 #include "HeadlessList.h"
+#include "PsqlScript.h"
 
 #include "base/ContextTrace.h"
+#include "base/DatabaseAddress.h"
 #include "base/ErrorRecord.h"
 #include "base/Result.h"
 
@@ -24,19 +28,25 @@ constexpr int kFailure = 1;
 constexpr int kUsage = 2;
 
 const char* const kUsageText =
-    "Usage: quillon-bench COMMAND FILE [options]\n"
+    "Usage: quillon-bench COMMAND DATABASE [options]\n"
+    "DATABASE: a file, or for all but generate a server address (postgresql://...)\n"
     "\n"
     "  generate FILE --defects N [--users U] [--components C]\n"
     "      create FILE (it must not exist) with N defects, U users (default 36) and C\n"
     "      components (default 30), plus a few templates and drafts; always the same data\n"
-    "  refresh FILE --user LOGIN\n"
+    "  refresh DATABASE --user LOGIN\n"
     "      log in as LOGIN and load the defect list once; the last line reads\n"
     "      rows=N seconds=S peak_rss_mb=M (S: the list refresh alone)\n"
-    "  query FILE --user LOGIN [--export-query]\n"
-    "      print the list query that user's refresh runs, or the export query of the same rows\n"
-    "  search FILE --user LOGIN WORDS...\n"
+    "  query DATABASE --user LOGIN [--export-query]\n"
+    "      print the list query that user's refresh runs, or the export query of the same rows,\n"
+    "      for a server as the server's dialect that psql runs\n"
+    "  search DATABASE --user LOGIN WORDS...\n"
     "      load the list, then narrow it with the quick search for the words; the last line\n"
-    "      reads rows=N seconds=S (S: the search alone)\n";
+    "      reads rows=N seconds=S (S: the search alone)\n"
+    "  contend DATABASE [--processes P] [--saves S] [--defects D]\n"
+    "      P processes (default 8) each save S times (default 200) one of the first D defects\n"
+    "      (default 50) at random, with the optimistic check; then verify that no save was\n"
+    "      lost and every conflict refused. Changes the subjects of those defects.\n";
 
 // The arguments after the command and the file: "--name value" pairs, "--flag" switches and
 // the words that follow them.
@@ -97,6 +107,10 @@ int Generate(const QString& path, const Options& options, QTextStream& out, QTex
         err << kUsageText;
         return kUsage;
     }
+    if (IsServerAddress(path)) {
+        err << "generate writes a file; copy it to a server with quillon-admin migrate\n";
+        return kUsage;
+    }
     if (QFile::exists(path)) {
         err << "The file exists already: " << path << '\n';
         return kFailure;
@@ -136,10 +150,43 @@ int Query(const QString& path, const Options& options, QTextStream& out) {
         return kFailure;
     // The view and the filter are loaded by the refresh, as in the program.
     list.Refresh();
-    out << (options.Has(QStringLiteral("export-query")) ? list.ExportQueryText()
-                                                        : list.ListQueryText())
-        << ";\n";
+    const QString text =
+        options.Has(QStringLiteral("export-query")) ? list.ExportQueryText() : list.ListQueryText();
+    // The server runs the program's texts translated, with their parameters bound.
+    if (IsServerAddress(path))
+        out << PsqlScript(text, list.QueryParams()) << '\n';
+    else
+        out << text << ";\n";
     return kSuccess;
+}
+
+int Contend(const QString& address, const Options& options, QTextStream& out, QTextStream& err) {
+    const std::optional<int> processes = options.Number(QStringLiteral("processes"), 8);
+    const std::optional<int> saves = options.Number(QStringLiteral("saves"), 200);
+    const std::optional<int> defects = options.Number(QStringLiteral("defects"), 50);
+    if (!processes || !saves || !defects || !options.OnlyKnown({"processes", "saves", "defects"})) {
+        err << kUsageText;
+        return kUsage;
+    }
+    return RunContention({address, *processes, *saves, *defects}, out, err);
+}
+
+// One of the processes that contend starts; not for use by hand.
+int ContendWorker(const QString& address, const Options& options, QTextStream& out,
+                  QTextStream& err) {
+    WorkerPlan plan{address,
+                    options.Text(QStringLiteral("index")).toInt(),
+                    options.Number(QStringLiteral("saves"), 0).value_or(0),
+                    {}};
+    for (const QString& id : options.Text(QStringLiteral("ids")).split(QLatin1Char(',')))
+        if (const int value = id.toInt(); value > 0)
+            plan.defectIds.push_back(value);
+    if (plan.saves <= 0 || plan.defectIds.empty() ||
+        !options.OnlyKnown({"index", "saves", "ids"})) {
+        err << kUsageText;
+        return kUsage;
+    }
+    return RunContentionWorker(plan, out, err);
 }
 
 int Run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -157,6 +204,10 @@ int Run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     }
     if (command == QLatin1String("generate"))
         return Generate(path, options, out, err);
+    if (command == QLatin1String("contend"))
+        return Contend(path, options, out, err);
+    if (command == QLatin1String("contend-worker"))
+        return ContendWorker(path, options, out, err);
     const bool exportQuery = options.Has(QStringLiteral("export-query"));
     if ((command != QLatin1String("refresh") && command != QLatin1String("query") && !search) ||
         options.Text(QStringLiteral("user")).isEmpty() ||

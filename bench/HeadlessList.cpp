@@ -22,9 +22,9 @@ HeadlessList::~HeadlessList() {
     document_.reset();
 }
 
-bool HeadlessList::Open(const QString& path, const QString& login) {
+bool HeadlessList::Open(const QString& address, const QString& login) {
     document_->SetAutoLoginName(login);
-    if (!document_->OpenDatabase(path))
+    if (!document_->OpenDatabase(address))
         return false;
     document_->AttachListView(&header_);
     return true;
@@ -54,6 +54,10 @@ QString HeadlessList::ListQueryText() const {
 
 QString HeadlessList::ExportQueryText() const {
     return quil::ExportQueryText(document_->CurrentListWhere());
+}
+
+db::Params HeadlessList::QueryParams() const {
+    return document_->CurrentListWhere().params;
 }
 
 } // namespace quil::bench

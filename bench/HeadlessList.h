@@ -4,6 +4,7 @@
 #include "PlainListHeader.h"
 #include "base/HeadlessPrompt.h"
 #include "document/Clock.h"
+#include "storage/EngineConnection.h"
 #include "workstation/LocalSettings.h"
 
 #include <QString>
@@ -15,7 +16,7 @@ class CDefectDoc;
 
 namespace quil::bench {
 
-// The defect document as the program runs it, but with no window: opened on a file, a user
+// The defect document as the program runs it, but with no window: opened on a database, a user
 // logged in by login name, a list view attached whose list is loaded into the model.
 class HeadlessList {
 public:
@@ -24,9 +25,9 @@ public:
     HeadlessList(const HeadlessList&) = delete;
     HeadlessList& operator=(const HeadlessList&) = delete;
 
-    // Opens the file and logs the user in; false when either fails (the reason went to
-    // standard error).
-    bool Open(const QString& path, const QString& login);
+    // Opens the database (a file path or a server address) and logs the user in; false when
+    // either fails (the reason went to standard error).
+    bool Open(const QString& address, const QString& login);
     // Reloads the list; returns the seconds the refresh took.
     double Refresh();
     // Narrows the loaded list with the quick search; the seconds it took.
@@ -37,6 +38,8 @@ public:
     // rows in the same order.
     QString ListQueryText() const;
     QString ExportQueryText() const;
+    // The values both texts bind to their parameters (the quick search's words, if any).
+    db::Params QueryParams() const;
 
 private:
     HeadlessPrompt prompt_;

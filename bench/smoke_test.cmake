@@ -1,5 +1,5 @@
 # Runs quillon-bench on a small generated database: the generator must give the same file
-# twice, and the refresh and query commands must work on it.
+# twice, and the refresh, query, search and contend commands must work on it.
 #   cmake -DBENCH=path/to/quillon-bench -DWORK=scratch/folder -P smoke_test.cmake
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -46,6 +46,12 @@ if(NOT output MATCHES "rows=([0-9]+) seconds=[0-9.]+\n$")
 endif()
 if(CMAKE_MATCH_1 LESS 1 OR CMAKE_MATCH_1 GREATER 299)
     message(FATAL_ERROR "the search kept ${CMAKE_MATCH_1} of about 300 rows")
+endif()
+
+# Three workstations saving five defects at once: nothing lost, every conflict refused.
+run(contend "${WORK}/first.quil" --processes 3 --saves 20 --defects 5)
+if(NOT output MATCHES "processes=3 saves=60 conflicts=[0-9]+ spurious=0 failures=0 lost=0 unreported=0 ")
+    message(FATAL_ERROR "unexpected contention result: ${output}")
 endif()
 
 execute_process(COMMAND "${BENCH}" refresh "${WORK}/first.quil" --user nobody-here

@@ -4,6 +4,7 @@
 #include "ServerConnection.h"
 #include "ServerSupport.h"
 
+#include <charconv>
 #include <libpq-fe.h>
 
 namespace quil::db {
@@ -35,6 +36,25 @@ ValueKind KindOf(Oid type) {
     default:
         return ValueKind::Text;
     }
+}
+
+// The server's text for a number, read without the general conversions of QByteArrayView,
+// which took more than half the time of reading a list row. A text std::from_chars does not
+// take whole (a sign "+", spaces) goes the general way.
+qint64 ParseInteger(const char* text, int length) {
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text, text + length, value);
+    if (error == std::errc() && end == text + length)
+        return value;
+    return QByteArrayView(text, length).toLongLong();
+}
+
+double ParseReal(const char* text, int length) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text, text + length, value);
+    if (error == std::errc() && end == text + length)
+        return value;
+    return QByteArrayView(text, length).toDouble();
 }
 
 } // namespace
@@ -215,11 +235,13 @@ qint64 ServerCursor::Integer(int column) const {
     const char* text = PQgetvalue(current_, 0, column);
     if (PQftype(current_, column) == kBool)
         return text[0] == 't' ? 1 : 0;
-    return QByteArrayView(text).toLongLong();
+    return ParseInteger(text, PQgetlength(current_, 0, column));
 }
 
 double ServerCursor::Real(int column) const {
-    return HasValue(column) ? QByteArrayView(PQgetvalue(current_, 0, column)).toDouble() : 0.0;
+    if (!HasValue(column))
+        return 0.0;
+    return ParseReal(PQgetvalue(current_, 0, column), PQgetlength(current_, 0, column));
 }
 
 QByteArrayView ServerCursor::Utf8(int column) const {

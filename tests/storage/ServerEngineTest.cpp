@@ -13,6 +13,7 @@
 #include "support/ScriptedPrompt.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace quil {
 namespace {
@@ -163,6 +164,26 @@ TEST_F(ServerEngineTest, ValuesTravelAsParametersAndComeBackWithTheirTypes) {
     EXPECT_FALSE(query.Value(3).isValid());
     EXPECT_EQ(query.MoveNext(), hr::EndOfRowset);
     EXPECT_EQ(Integer("SELECT count(*) FROM defectlist WHERE subject = 'x'"), 0);
+}
+
+// The list reads numbers straight from the server's text; each must be the value the server
+// holds, to the last bit of a date.
+TEST_F(ServerEngineTest, NumbersAreReadAsTheServerHoldsThem) {
+    db::Query query;
+    ASSERT_EQ(query.Open(session_, "SELECT -9223372036854775807, 42::int2, 0.1::float8, "
+                                   "46006.123456789012::float8, 1e-300::float8, 12.50::numeric, "
+                                   "'-Infinity'::float8, true, NULL::integer"),
+              hr::Ok);
+    ASSERT_EQ(query.MoveNext(), hr::Ok);
+    EXPECT_EQ(query.Integer(0), std::numeric_limits<qint64>::min() + 1);
+    EXPECT_EQ(query.Integer(1), 42);
+    EXPECT_EQ(query.Real(2), 0.1);
+    EXPECT_EQ(query.Real(3), 46006.123456789012);
+    EXPECT_EQ(query.Real(4), 1e-300);
+    EXPECT_EQ(query.Real(5), 12.5);
+    EXPECT_EQ(query.Real(6), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(query.Integer(7), 1);
+    EXPECT_EQ(query.Integer(8), 0);
 }
 
 TEST_F(ServerEngineTest, ATextWithANulCharacterIsRefusedNotCut) {
