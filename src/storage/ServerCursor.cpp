@@ -165,6 +165,11 @@ void ServerCursor::BufferRest() {
 }
 
 void ServerCursor::Detach() {
+    // Rows still on the wire are lost with the session: reading on says so, not "the end".
+    if (streaming_)
+        streamFailure_ = FailWithText(hr::Fail, QStringLiteral("the connection to the database "
+                                                               "was closed before every row "
+                                                               "was read"));
     EndStream(true);
     connection_ = nullptr;
 }

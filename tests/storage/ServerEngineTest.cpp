@@ -282,6 +282,22 @@ TEST_F(ServerEngineTest, AStreamedListLetsOtherCommandsInBetweenAndKeepsEveryRow
     EXPECT_EQ(Integer(other, "SELECT count(*) FROM defectlist WHERE subject = 'changed'"), 1);
 }
 
+TEST_F(ServerEngineTest, AListCutOffByClosingTheSessionEndsInAFailureNotInItsLastRow) {
+    ASSERT_EQ(session_.Execute("INSERT INTO defectlist (statusid, subject) "
+                               "SELECT 1, 'row ' || i FROM generate_series(1, 5000) AS i"),
+              hr::Ok);
+    db::Query list;
+    ASSERT_EQ(list.Open(session_, "SELECT subject FROM defectlist", {}, {true}), hr::Ok);
+    ASSERT_EQ(list.MoveNext(), hr::Ok);
+    session_.Close();
+    HRESULT result = hr::Ok;
+    int read = 1;
+    while ((result = list.MoveNext()) == hr::Ok)
+        ++read;
+    EXPECT_TRUE(Failed(result));
+    EXPECT_LT(read, 5000);
+}
+
 TEST_F(ServerEngineTest, MaintenanceWaitsForEveryConnectedWorkstationAndNamesThem) {
     ServerMaintenanceLock lock;
     EXPECT_FALSE(lock.Lock(database_->Address()));
