@@ -44,8 +44,9 @@ std::vector<DefectRecord> ReadTemplates(db::Session& session, qint32 loggedInId)
 
 qint32 InsertDefectRow(db::Session& session, const DefectRecord& fresh) {
     db::TableRowset rows;
+    // No rows, only the columns to insert into; the server takes no number as a truth.
     HRESULT result = rows.Open(session, QStringLiteral("defectlist"), DefectColumnNames(),
-                               QStringLiteral("WHERE 0"));
+                               QStringLiteral("WHERE 1=0"));
     for (int failures = 0; Succeeded(result);) {
         result = rows.Insert(DefectRowToWrite(fresh));
         if (result != hr::IntegrityViolation)

@@ -251,10 +251,11 @@ bool FilterOrganizer::Copy() {
     source.Close();
 
     db::TableRowset rowset;
+    // No rows, only the columns to insert into; the server takes no number as a truth.
     CHResult opened = rowset.Open(
         Connection(), QStringLiteral("Filter"),
         {QStringLiteral("Filtername"), QStringLiteral("Filtertext"), QStringLiteral("UserId")},
-        QStringLiteral("WHERE 0"));
+        QStringLiteral("WHERE 1=0"));
     opened.Check();
     db::Record copy({{QStringLiteral("Filtername"), db::FieldKind::Text},
                      {QStringLiteral("Filtertext"), db::FieldKind::Text},

@@ -3,6 +3,7 @@
 #include "ConnectionKeeper.h"
 #include "DocumentFrame.h"
 #include "base/ContextTrace.h"
+#include "base/DatabaseAddress.h"
 #include "base/FailureReport.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
@@ -83,7 +84,10 @@ std::optional<qint32> OpenSequence::Run(const QString& path) {
         quiet = false;
     }
 
-    databasePath_ = QFileInfo(databasePath_).absoluteFilePath();
+    // A file is remembered by its whole path; a server address is no path and stays as given,
+    // or every reconnection would look for a file of that name.
+    if (!IsServerAddress(databasePath_))
+        databasePath_ = QFileInfo(databasePath_).absoluteFilePath();
     keeper_.Connection().SetDatabaseFileName(databasePath_);
     if (const std::optional<qint32> user = AutoLogin())
         return user;

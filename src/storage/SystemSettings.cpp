@@ -2,10 +2,12 @@
 
 #include "AutomationDate.h"
 #include "DataConnection.h"
+#include "DbQuery.h"
 #include "DbSession.h"
 #include "DbTableRowset.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
+#include "base/DatabaseAddress.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 
@@ -67,6 +69,23 @@ CHResult CheckedResult(HRESULT result) {
 
 enum class Direction { Load, Save };
 
+// The size the compaction rules compare: the file's, or on a server the database's there,
+// which has no file. The connection is opened only for this when it was closed.
+std::uint32_t GetDatabaseSize(DataConnection& connection) {
+    if (!IsServerAddress(connection.DatabaseFileName()))
+        return GetDatabaseFileSize(connection);
+    ContextGuard context("getting database size");
+    const bool wasClosed = !connection.IsConnected();
+    qint64 size = 0;
+    CHResult measured =
+        db::QueryInteger(connection.GetDataConnection(RetryMode::InteractiveRetry),
+                         QStringLiteral("SELECT pg_database_size(current_database())"), size);
+    if (wasClosed)
+        connection.CloseConnection();
+    measured.Check();
+    return std::uint32_t(std::clamp<qint64>(size, 0, UINT32_MAX));
+}
+
 // Reads or writes the settings row, opening the connection only for this when it was closed.
 HRESULT TransferSystemSettings(DataConnection& connection, Direction direction) {
     const bool wasClosed = !connection.IsConnected();
@@ -82,7 +101,7 @@ HRESULT TransferSystemSettings(DataConnection& connection, Direction direction) 
     if (result == hr::EndOfRowset) {
         if (direction == Direction::Load) {
             settings.DateOfLastCompress = AutomationNow();
-            settings.SizeAfterLastCompress = GetDatabaseFileSize(connection);
+            settings.SizeAfterLastCompress = GetDatabaseSize(connection);
         }
         result = rows.Insert(ToRecord(settings));
     } else if (Succeeded(result)) {
@@ -180,7 +199,7 @@ bool NeedsCompacting(DataConnection& connection) {
     const bool dueByAge = settings.CompressEveryNDays >= 1 &&
                           now > settings.DateOfLastCompress + settings.CompressEveryNDays;
     const std::uint32_t size =
-        dueByAge || settings.CompressGrowthFactor < 1 ? 0 : GetDatabaseFileSize(connection);
+        dueByAge || settings.CompressGrowthFactor < 1 ? 0 : GetDatabaseSize(connection);
     return CompactionDue(settings, size, now);
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Check.h"
 #include "base/ContextTrace.h"
+#include "base/DatabaseAddress.h"
 #include "base/FailureReport.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
@@ -216,7 +217,9 @@ QString LastLoginFor(const LocalSettings& settings, const QString& database) {
 void RememberOpenedDatabase(LocalSettings& settings, const QString& database,
                             const QString& loginName) {
     settings.lastDatabase = database;
-    settings.lastDatabaseFolder = QFileInfo(database).absolutePath();
+    // The folder the file dialogs start in; a server address has none.
+    if (!IsServerAddress(database))
+        settings.lastDatabaseFolder = QFileInfo(database).absolutePath();
     settings.lastLogins.removeIf(
         [&database](const LastLogin& login) { return login.database == database; });
     // A user without a login name cannot be offered; the one before him must not be either.
