@@ -3,8 +3,8 @@
 #include "DefectRecord.h"
 #include "base/ErrorRecord.h"
 #include "filters_views/FilterText.h"
-#include "storage/DbQuery.h"
 #include "storage/DbErrors.h"
+#include "storage/DbQuery.h"
 
 namespace quil {
 
@@ -67,6 +67,12 @@ HRESULT CheckFilterText(db::Session& session, const QString& filterText, qint32 
             record->description.replace(QStringLiteral(" [") + query.text + QLatin1Char(']'),
                                         QString());
             record->description.replace(QStringLiteral(": ") + query.text, QString());
+            // The engine may name the query as it sent it, in its own dialect: that text
+            // starts as the list's column list does, which holds no name to translate.
+            const QString head = QStringLiteral(" [") + RecordSelect().left(40);
+            if (const qsizetype at = record->description.indexOf(head);
+                at >= 0 && record->description.endsWith(QLatin1Char(']')))
+                record->description.truncate(at);
             SetLastErrorRecord(*record);
         }
     }

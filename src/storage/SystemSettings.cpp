@@ -2,6 +2,7 @@
 
 #include "AutomationDate.h"
 #include "DataConnection.h"
+#include "DbQuery.h"
 #include "DbSession.h"
 #include "DbTableRowset.h"
 #include "ServerMaintenance.h"

@@ -50,9 +50,55 @@ int SizeOfDeclaredType(const QString& declaredType, ColumnKind kind) {
     return 0;
 }
 
+namespace {
+
+// The server reports each column's type in parts: the declared type is put together as a file
+// declares it ("character varying(50)", "yesno"), so that one set of rules reads both. The
+// counters are identity columns; the extra row number of the tables that have no key of their
+// own is the server's alone and no column of the table's.
+HRESULT ReadServerTableColumns(Session& session, const QString& table,
+                               std::vector<TableColumn>& columns) {
+    // The view's columns are of its own domains: they are read as plain texts and numbers.
+    Query query;
+    HRESULT result = query.Open(
+        session,
+        QStringLiteral("SELECT column_name::text, data_type::text, "
+                       "character_maximum_length::integer, domain_name::text, is_identity::text "
+                       "FROM information_schema.columns WHERE table_schema = current_schema() "
+                       "AND table_name = lower(?) AND column_name <> 'rowid' "
+                       "ORDER BY ordinal_position"),
+        {table});
+    while (Succeeded(result)) {
+        result = query.MoveNext();
+        if (result != hr::Ok)
+            break;
+        TableColumn column;
+        column.name = query.Value(0).toString();
+        const QString domain = query.Value(3).toString();
+        const qint64 width = query.Value(2).toLongLong();
+        column.declaredType =
+            !domain.isEmpty() ? domain
+            : width > 0       ? QStringLiteral("%1(%2)").arg(query.Value(1).toString()).arg(width)
+                              : query.Value(1).toString();
+        column.kind = KindOfDeclaredType(column.declaredType);
+        column.size = SizeOfDeclaredType(column.declaredType, column.kind);
+        column.writable = query.Value(4).toString() != QLatin1String("YES");
+        columns.push_back(column);
+    }
+    if (Failed(result))
+        return result;
+    if (columns.empty())
+        return FailWithText(hr::Fail, QStringLiteral("no table ") + table);
+    return hr::Ok;
+}
+
+} // namespace
+
 HRESULT ReadTableColumns(Session& session, const QString& table,
                          std::vector<TableColumn>& columns) {
     columns.clear();
+    if (session.Traits().server)
+        return ReadServerTableColumns(session, table, columns);
     Query query;
     HRESULT result = query.Open(session,
                                 QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) "

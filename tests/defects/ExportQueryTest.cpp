@@ -1,5 +1,6 @@
 #include "defects/ExportQuery.h"
 #include "export/ListExport.h"
+#include "support/EngineDatabase.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
@@ -11,21 +12,18 @@
 
 #include <QBuffer>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace quil {
 namespace {
 
-class ExportQueryTest : public ::testing::Test {
+// A new database on the engine of the test.
+class ExportQueryTest : public ::testing::TestWithParam<test::Engine> {
 protected:
     void SetUp() override {
-        const QString path = folder_.Path("team.quil");
-        ASSERT_EQ(db::CreateDatabaseFile(path), hr::Ok);
-        {
-            test::ScriptedPrompt prompt;
-            prompt.AnswerWorkflow(0);
-            ASSERT_TRUE(InitializeDatabase(path, SelectWorkflow));
-        }
-        ASSERT_EQ(session_.Open(path), hr::Ok);
+        QUILLON_SKIP_WITHOUT_SERVER(GetParam());
+        database_.emplace(GetParam(), folder_);
+        ASSERT_EQ(session_.Open(database_->Address()), hr::Ok);
     }
 
     QStringList Columns(const QString& sql, QStringList* declaredTypes = nullptr) {
@@ -41,10 +39,11 @@ protected:
     }
 
     test::TestFolder folder_;
+    std::optional<test::EngineDatabase> database_;
     db::Session session_;
 };
 
-TEST_F(ExportQueryTest, NamesTheColumnsOfTheStoredViewWithTheirTypes) {
+TEST_P(ExportQueryTest, NamesTheColumnsOfTheStoredViewWithTheirTypes) {
     QStringList viewTypes;
     QStringList exportTypes;
     const QStringList view = Columns("SELECT * FROM DefectListQuery", &viewTypes);
@@ -54,7 +53,7 @@ TEST_F(ExportQueryTest, NamesTheColumnsOfTheStoredViewWithTheirTypes) {
     EXPECT_EQ(view.size(), 44);
 }
 
-TEST_F(ExportQueryTest, ExportsTheListsRowsWithoutSortOrderAndReadOnlyColumns) {
+TEST_P(ExportQueryTest, ExportsTheListsRowsWithoutSortOrderAndReadOnlyColumns) {
     ASSERT_EQ(session_.Execute("INSERT INTO stakeholder (stakeholder_id, email, loginname) "
                                "VALUES (1, 'a@x', 'anna')"),
               hr::Ok);
@@ -72,19 +71,24 @@ TEST_F(ExportQueryTest, ExportsTheListsRowsWithoutSortOrderAndReadOnlyColumns) {
                     ExportFormat::Text);
     const QList<QByteArray> lines = buffer.data().split('\n');
     ASSERT_EQ(lines.size(), 4) << buffer.data().toStdString();
-    EXPECT_EQ(lines[0],
-              "defect_id\tstatusid\tpriorityid\tseverityid\tsubject\tdescription\tcomponentid\t"
-              "toid\tfromid\tfoundbuild\tfixedbuild\tcomments\thistory\topened\tmodified\tclosed\t"
-              "lastread\tfoundversion\tfixedversion\tcomponent_id\tcomponent\tpriority_id\t"
-              "priority\tseverity_id\tseverity\tstatus_id\tstatus\tstatusdescription\t"
-              "To.stakeholder_id\tTo.email\tTo.displayname\tTo.loginname\tFrom.stakeholder_id\t"
-              "From.email\tFrom.displayname\tFrom.loginname\r");
+    const QByteArray header =
+        "defect_id\tstatusid\tpriorityid\tseverityid\tsubject\tdescription\tcomponentid\t"
+        "toid\tfromid\tfoundbuild\tfixedbuild\tcomments\thistory\topened\tmodified\tclosed\t"
+        "lastread\tfoundversion\tfixedversion\tcomponent_id\tcomponent\tpriority_id\t"
+        "priority\tseverity_id\tseverity\tstatus_id\tstatus\tstatusdescription\t"
+        "To.stakeholder_id\tTo.email\tTo.displayname\tTo.loginname\tFrom.stakeholder_id\t"
+        "From.email\tFrom.displayname\tFrom.loginname\r";
+    // Both engines give the joined columns' names in the same case: a team's export does not
+    // change when it moves to a server.
+    EXPECT_EQ(lines[0], header);
     EXPECT_TRUE(lines[1].startsWith("2\t0\t")) << lines[1].toStdString();
     EXPECT_TRUE(lines[2].startsWith("1\t1\t")) << lines[2].toStdString();
     EXPECT_TRUE(lines[2].contains("\tvisible\t"));
     EXPECT_TRUE(lines[2].endsWith("\t1\ta@x\t\tanna\r")) << lines[2].toStdString();
     EXPECT_EQ(lines[3], "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ExportQueryTest, test::BothEngines(), test::EngineName);
 
 } // namespace
 } // namespace quil

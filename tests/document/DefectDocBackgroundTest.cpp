@@ -10,14 +10,17 @@
 namespace quil::test {
 namespace {
 
-class DefectDocBackgroundTest : public DocumentFixture {
+class DefectDocBackgroundFixture : public DocumentFixture {
 protected:
     FakeFrame frame_;
     FakeForm form_;
     FakeListHeader header_;
 };
+using DefectDocBackgroundTest = test::OnEachEngine<DefectDocBackgroundFixture>;
+// File only: the database file moved away under the open connection.
+using DefectDocBackgroundFileTest = test::OnFileOnly<DefectDocBackgroundFixture>;
 
-TEST_F(DefectDocBackgroundTest, TheCloseCountdownClosesAndTheNextAccessReopens) {
+TEST_P(DefectDocBackgroundTest, TheCloseCountdownClosesAndTheNextAccessReopens) {
     const qint32 defect = AddDefect("one");
     auto document = OpenAs("anna", frame_, form_, header_);
     document->GoToDefect(defect);
@@ -33,7 +36,7 @@ TEST_F(DefectDocBackgroundTest, TheCloseCountdownClosesAndTheNextAccessReopens) 
     EXPECT_EQ(frame_.timers.at(1), 5 * 60 * 1000) << "access restarts the closing countdown";
 }
 
-TEST_F(DefectDocBackgroundTest, TheCloseCountdownNeverDiscardsEdits) {
+TEST_P(DefectDocBackgroundTest, TheCloseCountdownNeverDiscardsEdits) {
     const qint32 defect = AddDefect("one");
     auto anna = OpenAs("anna", frame_, form_, header_);
     anna->GoToDefect(defect);
@@ -48,7 +51,7 @@ TEST_F(DefectDocBackgroundTest, TheCloseCountdownNeverDiscardsEdits) {
 
 // The list repaints while it loads, and the frame's timers may come due meanwhile: they wait
 // for the next tick instead of closing the connection or refreshing inside the refresh.
-TEST_F(DefectDocBackgroundTest, CountdownsDueDuringARefreshWaitForTheNextTick) {
+TEST_P(DefectDocBackgroundTest, CountdownsDueDuringARefreshWaitForTheNextTick) {
     Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<150) "
             "INSERT INTO defectlist (statusid, priorityid, severityid, subject, componentid, "
             "toid, fromid) SELECT 1, 1, 1, 'defect ' || i, 1, 1001, 1002 FROM n");
@@ -64,7 +67,7 @@ TEST_F(DefectDocBackgroundTest, CountdownsDueDuringARefreshWaitForTheNextTick) {
     EXPECT_EQ(document->ListModel().rowCount(), 150);
 }
 
-TEST_F(DefectDocBackgroundTest, TheRefreshCountdownLeavesAClosedConnectionClosed) {
+TEST_P(DefectDocBackgroundTest, TheRefreshCountdownLeavesAClosedConnectionClosed) {
     AddDefect("one");
     auto document = OpenAs("anna", frame_, form_, header_);
     clock_.seconds += 5 * 60; // the closing countdown ran its length
@@ -78,7 +81,7 @@ TEST_F(DefectDocBackgroundTest, TheRefreshCountdownLeavesAClosedConnectionClosed
     EXPECT_EQ(frame_.timers.count(1), 0u) << "the refresh does not postpone the closing";
 }
 
-TEST_F(DefectDocBackgroundTest, NewUnreadEntriesAreReportedOnceAndOwnSavesNever) {
+TEST_P(DefectDocBackgroundTest, NewUnreadEntriesAreReportedOnceAndOwnSavesNever) {
     auto document = OpenAs("anna", frame_, form_, header_);
     EXPECT_TRUE(frame_.newEntries.empty()) << "the first load never reports";
     const qint32 defect = AddDefect("for Anna");
@@ -97,7 +100,7 @@ TEST_F(DefectDocBackgroundTest, NewUnreadEntriesAreReportedOnceAndOwnSavesNever)
     EXPECT_EQ(frame_.newEntries.size(), 1u);
 }
 
-TEST_F(DefectDocBackgroundTest, AVanishedFileShowsTheRetryDialogAndTheOfflineTray) {
+TEST_F(DefectDocBackgroundFileTest, AVanishedFileShowsTheRetryDialogAndTheOfflineTray) {
     const qint32 defect = AddDefect("one");
     auto document = OpenAs("anna", frame_, form_, header_);
     document->GoToDefect(defect);
@@ -125,7 +128,7 @@ TEST_F(DefectDocBackgroundTest, AVanishedFileShowsTheRetryDialogAndTheOfflineTra
 
 // After the automatic close the status bar and the form say why; reopening reads the current
 // defect anew (another workstation may have changed it meanwhile) and the count returns.
-TEST_F(DefectDocBackgroundTest, TheAutomaticCloseSaysWhyAndTheReopenShowsTheDefectAgain) {
+TEST_P(DefectDocBackgroundTest, TheAutomaticCloseSaysWhyAndTheReopenShowsTheDefectAgain) {
     const qint32 defect = AddDefect("one");
     auto document = OpenAs("anna", frame_, form_, header_);
     document->GoToDefect(defect);
@@ -166,7 +169,7 @@ TEST_F(DefectDocBackgroundTest, TheAutomaticCloseSaysWhyAndTheReopenShowsTheDefe
 
 // The refresh that runs while the connection is closed closes it again and leaves the notice
 // standing; the next defect shown ends it; a close with no defect shown has nothing to explain.
-TEST_F(DefectDocBackgroundTest, TheNoticeOutlivesTheRefreshAndEndsWithTheNextDefectShown) {
+TEST_P(DefectDocBackgroundTest, TheNoticeOutlivesTheRefreshAndEndsWithTheNextDefectShown) {
     const qint32 defect = AddDefect("one");
     const qint32 other = AddDefect("two");
     auto document = OpenAs("anna", frame_, form_, header_);
@@ -195,7 +198,7 @@ TEST_F(DefectDocBackgroundTest, TheNoticeOutlivesTheRefreshAndEndsWithTheNextDef
     EXPECT_EQ(said.count(), 0);
 }
 
-TEST_F(DefectDocBackgroundTest, TheExportWritesTheListAndFailsOnAnInvalidFilter) {
+TEST_P(DefectDocBackgroundTest, TheExportWritesTheListAndFailsOnAnInvalidFilter) {
     AddDefect("exported");
     auto document = OpenAs("anna", frame_, form_, header_);
     const QString out = folder_.Path("list.csv");
@@ -221,6 +224,8 @@ TEST_F(DefectDocBackgroundTest, TheExportWritesTheListAndFailsOnAnInvalidFilter)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), bytes) << "the earlier export is untouched";
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DefectDocBackgroundTest, test::BothEngines(), test::EngineName);
 
 } // namespace
 } // namespace quil::test

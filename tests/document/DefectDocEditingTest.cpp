@@ -15,7 +15,7 @@ namespace {
 
 using Kind = ScriptedPrompt::Kind;
 
-class DefectDocEditingTest : public DocumentFixture {
+class DefectDocEditingFixture : public DocumentFixture {
 protected:
     QString Stored(qint32 id, const char* column) {
         const QStringList rows = Query(
@@ -27,8 +27,12 @@ protected:
     FakeForm form_;
     FakeListHeader header_;
 };
+using DefectDocEditingTest = test::OnEachEngine<DefectDocEditingFixture>;
+// File only: the attachment folders beside the database file, and an SQLite trigger that
+// refuses every insert.
+using DefectDocEditingFileTest = test::OnFileOnly<DefectDocEditingFixture>;
 
-TEST_F(DefectDocEditingTest, TheFirstSaveWritesTheFirstHistoryEntryAndTheReadMarkRule) {
+TEST_P(DefectDocEditingTest, TheFirstSaveWritesTheFirstHistoryEntryAndTheReadMarkRule) {
     const qint32 mine = AddDefect("mine", kAnna, kTom, kNew, 46000);
     const qint32 toms = AddDefect("toms", kTom, kAnna, kNew, 46000);
     auto document = OpenAs("anna", frame_, form_, header_);
@@ -52,7 +56,7 @@ TEST_F(DefectDocEditingTest, TheFirstSaveWritesTheFirstHistoryEntryAndTheReadMar
     QLocale::setDefault(QLocale::c());
 }
 
-TEST_F(DefectDocEditingTest, TwoWorkstationsEditingOneDefect) {
+TEST_P(DefectDocEditingTest, TwoWorkstationsEditingOneDefect) {
     const qint32 defect = AddDefect("shared");
     FakeFrame otherFrame;
     FakeForm otherForm;
@@ -88,7 +92,7 @@ TEST_F(DefectDocEditingTest, TwoWorkstationsEditingOneDefect) {
 // Two workstations save the same defect one after the other. When they changed different
 // fields, the second save puts its changes onto the first one's version and both stay; only
 // a field changed on both sides (the history included) asks message 126.
-TEST_F(DefectDocEditingTest, ConcurrentSavesKeepBothChangesUnlessTheyTouchTheSameField) {
+TEST_P(DefectDocEditingTest, ConcurrentSavesKeepBothChangesUnlessTheyTouchTheSameField) {
     using Change = std::function<void(CDefectDoc&, FakeForm&)>;
     const auto subject = [](const char* text) -> Change {
         return [text](CDefectDoc&, FakeForm& form) {
@@ -167,7 +171,7 @@ TEST_F(DefectDocEditingTest, ConcurrentSavesKeepBothChangesUnlessTheyTouchTheSam
 
 // Edits with no record behind them are never reported as saved: the background keeps them
 // quietly, the user is told and may take the stored defect instead.
-TEST_F(DefectDocEditingTest, EditsWithoutALoadedRecordAreNeverReportedAsSaved) {
+TEST_P(DefectDocEditingTest, EditsWithoutALoadedRecordAreNeverReportedAsSaved) {
     const qint32 defect = AddDefect("one");
     auto document = OpenAs("anna", frame_, form_, header_);
     document->GoToDefect(defect);
@@ -194,7 +198,7 @@ TEST_F(DefectDocEditingTest, EditsWithoutALoadedRecordAreNeverReportedAsSaved) {
 
 // A defect that cannot be read (here its table is gone for a moment) is reported with the
 // operation it failed in; the defect shown stays current and its edits can still be saved.
-TEST_F(DefectDocEditingTest, ADefectThatCannotBeReadLeavesThePreviousOneCurrent) {
+TEST_P(DefectDocEditingTest, ADefectThatCannotBeReadLeavesThePreviousOneCurrent) {
     const qint32 first = AddDefect("first");
     const qint32 second = AddDefect("second");
     auto document = OpenAs("anna", frame_, form_, header_);
@@ -215,7 +219,7 @@ TEST_F(DefectDocEditingTest, ADefectThatCannotBeReadLeavesThePreviousOneCurrent)
 
 // Refresh (F5, and the end of the setup lists) re-reads the current defect only after its
 // edits were saved: a refused save keeps them in the form.
-TEST_F(DefectDocEditingTest, ARefreshAfterARefusedSaveKeepsTheEdits) {
+TEST_P(DefectDocEditingTest, ARefreshAfterARefusedSaveKeepsTheEdits) {
     struct Case {
         const char* name;
         std::function<void(qint32)> refuse;
@@ -245,7 +249,7 @@ TEST_F(DefectDocEditingTest, ARefreshAfterARefusedSaveKeepsTheEdits) {
     }
 }
 
-TEST_F(DefectDocEditingTest, AFormThatRefusesItsValuesStopsTheSave) {
+TEST_P(DefectDocEditingTest, AFormThatRefusesItsValuesStopsTheSave) {
     const qint32 defect = AddDefect("one");
     auto document = OpenAs("anna", frame_, form_, header_);
     document->GoToDefect(defect);
@@ -256,7 +260,7 @@ TEST_F(DefectDocEditingTest, AFormThatRefusesItsValuesStopsTheSave) {
     EXPECT_EQ(document->CurrentDefectId(), defect) << "navigation stops at a failed save";
 }
 
-TEST_F(DefectDocEditingTest, SavingAnotherUsersTemplateAsks139) {
+TEST_P(DefectDocEditingTest, SavingAnotherUsersTemplateAsks139) {
     const qint32 templ = AddDefect("Tom's template", kAnna, kTom, 0);
     auto document = OpenAs("anna", frame_, form_, header_);
     Execute(
@@ -273,7 +277,7 @@ TEST_F(DefectDocEditingTest, SavingAnotherUsersTemplateAsks139) {
     EXPECT_EQ(prompt_.Asks(Kind::Message)[0].style, mb::YesNo | mb::IconError);
 }
 
-TEST_F(DefectDocEditingTest, ABackgroundSaveOfAnotherUsersTemplateAsksNothingAndKeepsTheEdits) {
+TEST_P(DefectDocEditingTest, ABackgroundSaveOfAnotherUsersTemplateAsksNothingAndKeepsTheEdits) {
     const qint32 templ = AddDefect("Tom's template", kAnna, kTom, 0);
     auto document = OpenAs("anna", frame_, form_, header_);
     document->GoToDefect(templ);
@@ -284,7 +288,7 @@ TEST_F(DefectDocEditingTest, ABackgroundSaveOfAnotherUsersTemplateAsksNothingAnd
     EXPECT_EQ(Stored(templ, "subject"), QStringLiteral("Tom's template"));
 }
 
-TEST_F(DefectDocEditingTest, ANewDefectFromTheBlankEntryNeedsNoDialog) {
+TEST_P(DefectDocEditingTest, ANewDefectFromTheBlankEntryNeedsNoDialog) {
     auto document = OpenAs("anna", frame_, form_, header_);
     document->OnNewDefect();
     EXPECT_TRUE(prompt_.Asks(Kind::Template).empty());
@@ -303,7 +307,7 @@ TEST_F(DefectDocEditingTest, ANewDefectFromTheBlankEntryNeedsNoDialog) {
     EXPECT_EQ(document->Settings().LastTemplateId, 0);
 }
 
-TEST_F(DefectDocEditingTest, TemplatesAreOfferedStartingFromTheOneUsedLast) {
+TEST_P(DefectDocEditingTest, TemplatesAreOfferedStartingFromTheOneUsedLast) {
     const qint32 publicTemplate = AddDefect("public", 0, 0, 0);
     AddDefect("Tom's own", 0, kTom, 0);
     const qint32 annas = AddDefect("Anna's own", kTom, kAnna, 0);
@@ -329,7 +333,7 @@ TEST_F(DefectDocEditingTest, TemplatesAreOfferedStartingFromTheOneUsedLast) {
     EXPECT_EQ(document->CurrentDefectId(), id) << "Cancel creates nothing";
 }
 
-TEST_F(DefectDocEditingTest, AFailedInsertLeavesTheFormOnTheCurrentDefect) {
+TEST_F(DefectDocEditingFileTest, AFailedInsertLeavesTheFormOnTheCurrentDefect) {
     const qint32 defect = AddDefect("current");
     auto document = OpenAs("anna", frame_, form_, header_);
     document->GoToDefect(defect);
@@ -345,7 +349,7 @@ TEST_F(DefectDocEditingTest, AFailedInsertLeavesTheFormOnTheCurrentDefect) {
     EXPECT_EQ(Stored(defect, "subject"), "after the failed insert");
 }
 
-TEST_F(DefectDocEditingTest, TwoProcessesInsertingAtOnceBothSucceedWithDistinctIds) {
+TEST_P(DefectDocEditingTest, TwoProcessesInsertingAtOnceBothSucceedWithDistinctIds) {
     constexpr int kPerProcess = 40;
     session_.Close();
     std::vector<pid_t> children;
@@ -383,7 +387,7 @@ TEST_F(DefectDocEditingTest, TwoProcessesInsertingAtOnceBothSucceedWithDistinctI
               QStringList{QString::number(2 * kPerProcess)});
 }
 
-TEST_F(DefectDocEditingTest, DeletingChoosesTheNextDefectAndRemovesAttachments) {
+TEST_F(DefectDocEditingFileTest, DeletingChoosesTheNextDefectAndRemovesAttachments) {
     std::vector<qint32> ids;
     for (int i = 0; i < 10; ++i)
         ids.push_back(AddDefect(QStringLiteral("d%1").arg(i)));
@@ -426,7 +430,7 @@ TEST_F(DefectDocEditingTest, DeletingChoosesTheNextDefectAndRemovesAttachments) 
         << "the attachments stay with the defect";
 }
 
-TEST_F(DefectDocEditingTest, DeletingManyDefectsRunsSeveralStatementsAndDeletesThemAll) {
+TEST_P(DefectDocEditingTest, DeletingManyDefectsRunsSeveralStatementsAndDeletesThemAll) {
     Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
             "INSERT INTO defectlist (statusid, subject, toid, fromid, opened, modified, closed, "
             "lastread) SELECT 1, 'defect ' || i, 1001, 1002, 46000, 46000, 0, 1 FROM n");
@@ -441,7 +445,7 @@ TEST_F(DefectDocEditingTest, DeletingManyDefectsRunsSeveralStatementsAndDeletesT
     EXPECT_EQ(document->ListModel().rowCount(), 1);
 }
 
-TEST_F(DefectDocEditingTest, ReadMarksAndTheirEnabling) {
+TEST_P(DefectDocEditingTest, ReadMarksAndTheirEnabling) {
     const qint32 mine = AddDefect("mine", kAnna);
     const qint32 toms = AddDefect("toms", kTom);
     auto document = OpenAs("anna", frame_, form_, header_);
@@ -455,7 +459,7 @@ TEST_F(DefectDocEditingTest, ReadMarksAndTheirEnabling) {
     EXPECT_FALSE(document->CanMarkRead());
 }
 
-TEST_F(DefectDocEditingTest, NavigationMovesTheFocusAndStopsAtTheEnds) {
+TEST_P(DefectDocEditingTest, NavigationMovesTheFocusAndStopsAtTheEnds) {
     const qint32 first = AddDefect("first");
     const qint32 last = AddDefect("last");
     auto document = OpenAs("anna", frame_, form_, header_);
@@ -472,7 +476,7 @@ TEST_F(DefectDocEditingTest, NavigationMovesTheFocusAndStopsAtTheEnds) {
     EXPECT_EQ(document->CurrentDefectId(), first);
 }
 
-TEST_F(DefectDocEditingTest, UndoRereadsTheDefect) {
+TEST_P(DefectDocEditingTest, UndoRereadsTheDefect) {
     const qint32 defect = AddDefect("stored");
     auto document = OpenAs("anna", frame_, form_, header_);
     document->GoToDefect(defect);
@@ -482,6 +486,8 @@ TEST_F(DefectDocEditingTest, UndoRereadsTheDefect) {
     EXPECT_EQ(form_.shown.Subject, "stored");
     EXPECT_FALSE(document->CanUndoOrSave());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DefectDocEditingTest, test::BothEngines(), test::EngineName);
 
 } // namespace
 } // namespace quil::test

@@ -16,7 +16,7 @@ namespace {
 
 using Kind = ScriptedPrompt::Kind;
 
-class DefectDocListTest : public DocumentFixture {
+class DefectDocListFixture : public DocumentFixture {
 protected:
     // The subjects in list order.
     QStringList Subjects(CDefectDoc& document) {
@@ -42,8 +42,12 @@ protected:
     FakeForm form_;
     FakeListHeader header_;
 };
+using DefectDocListTest = test::OnEachEngine<DefectDocListFixture>;
+// File only: a condition that fails in the middle of the rows; the server sorts the whole list
+// before it sends the first row, so there a failing condition fails before any row.
+using DefectDocListFileTest = test::OnFileOnly<DefectDocListFixture>;
 
-TEST_F(DefectDocListTest, TheBaseConditionHidesOtherUsersTemplatesAndDrafts) {
+TEST_P(DefectDocListTest, TheBaseConditionHidesOtherUsersTemplatesAndDrafts) {
     AddDefect("ordinary");
     AddDefect("Toms template", kAnna, kTom, 0);
     AddDefect("Annas template", kAnna, kAnna, 0);
@@ -56,7 +60,7 @@ TEST_F(DefectDocListTest, TheBaseConditionHidesOtherUsersTemplatesAndDrafts) {
     EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 4));
 }
 
-TEST_F(DefectDocListTest, TheFirstRowBecomesCurrentWhenTheCurrentDefectIsNotListed) {
+TEST_P(DefectDocListTest, TheFirstRowBecomesCurrentWhenTheCurrentDefectIsNotListed) {
     const qint32 first = AddDefect("first", kAnna);
     const qint32 second = AddDefect("second", kTom);
     auto document = OpenAs("anna", frame_, form_, header_);
@@ -73,7 +77,7 @@ TEST_F(DefectDocListTest, TheFirstRowBecomesCurrentWhenTheCurrentDefectIsNotList
     EXPECT_EQ(form_.shown.Subject, "first");
 }
 
-TEST_F(DefectDocListTest, AnEmptyListLeavesNoCurrentDefect) {
+TEST_P(DefectDocListTest, AnEmptyListLeavesNoCurrentDefect) {
     auto document = OpenAs("anna", frame_, form_, header_);
     EXPECT_EQ(document->ListModel().rowCount(), 0);
     EXPECT_EQ(document->CurrentDefectId(), -1);
@@ -82,7 +86,7 @@ TEST_F(DefectDocListTest, AnEmptyListLeavesNoCurrentDefect) {
     EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 0));
 }
 
-TEST_F(DefectDocListTest, AFilterWithATopLevelOrCannotWidenTheBaseCondition) {
+TEST_P(DefectDocListTest, AFilterWithATopLevelOrCannotWidenTheBaseCondition) {
     AddDefect("new one");
     AddDefect("Toms template", kAnna, kTom, 0);
     auto document = OpenAs("anna", frame_, form_, header_);
@@ -91,7 +95,7 @@ TEST_F(DefectDocListTest, AFilterWithATopLevelOrCannotWidenTheBaseCondition) {
     EXPECT_EQ(frame_.statusText, FormatMessage(msg::FilteredEntryCount, 1, 2));
 }
 
-TEST_F(DefectDocListTest, QuickSearchNarrowsTheListAndTheExportWithMyDefects) {
+TEST_P(DefectDocListTest, QuickSearchNarrowsTheListAndTheExportWithMyDefects) {
     AddDefect("Crash on start", kAnna);
     AddDefect("crash when saving", kTom);
     AddDefect("Ärger mit Umlauten", kAnna);
@@ -133,15 +137,14 @@ TEST_F(DefectDocListTest, QuickSearchNarrowsTheListAndTheExportWithMyDefects) {
     EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 5));
 }
 
-class InvalidFilterTest : public DefectDocListTest,
-                          public ::testing::WithParamInterface<const char*> {};
+class InvalidFilterTest : public test::OnEachEngineWith<DefectDocListFixture, const char*> {};
 
 TEST_P(InvalidFilterTest, FallsBackToTheBaseConditionWith112AndChangesNothing) {
     AddDefect("new one");
     AddDefect("Toms template", kAnna, kTom, 0);
     auto document = OpenAs("anna", frame_, form_, header_);
     prompt_.AnswerMessage(answer::Ok);
-    UseFilter(*document, QString::fromUtf8(GetParam()));
+    UseFilter(*document, QString::fromUtf8(TheCase()));
     EXPECT_EQ(prompt_.MessageTexts(), QStringList{MessageText(msg::InvalidFilter)});
     EXPECT_EQ(Subjects(*document), QStringList{"new one"})
         << "never another user's template, even in the fallback";
@@ -153,18 +156,20 @@ TEST_P(InvalidFilterTest, FallsBackToTheBaseConditionWith112AndChangesNothing) {
     EXPECT_EQ(Query("SELECT count(*) FROM defectlist"), QStringList{"2"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Filters, InvalidFilterTest,
-                         ::testing::Values("statusid = = 1",              // a syntax error
-                                           "no_such_column = 1",          // an unknown column
-                                           "1=1; DELETE FROM defectlist", // a second statement
-                                           "1=1) OR (1=1", // parentheses that do not balance
-                                           // a comment that would swallow the closing parenthesis
-                                           "1=1 OR statusid IN (SELECT 1) --",
-                                           // valid SQL that only the read-only guard refuses
-                                           "(SELECT count(*) FROM pragma_table_info("
-                                           "'defectlist')) > 0"));
+INSTANTIATE_TEST_SUITE_P(
+    Filters, InvalidFilterTest,
+    ::testing::Combine(test::BothEngines(),
+                       ::testing::Values("statusid = = 1",              // a syntax error
+                                         "no_such_column = 1",          // an unknown column
+                                         "1=1; DELETE FROM defectlist", // a second statement
+                                         "1=1) OR (1=1", // parentheses that do not balance
+                                         // a comment that would swallow the closing parenthesis
+                                         "1=1 OR statusid IN (SELECT 1) --",
+                                         // valid SQL that only the read-only guard refuses
+                                         "(SELECT count(*) FROM pragma_table_info("
+                                         "'defectlist')) > 0")));
 
-TEST_F(DefectDocListTest, SavedRowsAreUpdatedInPlaceAndFoundById) {
+TEST_P(DefectDocListTest, SavedRowsAreUpdatedInPlaceAndFoundById) {
     const qint32 first = AddDefect("first");
     const qint32 second = AddDefect("second");
     auto document = OpenAs("anna", frame_, form_, header_);
@@ -176,7 +181,7 @@ TEST_F(DefectDocListTest, SavedRowsAreUpdatedInPlaceAndFoundById) {
     EXPECT_EQ(document->ListModel().RowOf(second), 1);
 }
 
-TEST_F(DefectDocListTest, LongTextsAreCutToFiveHundredCharactersWhateverTheirBytes) {
+TEST_P(DefectDocListTest, LongTextsAreCutToFiveHundredCharactersWhateverTheirBytes) {
     const QString umlauts = QString(600, QChar(0x00E4));
     const QString emoji = QString::fromUtf8("\U0001F41B").repeated(300); // two units each
     for (const QString& text : {umlauts, emoji}) {
@@ -196,7 +201,7 @@ TEST_F(DefectDocListTest, LongTextsAreCutToFiveHundredCharactersWhateverTheirByt
     }
 }
 
-TEST_F(DefectDocListTest, ALongListShowsProgressEveryHundredRows) {
+TEST_P(DefectDocListTest, ALongListShowsProgressEveryHundredRows) {
     Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
             "INSERT INTO defectlist (statusid, subject, toid, fromid, opened, modified, closed, "
             "lastread) SELECT 1, 'defect ' || i, 1001, 1002, 46000, 46000, 0, 1 FROM n");
@@ -214,7 +219,7 @@ TEST_F(DefectDocListTest, ALongListShowsProgressEveryHundredRows) {
 
 // A read that fails in the middle of the rows is reported, and what the list then shows is
 // described truly: the count text counts the rows shown and the current defect is selected.
-TEST_F(DefectDocListTest, AReadFailingInTheMiddleLeavesAListThatDescribesItself) {
+TEST_F(DefectDocListFileTest, AReadFailingInTheMiddleLeavesAListThatDescribesItself) {
     Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
             "INSERT INTO defectlist (statusid, subject, toid, fromid, opened, modified, closed, "
             "lastread) SELECT 1, 'defect ' || i, 1001, 1002, 46000, 46000, 0, 1 FROM n");
@@ -235,7 +240,7 @@ TEST_F(DefectDocListTest, AReadFailingInTheMiddleLeavesAListThatDescribesItself)
 }
 
 // The count text follows the rows shown when a defect is added or deleted between refreshes.
-TEST_F(DefectDocListTest, TheCountTextFollowsInsertsAndDeletes) {
+TEST_P(DefectDocListTest, TheCountTextFollowsInsertsAndDeletes) {
     AddDefect("one");
     auto document = OpenAs("anna", frame_, form_, header_);
     ASSERT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 1));
@@ -254,7 +259,7 @@ TEST_F(DefectDocListTest, TheCountTextFollowsInsertsAndDeletes) {
     EXPECT_EQ(frame_.statusText, FormatMessage(msg::FilteredEntryCount, 2, 2));
 }
 
-TEST_F(DefectDocListTest, TheListShowsTheColumnsOfTheViewAndSortsOnHeaderClicks) {
+TEST_P(DefectDocListTest, TheListShowsTheColumnsOfTheViewAndSortsOnHeaderClicks) {
     AddDefect("b", kTom);
     AddDefect("a", kAnna);
     auto document = OpenAs("anna", frame_, form_, header_);
@@ -270,7 +275,7 @@ TEST_F(DefectDocListTest, TheListShowsTheColumnsOfTheViewAndSortsOnHeaderClicks)
 }
 
 // The header shows which column the rows are sorted by, and which way, after every load.
-TEST_F(DefectDocListTest, TheHeaderMarksTheColumnAndDirectionTheListIsSortedBy) {
+TEST_P(DefectDocListTest, TheHeaderMarksTheColumnAndDirectionTheListIsSortedBy) {
     AddDefect("b");
     auto document = OpenAs("anna", frame_, form_, header_);
     EXPECT_EQ(header_.sortColumn, column::DefectID) << "the default view sorts by the id";
@@ -284,7 +289,7 @@ TEST_F(DefectDocListTest, TheHeaderMarksTheColumnAndDirectionTheListIsSortedBy) 
     }
 }
 
-TEST_F(DefectDocListTest, LookupListsAreReadAtMostEveryFifteenSecondsUnlessForced) {
+TEST_P(DefectDocListTest, LookupListsAreReadAtMostEveryFifteenSecondsUnlessForced) {
     auto document = OpenAs("anna", frame_, form_, header_);
     const auto users = [&] { return document->Lookups().stakeholders.size(); };
     const std::size_t before = users();
@@ -301,7 +306,7 @@ TEST_F(DefectDocListTest, LookupListsAreReadAtMostEveryFifteenSecondsUnlessForce
     EXPECT_EQ(users(), before);
 }
 
-TEST_F(DefectDocListTest, TheCurrentFilterAndViewEntriesAreOfferedToTheDialogBar) {
+TEST_P(DefectDocListTest, TheCurrentFilterAndViewEntriesAreOfferedToTheDialogBar) {
     auto document = OpenAs("anna", frame_, form_, header_);
     ASSERT_FALSE(document->List().FilterEntries().empty());
     EXPECT_EQ(document->List().FilterEntries().front().text.left(2), "::");
@@ -311,7 +316,7 @@ TEST_F(DefectDocListTest, TheCurrentFilterAndViewEntriesAreOfferedToTheDialogBar
 
 // After the Organize Filters dialog the combo box shows what is stored now, and the chosen
 // filter is chosen again; one deleted meanwhile leaves no filter chosen and the list unfiltered.
-TEST_F(DefectDocListTest, OrganizingFiltersRefillsTheComboBoxAndChoosesAgain) {
+TEST_P(DefectDocListTest, OrganizingFiltersRefillsTheComboBoxAndChoosesAgain) {
     AddDefect("new one");
     auto document = OpenAs("anna", frame_, form_, header_);
     UseFilter(*document, "subject='nothing like it'");
@@ -334,8 +339,10 @@ TEST_F(DefectDocListTest, OrganizingFiltersRefillsTheComboBoxAndChoosesAgain) {
     EXPECT_EQ(Subjects(*document), QStringList({"new one"}));
 }
 
-TEST_F(DefectDocListTest, OrganizingViewsRefillsTheComboBoxAndGivesUpADeletedCurrentView) {
-    Execute("INSERT INTO views (id, userid, viewname) VALUES (2, 0, 'wide'), (3, 0, 'narrow')");
+TEST_P(DefectDocListTest, OrganizingViewsRefillsTheComboBoxAndGivesUpADeletedCurrentView) {
+    // Ids 2 and 3 from the counter, which the server would not move past ids given.
+    Execute("INSERT INTO views (userid, viewname) VALUES (0, 'wide'), (0, 'narrow')");
+    ASSERT_EQ(Query("SELECT id FROM views WHERE viewname='narrow'"), QStringList{"3"});
     for (int viewId : {2, 3})
         Execute(QStringLiteral("INSERT INTO viewcolumns (viewid, columnid, [name], width, "
                                "columnorder, sortorder, descending, invisible) SELECT %1, "
@@ -387,6 +394,8 @@ TEST_F(DefectDocListTest, OrganizingViewsRefillsTheComboBoxAndGivesUpADeletedCur
     EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::Message).back().text,
               MessageText(msg::SaveViewChanges));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DefectDocListTest, test::BothEngines(), test::EngineName);
 
 } // namespace
 } // namespace quil::test

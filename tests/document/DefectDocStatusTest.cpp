@@ -12,10 +12,12 @@ constexpr qint32 kReleased = 6;
 constexpr qint32 kClosed = 10;
 constexpr qint32 kReopened = 11;
 
-class DefectDocStatusTest : public DocumentFixture {
+class DefectDocStatusFixture : public DocumentFixture {
 protected:
     void SetUp() override {
         DocumentFixture::SetUp();
+        if (Stopped())
+            return;
         defect_ = AddDefect("shipped", kAnna, kTom, kReleased);
         document_ = OpenAs("anna", frame_, form_, header_);
         document_->GoToDefect(defect_);
@@ -33,8 +35,9 @@ protected:
     qint32 defect_ = 0;
     std::unique_ptr<CDefectDoc> document_;
 };
+using DefectDocStatusTest = test::OnEachEngine<DefectDocStatusFixture>;
 
-TEST_F(DefectDocStatusTest, ClosingStampsTheDateAndReopeningEmptiesIt) {
+TEST_P(DefectDocStatusTest, ClosingStampsTheDateAndReopeningEmptiesIt) {
     const DefectRecord& record = document_->Record();
     ASSERT_EQ(record.Closed, DefectRecord::EmptyDate);
 
@@ -56,7 +59,7 @@ TEST_F(DefectDocStatusTest, ClosingStampsTheDateAndReopeningEmptiesIt) {
         QStringList{"6"});
 }
 
-TEST_F(DefectDocStatusTest, AFullHistoryRefusesTheChangeBeforeAnythingIsSet) {
+TEST_P(DefectDocStatusTest, AFullHistoryRefusesTheChangeBeforeAnythingIsSet) {
     document_->ApplyStatusChange(kClosed, "");
     DefectRecord full = document_->Record();
     const double closed = full.Closed;
@@ -71,6 +74,8 @@ TEST_F(DefectDocStatusTest, AFullHistoryRefusesTheChangeBeforeAnythingIsSet) {
     EXPECT_EQ(record.StatusID, kClosed);
     EXPECT_EQ(record.Closed, closed);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DefectDocStatusTest, test::BothEngines(), test::EngineName);
 
 } // namespace
 } // namespace quil::test

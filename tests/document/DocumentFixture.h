@@ -5,12 +5,14 @@
 #include "document/DefectForm.h"
 #include "storage/AutomationDate.h"
 #include "storage/SchemaSupport.h"
+#include "support/EngineDatabase.h"
 #include "support/FakeListHeader.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SettingsFixture.h"
 
 #include <QDateTime>
 #include <memory>
+#include <optional>
 
 namespace quil::test {
 
@@ -123,12 +125,19 @@ constexpr qint32 kAnna = 1001;
 constexpr qint32 kTom = 1002;
 constexpr qint32 kNew = 1; // the status "new"
 
-// A database with two users (Anna, login "anna", and Tom, login "tom") and one document on it.
-class DocumentFixture : public SettingsFixture {
+// A database with two users (Anna, login "anna", and Tom, login "tom") and one document on it,
+// on the engine of the test: a file unless OnEachEngine makes it each engine. A fixture
+// deriving from it returns from its own SetUp when this one skipped or failed.
+class DocumentFixture : public SettingsFixture, public OnEngine {
+public:
+    Engine TheEngine() const override { return Engine::File; }
+
 protected:
     void SetUp() override {
         SettingsFixture::SetUp();
-        path_ = BuildNewDatabase(folder_, QStringLiteral("team.quil"), prompt_);
+        QUILLON_SKIP_WITHOUT_SERVER(TheEngine());
+        database_.emplace(TheEngine(), folder_);
+        path_ = database_->Address();
         ASSERT_EQ(session_.Open(path_), hr::Ok);
         Execute(
             "INSERT INTO stakeholder (stakeholder_id, email, displayname, loginname, "
@@ -142,6 +151,9 @@ protected:
         TheLocalSettings().mail.method = 1;
         TheLocalSettings().engineSortsLongTexts = true;
     }
+
+    // Whether the fixture's own SetUp stopped the test.
+    bool Stopped() const { return IsSkipped() || HasFatalFailure(); }
 
     void Execute(const QString& sql) {
         ASSERT_EQ(session_.Execute(sql), hr::Ok) << sql.toStdString();
@@ -183,6 +195,7 @@ protected:
 
     TestFolder folder_;
     ScriptedPrompt prompt_;
+    std::optional<EngineDatabase> database_;
     db::Session session_;
     QString path_;
     FakeClock clock_;

@@ -9,11 +9,13 @@
 #include "defects/ListQuery.h"
 #include "storage/DbQuery.h"
 #include "storage/SchemaSupport.h"
+#include "support/EngineDatabase.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SessionProvider.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace quil {
 namespace {
@@ -24,10 +26,12 @@ constexpr qint32 kAnna = 1001;
 constexpr qint32 kBen = 1002;
 
 // A new database with its six default filters, one private filter of Anna's and one of Ben's.
-class FilterOrganizerTest : public ::testing::Test {
+class FilterOrganizerFixture : public ::testing::Test, public test::OnEngine {
 protected:
     void SetUp() override {
-        path_ = test::BuildNewDatabase(folder_, QStringLiteral("team.quil"), prompt_);
+        QUILLON_SKIP_WITHOUT_SERVER(TheEngine());
+        database_.emplace(TheEngine(), folder_);
+        path_ = database_->Address();
         ASSERT_EQ(session_.Open(path_), hr::Ok);
         Execute("INSERT INTO stakeholder(stakeholder_id,email,displayname,loginname) VALUES "
                 "(1001,'anna@team','Anna Berg','anna'),(1002,'ben@team','Ben Ott','ben')");
@@ -60,12 +64,14 @@ protected:
 
     test::TestFolder folder_;
     ScriptedPrompt prompt_;
+    std::optional<test::EngineDatabase> database_;
     QString path_;
     db::Session session_;
     test::SessionProvider provider_{session_};
 };
+using FilterOrganizerTest = test::OnEachEngine<FilterOrganizerFixture>;
 
-TEST_F(FilterOrganizerTest, ListsPublicAndOwnFiltersByNameAndLoadsTheFirst) {
+TEST_P(FilterOrganizerTest, ListsPublicAndOwnFiltersByNameAndLoadsTheFirst) {
     FilterOrganizer organizer(provider_, kAnna);
     EXPECT_EQ(provider_.KeepOpenCount(), 1);
     organizer.Fill();
@@ -80,7 +86,7 @@ TEST_F(FilterOrganizerTest, ListsPublicAndOwnFiltersByNameAndLoadsTheFirst) {
     EXPECT_EQ(organizer.Text(), "toid=1001");
 }
 
-TEST_F(FilterOrganizerTest, TheDefaultFilterIsViewedAndCopiedButNeverChanged) {
+TEST_P(FilterOrganizerTest, TheDefaultFilterIsViewedAndCopiedButNeverChanged) {
     FilterOrganizer organizer(provider_, kAnna);
     organizer.Fill();
     organizer.LoadRow(RowNamed(organizer, "default"));
@@ -105,7 +111,7 @@ TEST_F(FilterOrganizerTest, TheDefaultFilterIsViewedAndCopiedButNeverChanged) {
     EXPECT_EQ(organizer.Name(), "*default");
 }
 
-TEST_F(FilterOrganizerTest, CopyTakesTheFieldsAsShownAndIsAlwaysPrivate) {
+TEST_P(FilterOrganizerTest, CopyTakesTheFieldsAsShownAndIsAlwaysPrivate) {
     FilterOrganizer organizer(provider_, kAnna);
     organizer.Fill();
     organizer.LoadRow(RowNamed(organizer, "unread"));
@@ -118,7 +124,7 @@ TEST_F(FilterOrganizerTest, CopyTakesTheFieldsAsShownAndIsAlwaysPrivate) {
         << "the unsaved edit went into the copy only";
 }
 
-TEST_F(FilterOrganizerTest, LeavingARowSavesItsFieldsCutToTheirWidths) {
+TEST_P(FilterOrganizerTest, LeavingARowSavesItsFieldsCutToTheirWidths) {
     FilterOrganizer organizer(provider_, kAnna);
     organizer.Fill();
     const QString longName = QString(60, QLatin1Char('n'));
@@ -135,7 +141,7 @@ TEST_F(FilterOrganizerTest, LeavingARowSavesItsFieldsCutToTheirWidths) {
 }
 
 // Making a public filter private asks message 114; No restores the row, Yes stores the owner.
-TEST_F(FilterOrganizerTest, MakingAPublicFilterPrivateAsksFirst) {
+TEST_P(FilterOrganizerTest, MakingAPublicFilterPrivateAsksFirst) {
     FilterOrganizer organizer(provider_, kAnna);
     organizer.Fill();
     struct Case {
@@ -162,25 +168,32 @@ TEST_F(FilterOrganizerTest, MakingAPublicFilterPrivateAsksFirst) {
 
 // A filter text is prepared as the list would run it before it is stored: what the engine
 // refuses is reported with its message and the row keeps the typed text, unsaved.
-TEST_F(FilterOrganizerTest, ATextTheListCannotRunIsNotSaved) {
+TEST_P(FilterOrganizerTest, ATextTheListCannotRunIsNotSaved) {
     struct Case {
         const char* text;
-        const char* named; // a part of the message
+        const char* named;       // a part of the message
+        const char* serverNamed; // the server's, where its message differs
     };
     const Case refused[] = {
-        {"status= AND", "syntax error"},
+        {"status= AND", "syntax error", nullptr},
         // A second statement: inside the list's parentheses it is a syntax error, and closing
         // them first unbalances the condition.
-        {"lastread=0; DELETE FROM Filter", "near \";\": syntax error"},
-        {"1=1); DELETE FROM Filter; SELECT (1", "parentheses"},
-        {"1=1) OR (1=1", "parentheses"},
-        {"1=1 /* (", "parentheses"},
-        {"nosuchcolumn=1", "no such column: nosuchcolumn"},
-        {"fromid=@loggedinid", "the only keyword is @loggedInId"},
-        {"toid=?", "the only keyword is @loggedInId"},
-        {"1=1 --", "parentheses"},
-        {"status='new' AND lastread=julianday(", "parentheses"},
-        {"status='new' AND nosuchfunction(1)", "no such function: nosuchfunction"},
+        {"lastread=0; DELETE FROM Filter", "near \";\": syntax error",
+         "syntax error at or near \";\""},
+        {"1=1); DELETE FROM Filter; SELECT (1", "parentheses", nullptr},
+        {"1=1) OR (1=1", "parentheses", nullptr},
+        {"1=1 /* (", "parentheses", nullptr},
+        {"nosuchcolumn=1", "no such column: nosuchcolumn",
+         "column \"nosuchcolumn\" does not exist"},
+        // On the server @ is an operator: the misspelt keyword is an unknown column there.
+        {"fromid=@loggedinid", "the only keyword is @loggedInId",
+         "column \"loggedinid\" does not exist"},
+        // The server refuses a parameter without a value before it runs the list.
+        {"toid=?", "the only keyword is @loggedInId", "requires 1"},
+        {"1=1 --", "parentheses", nullptr},
+        {"status='new' AND lastread=julianday(", "parentheses", nullptr},
+        {"status='new' AND nosuchfunction(1)", "no such function: nosuchfunction",
+         "function nosuchfunction(integer) does not exist"},
     };
     FilterOrganizer organizer(provider_, kAnna);
     organizer.Fill();
@@ -191,8 +204,12 @@ TEST_F(FilterOrganizerTest, ATextTheListCannotRunIsNotSaved) {
         organizer.SetText(QString::fromUtf8(c.text));
         prompt_.AnswerMessage(answer::Ok);
         EXPECT_FALSE(organizer.SelectRow(RowNamed(organizer, "unread")));
-        EXPECT_TRUE(prompt_.MessageTexts().back().contains(QString::fromUtf8(c.named)))
+        const char* named =
+            TheEngine() == test::Engine::Server && c.serverNamed ? c.serverNamed : c.named;
+        EXPECT_TRUE(prompt_.MessageTexts().back().contains(QString::fromUtf8(named)))
             << prompt_.MessageTexts().back().toStdString();
+        EXPECT_FALSE(prompt_.MessageTexts().back().contains(QStringLiteral("FROM defectlist")))
+            << "the message names the condition, not the list's query around it";
         EXPECT_EQ(organizer.Current(), row) << "the row stays";
         EXPECT_EQ(organizer.Text(), QString::fromUtf8(c.text)) << "with what was typed";
         EXPECT_EQ(Stored("Filtername='new defects'"), QStringList({"new defects|status='new'|0"}));
@@ -211,7 +228,7 @@ TEST_F(FilterOrganizerTest, ATextTheListCannotRunIsNotSaved) {
     }
 }
 
-TEST_F(FilterOrganizerTest, CopyRefusesATextTheListCannotRun) {
+TEST_P(FilterOrganizerTest, CopyRefusesATextTheListCannotRun) {
     FilterOrganizer organizer(provider_, kAnna);
     organizer.Fill();
     organizer.LoadRow(RowNamed(organizer, "unread"));
@@ -221,7 +238,7 @@ TEST_F(FilterOrganizerTest, CopyRefusesATextTheListCannotRun) {
     EXPECT_EQ(test::Rows(session_, "SELECT count(*) FROM Filter"), QStringList({"8"}));
 }
 
-TEST_F(FilterOrganizerTest, DeleteAsksMessage115AndSelectsTheFirstRow) {
+TEST_P(FilterOrganizerTest, DeleteAsksMessage115AndSelectsTheFirstRow) {
     FilterOrganizer organizer(provider_, kAnna);
     organizer.Fill();
     organizer.LoadRow(RowNamed(organizer, "unread"));
@@ -239,7 +256,7 @@ TEST_F(FilterOrganizerTest, DeleteAsksMessage115AndSelectsTheFirstRow) {
     EXPECT_EQ(organizer.Current(), 0);
 }
 
-TEST_F(FilterOrganizerTest, DeletingTheOnlyRowLeavesNothingLoaded) {
+TEST_P(FilterOrganizerTest, DeletingTheOnlyRowLeavesNothingLoaded) {
     Execute("DELETE FROM Filter WHERE Filtername<>'unread'");
     FilterOrganizer organizer(provider_, kBen);
     organizer.Fill();
@@ -255,7 +272,7 @@ TEST_F(FilterOrganizerTest, DeletingTheOnlyRowLeavesNothingLoaded) {
 
 // A filter deleted by another workstation meanwhile: the operation fails with its contract
 // message and context, and the organizer goes on with the list as it now is.
-TEST_F(FilterOrganizerTest, AFilterDeletedElsewhereGivesTheContractMessage) {
+TEST_P(FilterOrganizerTest, AFilterDeletedElsewhereGivesTheContractMessage) {
     struct Case {
         const char* name;
         std::function<void(FilterOrganizer&)> act;
@@ -303,7 +320,7 @@ TEST_F(FilterOrganizerTest, AFilterDeletedElsewhereGivesTheContractMessage) {
     }
 }
 
-TEST_F(FilterOrganizerTest, SaveAndCopyWithoutARowBreakTheirContracts) {
+TEST_P(FilterOrganizerTest, SaveAndCopyWithoutARowBreakTheirContracts) {
     Execute("DELETE FROM Filter");
     FilterOrganizer organizer(provider_, kAnna);
     organizer.Fill();
@@ -361,7 +378,7 @@ TEST(FilterPickTextTest, InsertsWhatTheFilterLanguageWrites) {
     EXPECT_TRUE(FilterPickText(cmd::SetupLists, shown).isEmpty());
 }
 
-TEST_F(FilterOrganizerTest, TheInsertedConditionsRunInTheList) {
+TEST_P(FilterOrganizerTest, TheInsertedConditionsRunInTheList) {
     Execute("INSERT INTO defectlist(statusid,subject,componentid,priorityid,severityid,toid,"
             "fromid,opened,modified) VALUES (1,'old',1,1,1,1001,1002,40000,40000)");
     Execute("UPDATE defectlist SET modified=julianday('now','localtime')-2415018.5");
@@ -377,11 +394,13 @@ TEST_F(FilterOrganizerTest, TheInsertedConditionsRunInTheList) {
         ASSERT_EQ(CheckFilterText(session_, conditions.filterText, kAnna), hr::Ok) << command;
         const ListWhere query = BuildListQuery(conditions, true);
         EXPECT_EQ(test::Rows(session_, QStringLiteral("SELECT subject FROM (") + query.text +
-                                           QStringLiteral(")")),
+                                           QStringLiteral(") AS listed")),
                   QStringList({"old"}))
             << conditions.filterText.toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, FilterOrganizerTest, test::BothEngines(), test::EngineName);
 
 } // namespace
 } // namespace quil

@@ -4,10 +4,12 @@
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "storage/SchemaSupport.h"
+#include "support/EngineDatabase.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SessionProvider.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 
 namespace quil {
@@ -77,41 +79,6 @@ TEST_F(LookupTableEditorTest, KeepsTheConnectionOpenWhileItExists) {
         EXPECT_EQ(provider_.KeepOpenCount(), 1);
     }
     EXPECT_EQ(provider_.KeepOpenCount(), 0);
-}
-
-TEST_F(LookupTableEditorTest, StakeholdersShowInSortOrderAndThePlaceholderIsReadOnly) {
-    ASSERT_EQ(session_.Open(test::BuildNewDatabase(folder_, "team.quil", prompt_)), hr::Ok);
-    ASSERT_EQ(session_.Execute("INSERT INTO stakeholder (email, displayname, loginname, "
-                               "sys_sortorder, sys_readonly) VALUES "
-                               "('tom@x', 'Tom', 'tom', 2, 0), ('ann@x', 'Ann', NULL, 1, NULL)"),
-              hr::Ok);
-    LookupTableEditor editor(provider_);
-    editor.OpenPage(0);
-    EXPECT_EQ(editor.SortOrderColumn(), 4);
-    EXPECT_EQ(editor.ReadOnlyColumn(), 5);
-    ASSERT_EQ(editor.EntryCount(), 3);
-    EXPECT_EQ(editor.EntryTexts(0).join('|'), "2|ann@x|Ann||1|");
-    EXPECT_EQ(editor.EntryTexts(1).join('|'), "1|tom@x|Tom|tom|2|false");
-    EXPECT_EQ(editor.EntryTexts(2).join('|'), "0||- ? -|none|10000|true");
-    // The entry data is the row's place in reading order, whatever the display order.
-    EXPECT_EQ(editor.EntryData(0), 2);
-    EXPECT_EQ(editor.EntryData(2), 0);
-
-    EXPECT_TRUE(editor.InNewRowMode());
-    EXPECT_TRUE(editor.FieldEnabled(1));
-    EXPECT_FALSE(editor.FieldEnabled(0)) << "the counter is never typed";
-    EXPECT_FALSE(editor.CanDelete());
-
-    editor.LoadEntry(2);
-    EXPECT_EQ(editor.FieldText(2), "- ? -");
-    for (int column = 0; column < 4; ++column)
-        EXPECT_FALSE(editor.FieldEnabled(column)) << column;
-    EXPECT_FALSE(editor.CanDelete());
-    EXPECT_THROW(editor.SetFieldText(2, "someone"), check::precondition_violated);
-
-    editor.LoadEntry(1);
-    EXPECT_TRUE(editor.FieldEnabled(2));
-    EXPECT_TRUE(editor.CanDelete());
 }
 
 TEST_F(LookupTableEditorTest, SaveInsertsANewRowAndStartsAnother) {
@@ -311,6 +278,70 @@ TEST_F(LookupTableEditorTest, AnOrderThatCannotBeSavedLeavesTheRowsAsStoredAndEd
     EXPECT_TRUE(editor.CommitPendingChanges());
     EXPECT_EQ(Stored("SELECT priority FROM priority WHERE priority_id=3"), QStringList({"top"}));
 }
+
+// A new database on the engine of the test; the small schema above is SQLite's own (its
+// triggers log and refuse), so the tests on it are file only.
+class LookupTableEditorEngineTest : public LookupTableEditorTest,
+                                    public ::testing::WithParamInterface<test::Engine> {
+protected:
+    void SetUp() override {
+        QUILLON_SKIP_WITHOUT_SERVER(GetParam());
+        database_.emplace(GetParam(), folder_);
+        ASSERT_EQ(session_.Open(database_->Address()), hr::Ok);
+    }
+
+    std::optional<test::EngineDatabase> database_;
+};
+
+TEST_P(LookupTableEditorEngineTest, StakeholdersShowInSortOrderAndThePlaceholderIsReadOnly) {
+    ASSERT_EQ(session_.Execute("INSERT INTO stakeholder (email, displayname, loginname, "
+                               "sys_sortorder, sys_readonly) VALUES "
+                               "('tom@x', 'Tom', 'tom', 2, 0), ('ann@x', 'Ann', NULL, 1, NULL)"),
+              hr::Ok);
+    LookupTableEditor editor(provider_);
+    editor.OpenPage(0);
+    EXPECT_EQ(editor.SortOrderColumn(), 4);
+    EXPECT_EQ(editor.ReadOnlyColumn(), 5);
+    ASSERT_EQ(editor.EntryCount(), 3);
+    EXPECT_EQ(editor.EntryTexts(0).join('|'), "2|ann@x|Ann||1|");
+    EXPECT_EQ(editor.EntryTexts(1).join('|'), "1|tom@x|Tom|tom|2|false");
+    EXPECT_EQ(editor.EntryTexts(2).join('|'), "0||- ? -|none|10000|true");
+    // The entry data is the row's place in reading order, whatever the display order.
+    EXPECT_EQ(editor.EntryData(0), 2);
+    EXPECT_EQ(editor.EntryData(2), 0);
+
+    EXPECT_TRUE(editor.InNewRowMode());
+    EXPECT_TRUE(editor.FieldEnabled(1));
+    EXPECT_FALSE(editor.FieldEnabled(0)) << "the counter is never typed";
+    EXPECT_FALSE(editor.CanDelete());
+
+    editor.LoadEntry(2);
+    EXPECT_EQ(editor.FieldText(2), "- ? -");
+    for (int column = 0; column < 4; ++column)
+        EXPECT_FALSE(editor.FieldEnabled(column)) << column;
+    EXPECT_FALSE(editor.CanDelete());
+    EXPECT_THROW(editor.SetFieldText(2, "someone"), check::precondition_violated);
+
+    editor.LoadEntry(1);
+    EXPECT_TRUE(editor.FieldEnabled(2));
+    EXPECT_TRUE(editor.CanDelete());
+}
+
+TEST_P(LookupTableEditorEngineTest, ANewStakeholderIsStoredWithItsTextsCutToTheirColumns) {
+    LookupTableEditor editor(provider_);
+    editor.OpenPage(0);
+    editor.SetFieldText(1, "eve@x");
+    editor.SetFieldText(2, QString(90, 'E'));
+    editor.SetFieldText(3, "eve");
+    ASSERT_TRUE(editor.Save());
+    EXPECT_EQ(Stored("SELECT email, displayname, loginname FROM stakeholder "
+                     "WHERE loginname='eve'"),
+              QStringList({"eve@x|" + QString(80, 'E') + "|eve"}));
+    EXPECT_EQ(editor.EntryCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LookupTableEditorEngineTest, test::BothEngines(),
+                         test::EngineName);
 
 } // namespace
 } // namespace quil

@@ -44,7 +44,7 @@ public:
     QList<QStringList> started;
 };
 
-class MailNotifierTest : public test::DocumentFixture {
+class MailNotifierFixture : public test::DocumentFixture {
 protected:
     // Anna edits a defect she wrote to Tom and saves it.
     void SaveAsAnna(MailNotifier::TransportFactory transport, ProcessRunner* runner = nullptr) {
@@ -71,8 +71,9 @@ protected:
     bool sentOk_ = false;
     QStringList storedSubject_;
 };
+using MailNotifierTest = test::OnEachEngine<MailNotifierFixture>;
 
-TEST_F(MailNotifierTest, SaveSendsTheDefectsMailThroughTheSystemMail) {
+TEST_P(MailNotifierTest, SaveSendsTheDefectsMailThroughTheSystemMail) {
     Execute("UPDATE SystemSettings SET email_template = 'Now: %SUBJECT% %%'");
     TheLocalSettings().homepage = QStringLiteral("https://tracker.example.org/");
     SaveAsAnna([this](ProcessRunner&) {
@@ -91,7 +92,7 @@ TEST_F(MailNotifierTest, SaveSendsTheDefectsMailThroughTheSystemMail) {
         << "the footer quotes the workstation's homepage";
 }
 
-TEST_F(MailNotifierTest, FailedMailLeavesTheDefectSaved) {
+TEST_P(MailNotifierTest, FailedMailLeavesTheDefectSaved) {
     prompt_.AnswerMessage(answer::Ok);
     SaveAsAnna([this](ProcessRunner&) {
         return std::make_unique<RecordingTransport>(
@@ -103,7 +104,7 @@ TEST_F(MailNotifierTest, FailedMailLeavesTheDefectSaved) {
     EXPECT_EQ(prompt_.MessageTexts().last(), "Send Mail failed to send message.\nerror code 75");
 }
 
-TEST_F(MailNotifierTest, ToolMethodRunsTheSharedMailToolWithTheDefectsValues) {
+TEST_P(MailNotifierTest, ToolMethodRunsTheSharedMailToolWithTheDefectsValues) {
     TheLocalSettings().mail.method = 3;
     Execute(
         "UPDATE SystemSettings SET sendmailTool = 'mailer -to \"%to%\" -f %from% \"%textfile%\"'");
@@ -118,7 +119,7 @@ TEST_F(MailNotifierTest, ToolMethodRunsTheSharedMailToolWithTheDefectsValues) {
     EXPECT_TRUE(command[5].endsWith(".txt"));
 }
 
-TEST_F(MailNotifierTest, AnUnknownAddresseeFailsTheMailButTheSaveShowsInTheList) {
+TEST_P(MailNotifierTest, AnUnknownAddresseeFailsTheMailButTheSaveShowsInTheList) {
     const qint32 id = AddDefect("to nobody known", 9999, test::kAnna);
     auto document = OpenAs("anna", frame_, form_, header_);
     MailNotifier notifier(*document, TheLocalSettings(), nullptr, [this](ProcessRunner&) {
@@ -137,7 +138,7 @@ TEST_F(MailNotifierTest, AnUnknownAddresseeFailsTheMailButTheSaveShowsInTheList)
     EXPECT_EQ(model.Text(model.RowOf(id), column::Subject), QStringLiteral("renamed"));
 }
 
-TEST_F(MailNotifierTest, AMailByHandGoesToTheChosenPeopleByTheChosenMethod) {
+TEST_P(MailNotifierTest, AMailByHandGoesToTheChosenPeopleByTheChosenMethod) {
     TheLocalSettings().mail.method = 3; // the tool is configured; the dialog chose system mail
     Execute("UPDATE SystemSettings SET email_template = '%SUBJECT%'");
     const qint32 id = AddDefect("by hand", test::kTom, test::kAnna);
@@ -161,6 +162,8 @@ TEST_F(MailNotifierTest, AMailByHandGoesToTheChosenPeopleByTheChosenMethod) {
         << sent_[0].body.toStdString();
     EXPECT_TRUE(sent_[0].body.contains(QStringLiteral("by hand")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, MailNotifierTest, test::BothEngines(), test::EngineName);
 
 } // namespace
 } // namespace quil

@@ -19,7 +19,7 @@ const QString kMailTool = QStringLiteral(
     "\"/opt/mailer\" \"%textfile%\" -to \"%to%\" -server mail.team -f \"%from%\" -s \"%subject%\"");
 const QString kZipTool = QStringLiteral("zip -r -j \"%zipfile%\" \"%attachmentdir%\"");
 
-class OptionsValuesTest : public DocumentFixture {
+class OptionsValuesFixture : public DocumentFixture {
 protected:
     std::unique_ptr<CDefectDoc> Open() { return OpenAs("anna", frame_, form_, header_); }
 
@@ -27,6 +27,7 @@ protected:
     FakeForm form_;
     FakeListHeader header_;
 };
+using OptionsValuesTest = test::OnEachEngine<OptionsValuesFixture>;
 
 TEST(MailMethodTest, StoredMethodsSelectTheirButtonAndOkStoresItsValue) {
     struct Case {
@@ -186,7 +187,7 @@ TEST(BrowsedToolTest, TheZipToolsDefaultArgumentsPackTheFolderWithDebiansZip) {
     EXPECT_EQ(packed, QStringList({"README", "log.txt", "screen shot.png"}));
 }
 
-TEST_F(OptionsValuesTest, AStoredMailMethodWithoutAButtonKeepsTheSheetClosed) {
+TEST_P(OptionsValuesTest, AStoredMailMethodWithoutAButtonKeepsTheSheetClosed) {
     auto document = Open();
     TheLocalSettings().mail.method = 2;
     prompt_.AnswerMessage(answer::Ok);
@@ -195,7 +196,7 @@ TEST_F(OptionsValuesTest, AStoredMailMethodWithoutAButtonKeepsTheSheetClosed) {
     EXPECT_EQ(TheLocalSettings().mail.method, 2) << "nothing is changed";
 }
 
-TEST_F(OptionsValuesTest, AStoredRefreshOf45MinutesShowsAndStays30) {
+TEST_P(OptionsValuesTest, AStoredRefreshOf45MinutesShowsAndStays30) {
     auto document = Open();
     UserSettings user = document->Settings();
     user.AutoRefreshList = 45;
@@ -211,7 +212,7 @@ TEST_F(OptionsValuesTest, AStoredRefreshOf45MinutesShowsAndStays30) {
     EXPECT_EQ(frame_.timers.count(int(Countdown::CloseConnection)), 0u) << "0 stops it";
 }
 
-TEST_F(OptionsValuesTest, OkAppliesEveryValueToItsStore) {
+TEST_P(OptionsValuesTest, OkAppliesEveryValueToItsStore) {
     auto document = Open();
     TheLocalSettings().mail.method = 0;
     OptionsValues values = *LoadOptions(*document, TheLocalSettings());
@@ -256,7 +257,7 @@ TEST_F(OptionsValuesTest, OkAppliesEveryValueToItsStore) {
     EXPECT_EQ(LoadOptions(*document, TheLocalSettings()), values);
 }
 
-TEST_F(OptionsValuesTest, AfterARestartTheSheetShowsWhatOkStored) {
+TEST_P(OptionsValuesTest, AfterARestartTheSheetShowsWhatOkStored) {
     OptionsValues values;
     {
         auto document = Open();
@@ -289,7 +290,7 @@ TEST_F(OptionsValuesTest, AfterARestartTheSheetShowsWhatOkStored) {
     EXPECT_EQ(LoadOptions(*restarted, TheLocalSettings()), values);
 }
 
-TEST_F(OptionsValuesTest, AnotherWorkstationsCompactionRecordAndEditsBeforeOpeningSurvive) {
+TEST_P(OptionsValuesTest, AnotherWorkstationsCompactionRecordAndEditsBeforeOpeningSurvive) {
     auto document = Open();
     // Another workstation compacts and changes the template after this one opened the file.
     Execute("UPDATE SystemSettings SET DateOfLastCompress = 46000.25, "
@@ -306,6 +307,8 @@ TEST_F(OptionsValuesTest, AnotherWorkstationsCompactionRecordAndEditsBeforeOpeni
               QStringList({"46001.5|99|9|theirs"}));
     EXPECT_EQ(document->SharedSettings().DateOfLastCompress, 46001.5);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, OptionsValuesTest, test::BothEngines(), test::EngineName);
 
 } // namespace
 } // namespace quil::test

@@ -14,7 +14,9 @@ namespace {
 constexpr int kStandard = 0;
 constexpr int kSimple = 1;
 
-// The lookup lists of a new database with one of the built-in workflows.
+// The lookup lists of a new database with one of the built-in workflows. File only: each
+// workflow is chosen when its database is created, and the tests' server databases all come
+// from one template; the lists are read from a server in the document's tests.
 LookupLists NewDatabaseLists(int workflowChoice) {
     TestFolder folder;
     ScriptedPrompt prompt;

@@ -4,9 +4,11 @@
 #include "base/Result.h"
 #include "storage/DbQuery.h"
 #include "storage/SchemaSupport.h"
+#include "support/EngineDatabase.h"
 #include "support/ScriptedPrompt.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace quil {
 namespace {
@@ -14,10 +16,13 @@ namespace {
 constexpr qint32 kUser = 1;
 constexpr qint32 kOther = 2;
 
-class UnreadTrackerTest : public ::testing::Test {
+// A new database on the engine of the test.
+class UnreadTrackerTest : public ::testing::TestWithParam<test::Engine> {
 protected:
     void SetUp() override {
-        ASSERT_EQ(session_.Open(test::BuildNewDatabase(folder_, "team.quil", prompt_)), hr::Ok);
+        QUILLON_SKIP_WITHOUT_SERVER(GetParam());
+        database_.emplace(GetParam(), folder_);
+        ASSERT_EQ(session_.Open(database_->Address()), hr::Ok);
     }
     // Adds a defect addressed to toId; lastread 0 leaves it unread. Returns its id.
     qint32 AddDefect(qint32 toId, double modified, double lastread = 0.0) {
@@ -32,11 +37,12 @@ protected:
 
     test::TestFolder folder_;
     test::ScriptedPrompt prompt_;
+    std::optional<test::EngineDatabase> database_;
     db::Session session_;
     UnreadTracker tracker_;
 };
 
-TEST_F(UnreadTrackerTest, ReportsANewUnreadDefectOnceAndNeverOnTheFirstTest) {
+TEST_P(UnreadTrackerTest, ReportsANewUnreadDefectOnceAndNeverOnTheFirstTest) {
     AddDefect(kUser, 46000.25);
     EXPECT_FALSE(tracker_.Test(session_, kUser)) << "the first test after opening";
     EXPECT_TRUE(tracker_.IsValid());
@@ -46,7 +52,7 @@ TEST_F(UnreadTrackerTest, ReportsANewUnreadDefectOnceAndNeverOnTheFirstTest) {
     EXPECT_FALSE(tracker_.Test(session_, kUser)) << "nothing changed since";
 }
 
-TEST_F(UnreadTrackerTest, OnlyUnreadDefectsAddressedToTheUserCount) {
+TEST_P(UnreadTrackerTest, OnlyUnreadDefectsAddressedToTheUserCount) {
     const qint32 id = AddDefect(kUser, 46000.25);
     EXPECT_FALSE(tracker_.Test(session_, kUser));
 
@@ -60,14 +66,14 @@ TEST_F(UnreadTrackerTest, OnlyUnreadDefectsAddressedToTheUserCount) {
     EXPECT_TRUE(tracker_.Test(session_, kUser));
 }
 
-TEST_F(UnreadTrackerTest, TheUsersOwnRememberedChangeIsNotNew) {
+TEST_P(UnreadTrackerTest, TheUsersOwnRememberedChangeIsNotNew) {
     EXPECT_FALSE(tracker_.Test(session_, kUser));
     const qint32 id = AddDefect(kUser, 46003.125);
     tracker_.RememberOwnChange(id, 46003.125);
     EXPECT_FALSE(tracker_.Test(session_, kUser));
 }
 
-TEST_F(UnreadTrackerTest, SeesOnlyTheTwentyFiveMostRecentlyModified) {
+TEST_P(UnreadTrackerTest, SeesOnlyTheTwentyFiveMostRecentlyModified) {
     for (int i = 0; i < 25; ++i)
         AddDefect(kUser, 46000.0 + i);
     EXPECT_FALSE(tracker_.Test(session_, kUser));
@@ -78,7 +84,7 @@ TEST_F(UnreadTrackerTest, SeesOnlyTheTwentyFiveMostRecentlyModified) {
     EXPECT_TRUE(tracker_.Test(session_, kUser));
 }
 
-TEST_F(UnreadTrackerTest, AfterInvalidatingTheNextTestIsAgainTheFirst) {
+TEST_P(UnreadTrackerTest, AfterInvalidatingTheNextTestIsAgainTheFirst) {
     EXPECT_FALSE(tracker_.Test(session_, kUser));
     tracker_.Invalidate();
     EXPECT_FALSE(tracker_.IsValid());
@@ -86,8 +92,9 @@ TEST_F(UnreadTrackerTest, AfterInvalidatingTheNextTestIsAgainTheFirst) {
     EXPECT_FALSE(tracker_.Test(session_, kUser));
 }
 
-TEST_F(UnreadTrackerTest, AFailingQueryTravelsOnWithBothContexts) {
-    ASSERT_EQ(session_.Execute("DROP TABLE defectlist"), hr::Ok);
+TEST_P(UnreadTrackerTest, AFailingQueryTravelsOnWithBothContexts) {
+    // Renamed, not dropped: the server keeps a table that its view uses.
+    ASSERT_EQ(session_.Execute("ALTER TABLE defectlist RENAME TO defectlist_away"), hr::Ok);
     TakeContextTrace(true);
     try {
         tracker_.Test(session_, kUser);
@@ -99,6 +106,8 @@ TEST_F(UnreadTrackerTest, AFailingQueryTravelsOnWithBothContexts) {
               "testing for new unread entries\n building list of last modified and unread "
               "entries\n ");
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, UnreadTrackerTest, test::BothEngines(), test::EngineName);
 
 } // namespace
 } // namespace quil

@@ -4,9 +4,11 @@
 #include "base/Result.h"
 #include "storage/DbSession.h"
 #include "storage/SchemaSupport.h"
+#include "support/EngineDatabase.h"
 #include "support/ScriptedPrompt.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace quil {
 namespace {
@@ -36,20 +38,24 @@ UserSettings Customized() {
     return settings;
 }
 
-class UserSettingsTest : public ::testing::Test {
+class UserSettingsFixture : public ::testing::Test, public test::OnEngine {
 protected:
     void SetUp() override {
-        path_ = test::BuildNewDatabase(folder_, "team.quil", prompt_);
+        QUILLON_SKIP_WITHOUT_SERVER(TheEngine());
+        database_.emplace(TheEngine(), folder_);
+        path_ = database_->Address();
         ASSERT_EQ(session_.Open(path_), hr::Ok);
     }
 
     test::TestFolder folder_;
     ScriptedPrompt prompt_;
+    std::optional<test::EngineDatabase> database_;
     QString path_;
     db::Session session_;
 };
+using UserSettingsTest = test::OnEachEngine<UserSettingsFixture>;
 
-TEST_F(UserSettingsTest, AUserWithoutARowHasNoneAndGetsTheDefaultsWritten) {
+TEST_P(UserSettingsTest, AUserWithoutARowHasNoneAndGetsTheDefaultsWritten) {
     EXPECT_EQ(ReadUserSettings(session_, 7), std::nullopt);
 
     UserSettings defaults;
@@ -61,7 +67,7 @@ TEST_F(UserSettingsTest, AUserWithoutARowHasNoneAndGetsTheDefaultsWritten) {
     EXPECT_TRUE(prompt_.Asks(Kind::Retry).empty());
 }
 
-TEST_F(UserSettingsTest, WhatIsWrittenIsReadBack) {
+TEST_P(UserSettingsTest, WhatIsWrittenIsReadBack) {
     const UserSettings written = Customized();
     ASSERT_TRUE(WriteUserSettings(session_, written, kNow));
     EXPECT_EQ(ReadUserSettings(session_, written.UserId), written);
@@ -71,7 +77,7 @@ TEST_F(UserSettingsTest, WhatIsWrittenIsReadBack) {
               QStringList({"1|1"}));
 }
 
-TEST_F(UserSettingsTest, ASecondWriteUpdatesTheUsersRow) {
+TEST_P(UserSettingsTest, ASecondWriteUpdatesTheUsersRow) {
     UserSettings settings = Customized();
     ASSERT_TRUE(WriteUserSettings(session_, settings, kNow));
     UserSettings other;
@@ -88,7 +94,7 @@ TEST_F(UserSettingsTest, ASecondWriteUpdatesTheUsersRow) {
         QStringList({"7|" + QString::number(kNow + 1), "9|" + QString::number(kNow)}));
 }
 
-TEST_F(UserSettingsTest, StoredSwitchesAreTrueWhenNotZeroAndNotificationKeepsItsValue) {
+TEST_P(UserSettingsTest, StoredSwitchesAreTrueWhenNotZeroAndNotificationKeepsItsValue) {
     ASSERT_EQ(session_.Execute("INSERT INTO UserSettings (UserId, LastFilterState, "
                                "LastMyDefectsState, NotifyOfChanges) VALUES (3, -1, 2, 1)"),
               hr::Ok);
@@ -102,7 +108,7 @@ TEST_F(UserSettingsTest, StoredSwitchesAreTrueWhenNotZeroAndNotificationKeepsIts
     EXPECT_EQ(read->AutoCloseDB, 0);
 }
 
-TEST_F(UserSettingsTest, ASettingsQueryThatCannotRunFailsTheLoad) {
+TEST_P(UserSettingsTest, ASettingsQueryThatCannotRunFailsTheLoad) {
     ASSERT_EQ(session_.Execute("DROP TABLE UserSettings"), hr::Ok);
     TakeContextTrace(true);
     try {
@@ -115,10 +121,11 @@ TEST_F(UserSettingsTest, ASettingsQueryThatCannotRunFailsTheLoad) {
 }
 
 // Another workstation holds a write transaction, so the save waits for the retry dialog.
-class LockedUserSettingsTest : public UserSettingsTest {
+// File only: the file's lock of the whole database and its busy timeout.
+class LockedUserSettingsTest : public test::OnFileOnly<UserSettingsFixture> {
 protected:
     void SetUp() override {
-        UserSettingsTest::SetUp();
+        UserSettingsFixture::SetUp();
         // A short wait for the lock keeps each failed attempt quick.
         ASSERT_EQ(session_.Execute("PRAGMA busy_timeout=50"), hr::Ok);
         ASSERT_EQ(other_.Open(path_), hr::Ok);
@@ -145,6 +152,8 @@ TEST_F(LockedUserSettingsTest, CancellingTheRetryDialogReportsFailure) {
     other_.Abort();
     EXPECT_EQ(ReadUserSettings(session_, 7), std::nullopt);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, UserSettingsTest, test::BothEngines(), test::EngineName);
 
 } // namespace
 } // namespace quil

@@ -117,6 +117,8 @@ QByteArray Expected(ExportFormat format, bool empty) {
     return Lines(lines);
 }
 
+// File only: the fixture is a database of SQLite's own made by hand; the server's side of the
+// export runs in the defects' and the document's tests.
 class ListExportTest : public ::testing::Test {
 protected:
     void SetUp() override {

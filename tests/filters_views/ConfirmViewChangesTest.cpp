@@ -4,7 +4,6 @@
 #include "filters_views/DefectColumnTable.h"
 #include "filters_views/ListColumns.h"
 #include "filters_views/ViewSettings.h"
-#include "support/CaseName.h"
 #include "support/FakeListHeader.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +13,12 @@ namespace {
 
 using Kind = test::ScriptedPrompt::Kind;
 
-class ConfirmViewChangesTest : public test::FreshDatabase {
+class ConfirmViewChangesFixture : public test::FreshDatabase {
 protected:
     void SetUp() override {
         FreshDatabase::SetUp();
+        if (Stopped())
+            return;
         ASSERT_TRUE(LoadView(session_, 1, view_));
         SetupListColumns(view_, header_);
     }
@@ -29,8 +30,9 @@ protected:
     ViewSettings view_;
     test::FakeListHeader header_;
 };
+using ConfirmViewChangesTest = test::OnEachEngine<ConfirmViewChangesFixture>;
 
-TEST_F(ConfirmViewChangesTest, NothingIsAskedWithoutAListOrWithoutChanges) {
+TEST_P(ConfirmViewChangesTest, NothingIsAskedWithoutAListOrWithoutChanges) {
     EXPECT_TRUE(ConfirmViewChanges(view_, &header_, session_));
     EXPECT_FALSE(view_.modified);
 
@@ -51,11 +53,11 @@ struct AnswerCase {
     friend void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class ConfirmViewChangesAnswerTest : public ConfirmViewChangesTest,
-                                     public ::testing::WithParamInterface<AnswerCase> {};
+class ConfirmViewChangesAnswerTest
+    : public test::OnEachEngineWith<ConfirmViewChangesFixture, AnswerCase> {};
 
 TEST_P(ConfirmViewChangesAnswerTest, AWidthDraggedInTheListIsOfferedForSaving) {
-    const AnswerCase& c = GetParam();
+    const AnswerCase& c = TheCase();
     header_.columns[column::Subject].width = 321;
     prompt_.AnswerMessage(c.answerGiven);
 
@@ -69,12 +71,16 @@ TEST_P(ConfirmViewChangesAnswerTest, AWidthDraggedInTheListIsOfferedForSaving) {
     EXPECT_EQ(StoredSubjectWidth(), c.storedWidth);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ConfirmViewChangesAnswerTest,
-                         ::testing::Values(AnswerCase{"YesSaves", answer::Yes, true, "321", false},
-                                           AnswerCase{"NoKeeps", answer::No, true, "250", true},
-                                           AnswerCase{"CancelStays", answer::Cancel, false, "250",
-                                                      true}),
-                         test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ConfirmViewChangesAnswerTest,
+    ::testing::Combine(test::BothEngines(),
+                       ::testing::Values(AnswerCase{"YesSaves", answer::Yes, true, "321", false},
+                                         AnswerCase{"NoKeeps", answer::No, true, "250", true},
+                                         AnswerCase{"CancelStays", answer::Cancel, false, "250",
+                                                    true})),
+    test::EngineAndCaseName{});
+
+INSTANTIATE_TEST_SUITE_P(Engines, ConfirmViewChangesTest, test::BothEngines(), test::EngineName);
 
 } // namespace
 } // namespace quil

@@ -9,10 +9,12 @@
 namespace quil {
 namespace {
 
-class FilterCatalogueTest : public test::FreshDatabase {
+class FilterCatalogueFixture : public test::FreshDatabase {
 protected:
     void SetUp() override {
         FreshDatabase::SetUp();
+        if (Stopped())
+            return;
         Execute("INSERT INTO filter (userid, filtername, filtertext) VALUES "
                 "(1005, 'zeta', 'a=1'), (1005, 'Alpha', 'b=1'), (1006, 'secret', 'c=1'), "
                 "(0, 'Beta', 'd=1')");
@@ -37,8 +39,9 @@ protected:
         return texts;
     }
 };
+using FilterCatalogueTest = test::OnEachEngine<FilterCatalogueFixture>;
 
-TEST_F(FilterCatalogueTest, FiltersArePublicOnesWithPrefixAndTheUsersOwnInComboOrder) {
+TEST_P(FilterCatalogueTest, FiltersArePublicOnesWithPrefixAndTheUsersOwnInComboOrder) {
     const std::vector<ComboEntry> entries = ReadFilterEntries(session_, 1005);
     EXPECT_EQ(Texts(entries),
               QStringList({"::Beta", "::default", "::my drafts", "::my templates", "::new defects",
@@ -56,7 +59,7 @@ TEST_F(FilterCatalogueTest, FiltersArePublicOnesWithPrefixAndTheUsersOwnInComboO
     EXPECT_FALSE(Texts(entries).contains("secret"));
 }
 
-TEST_F(FilterCatalogueTest, ViewsFollowTheSameRules) {
+TEST_P(FilterCatalogueTest, ViewsFollowTheSameRules) {
     const std::vector<ComboEntry> entries = ReadViewEntries(session_, 1005);
     EXPECT_EQ(Texts(entries), QStringList({"::default", "::wide", "Mine"}));
     ASSERT_EQ(entries.size(), 3u);
@@ -65,7 +68,7 @@ TEST_F(FilterCatalogueTest, ViewsFollowTheSameRules) {
     EXPECT_EQ(entries[2].id, IdOf("views", "viewname", "Mine"));
 }
 
-TEST_F(FilterCatalogueTest, LoadsNameAndWholeTextOfOneFilter) {
+TEST_P(FilterCatalogueTest, LoadsNameAndWholeTextOfOneFilter) {
     const QString longText = QStringLiteral("subject<>'%1'").arg(QString(244, QLatin1Char('x')));
     ASSERT_EQ(longText.size(), 255);
     ASSERT_EQ(session_.Execute("INSERT INTO filter (userid, filtername, filtertext) "
@@ -79,7 +82,7 @@ TEST_F(FilterCatalogueTest, LoadsNameAndWholeTextOfOneFilter) {
     EXPECT_EQ(LoadFilter(session_, IdOf("filter", "filtername", "long")).text, longText);
 }
 
-TEST_F(FilterCatalogueTest, NoSuchFilterLoadsEmptyNameAndText) {
+TEST_P(FilterCatalogueTest, NoSuchFilterLoadsEmptyNameAndText) {
     for (const qint32 id : {-1, 9999}) {
         const LoadedFilter none = LoadFilter(session_, id);
         EXPECT_TRUE(none.name.isEmpty()) << id;
@@ -87,12 +90,14 @@ TEST_F(FilterCatalogueTest, NoSuchFilterLoadsEmptyNameAndText) {
     }
 }
 
-TEST_F(FilterCatalogueTest, AQueryThatCannotRunThrowsWithItsOperation) {
+TEST_P(FilterCatalogueTest, AQueryThatCannotRunThrowsWithItsOperation) {
     Execute("ALTER TABLE filter RENAME TO filter_gone");
     EXPECT_THROW(LoadFilter(session_, 1), CHResult);
     EXPECT_EQ(TakeContextTrace(true).toStdString(), "Loading a filter\n ");
     EXPECT_THROW(ReadFilterEntries(session_, 1005), CHResult);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, FilterCatalogueTest, test::BothEngines(), test::EngineName);
 
 } // namespace
 } // namespace quil

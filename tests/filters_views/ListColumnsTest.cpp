@@ -3,7 +3,6 @@
 #include "ViewTestSupport.h"
 #include "filters_views/DefectColumnTable.h"
 #include "filters_views/ViewSettings.h"
-#include "support/CaseName.h"
 #include "support/FakeListHeader.h"
 
 #include <functional>
@@ -14,18 +13,21 @@ namespace {
 
 using test::FakeListHeader;
 
-class ListColumnsTest : public test::FreshDatabase {
+class ListColumnsFixture : public test::FreshDatabase {
 protected:
     void SetUp() override {
         FreshDatabase::SetUp();
+        if (Stopped())
+            return;
         ASSERT_TRUE(LoadView(session_, 1, view_));
     }
 
     ViewSettings view_;
     FakeListHeader header_;
 };
+using ListColumnsTest = test::OnEachEngine<ListColumnsFixture>;
 
-TEST_F(ListColumnsTest, TheDefaultViewShowsItsColumnsInTheStoredOrder) {
+TEST_P(ListColumnsTest, TheDefaultViewShowsItsColumnsInTheStoredOrder) {
     // A list left with more columns by an earlier layout.
     header_ = FakeListHeader::WithWidths(std::vector<int>(20, 50));
     SetupListColumns(view_, header_);
@@ -53,52 +55,54 @@ struct ReadBackCase {
     friend void PrintTo(const ReadBackCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class ReadBackTest : public ListColumnsTest, public ::testing::WithParamInterface<ReadBackCase> {};
+class ReadBackTest : public test::OnEachEngineWith<ListColumnsFixture, ReadBackCase> {};
 
 TEST_P(ReadBackTest, AChangeInTheListIsCopiedAndMarksTheViewModified) {
     SetupListColumns(view_, header_);
-    GetParam().change(header_);
+    TheCase().change(header_);
     EXPECT_TRUE(ReadBackListColumns(view_, header_));
     EXPECT_TRUE(view_.modified);
-    GetParam().check(view_);
-    EXPECT_EQ(ReadBackListColumns(view_, header_), !GetParam().settles);
+    TheCase().check(view_);
+    EXPECT_EQ(ReadBackListColumns(view_, header_), !TheCase().settles);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ReadBackTest,
-    ::testing::Values(
-        ReadBackCase{"WidthDragged", [](FakeListHeader& h) { h.columns[2].width = 310; },
-                     [](const ViewSettings& v) {
-                         EXPECT_EQ(v.columns[2].Width, 310);
-                         EXPECT_FALSE(v.columns[2].Invisible);
-                     }},
-        ReadBackCase{"DraggedToZeroHides", [](FakeListHeader& h) { h.columns[3].width = 0; },
-                     [](const ViewSettings& v) {
-                         EXPECT_TRUE(v.columns[3].Invisible);
-                         EXPECT_EQ(v.columns[3].Width, 100);
-                     }},
-        ReadBackCase{"HiddenColumnWidened", [](FakeListHeader& h) { h.columns[14].width = 55; },
-                     [](const ViewSettings& v) {
-                         EXPECT_FALSE(v.columns[14].Invisible);
-                         EXPECT_EQ(v.columns[14].Width, 55);
-                     }},
-        ReadBackCase{"HeadersReordered",
-                     [](FakeListHeader& h) { std::swap(h.order[0], h.order[16]); },
-                     [](const ViewSettings& v) {
-                         EXPECT_EQ(v.columns[0].ColumnOrder, 8);
-                         EXPECT_EQ(v.columns[16].ColumnOrder, 0);
-                     }},
-        ReadBackCase{"FewerListColumns", [](FakeListHeader& h) { h.TruncateColumns(16); },
-                     [](const ViewSettings& v) {
-                         ASSERT_EQ(v.columns.size(), 18u);
-                         EXPECT_FALSE(v.columns[15].Invisible);
-                         EXPECT_TRUE(v.columns[16].Invisible);
-                         EXPECT_TRUE(v.columns[17].Invisible);
-                     },
-                     false}),
-    test::CaseName{});
+    ::testing::Combine(
+        test::BothEngines(),
+        ::testing::Values(
+            ReadBackCase{"WidthDragged", [](FakeListHeader& h) { h.columns[2].width = 310; },
+                         [](const ViewSettings& v) {
+                             EXPECT_EQ(v.columns[2].Width, 310);
+                             EXPECT_FALSE(v.columns[2].Invisible);
+                         }},
+            ReadBackCase{"DraggedToZeroHides", [](FakeListHeader& h) { h.columns[3].width = 0; },
+                         [](const ViewSettings& v) {
+                             EXPECT_TRUE(v.columns[3].Invisible);
+                             EXPECT_EQ(v.columns[3].Width, 100);
+                         }},
+            ReadBackCase{"HiddenColumnWidened", [](FakeListHeader& h) { h.columns[14].width = 55; },
+                         [](const ViewSettings& v) {
+                             EXPECT_FALSE(v.columns[14].Invisible);
+                             EXPECT_EQ(v.columns[14].Width, 55);
+                         }},
+            ReadBackCase{"HeadersReordered",
+                         [](FakeListHeader& h) { std::swap(h.order[0], h.order[16]); },
+                         [](const ViewSettings& v) {
+                             EXPECT_EQ(v.columns[0].ColumnOrder, 8);
+                             EXPECT_EQ(v.columns[16].ColumnOrder, 0);
+                         }},
+            ReadBackCase{"FewerListColumns", [](FakeListHeader& h) { h.TruncateColumns(16); },
+                         [](const ViewSettings& v) {
+                             ASSERT_EQ(v.columns.size(), 18u);
+                             EXPECT_FALSE(v.columns[15].Invisible);
+                             EXPECT_TRUE(v.columns[16].Invisible);
+                             EXPECT_TRUE(v.columns[17].Invisible);
+                         },
+                         false})),
+    test::EngineAndCaseName{});
 
-TEST_F(ListColumnsTest, AnEmptyViewGetsTheBuiltInLayoutWhichReadsBackAsColumns) {
+TEST_P(ListColumnsTest, AnEmptyViewGetsTheBuiltInLayoutWhichReadsBackAsColumns) {
     header_ = FakeListHeader::WithWidths(std::vector<int>(18, 50));
     ViewSettings empty;
     SetupListColumns(empty, header_);
@@ -123,14 +127,14 @@ TEST_F(ListColumnsTest, AnEmptyViewGetsTheBuiltInLayoutWhichReadsBackAsColumns) 
     }
 }
 
-TEST_F(ListColumnsTest, ALayoutWithAnImpossibleOrderIsShownInNaturalOrder) {
+TEST_P(ListColumnsTest, ALayoutWithAnImpossibleOrderIsShownInNaturalOrder) {
     view_.columns[4].ColumnOrder = 0; // column 0 twice, column 4 nowhere
     SetupListColumns(view_, header_);
     EXPECT_EQ(header_.order[4], 4);
     EXPECT_EQ(header_.order[16], 16);
 }
 
-TEST_F(ListColumnsTest, ThePopupListsEveryColumnCheckedWhenVisible) {
+TEST_P(ListColumnsTest, ThePopupListsEveryColumnCheckedWhenVisible) {
     SetupListColumns(view_, header_);
     header_.columns[column::To].width = 0;
     const std::vector<ColumnsMenuItem> items = ColumnsPopupItems(view_, header_);
@@ -154,11 +158,10 @@ struct ToggleCase {
     friend void PrintTo(const ToggleCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class ToggleColumnTest : public ListColumnsTest,
-                         public ::testing::WithParamInterface<ToggleCase> {};
+class ToggleColumnTest : public test::OnEachEngineWith<ListColumnsFixture, ToggleCase> {};
 
 TEST_P(ToggleColumnTest, ShowsOrHidesTheColumnAndRebuildsTheList) {
-    const ToggleCase& c = GetParam();
+    const ToggleCase& c = TheCase();
     ViewColumn& column = view_.columns[std::size_t(c.position)];
     if (c.storedWidth >= 0)
         column.Width = c.storedWidth;
@@ -175,10 +178,13 @@ TEST_P(ToggleColumnTest, ShowsOrHidesTheColumnAndRebuildsTheList) {
 
 INSTANTIATE_TEST_SUITE_P(
     Columns, ToggleColumnTest,
-    ::testing::Values(ToggleCase{"HiddenColumnReturnsWithItsWidth", column::Comments, -1, 400, 400},
-                      ToggleCase{"ColumnWithoutWidthGetsTwenty", column::FixedBuild, 0, 20, 20},
-                      ToggleCase{"VisibleColumnIsHidden", column::Subject, -1, 0, 250}),
-    test::CaseName{});
+    ::testing::Combine(
+        test::BothEngines(),
+        ::testing::Values(ToggleCase{"HiddenColumnReturnsWithItsWidth", column::Comments, -1, 400,
+                                     400},
+                          ToggleCase{"ColumnWithoutWidthGetsTwenty", column::FixedBuild, 0, 20, 20},
+                          ToggleCase{"VisibleColumnIsHidden", column::Subject, -1, 0, 250})),
+    test::EngineAndCaseName{});
 
 struct IndicatorCase {
     std::string name;
@@ -189,11 +195,10 @@ struct IndicatorCase {
     friend void PrintTo(const IndicatorCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class SortIndicatorTest : public ListColumnsTest,
-                          public ::testing::WithParamInterface<IndicatorCase> {};
+class SortIndicatorTest : public test::OnEachEngineWith<ListColumnsFixture, IndicatorCase> {};
 
 TEST_P(SortIndicatorTest, MarksTheKeyTheListIsSortedByFirst) {
-    const IndicatorCase& c = GetParam();
+    const IndicatorCase& c = TheCase();
     SetupListColumns(view_, header_);
     c.sort(view_);
     ShowSortIndicator(view_, header_, c.engineSortsLongTexts);
@@ -205,42 +210,47 @@ TEST_P(SortIndicatorTest, MarksTheKeyTheListIsSortedByFirst) {
         << "the marking never shows the hint about long texts";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, SortIndicatorTest,
-    ::testing::Values(
-        IndicatorCase{"TheDefaultViewById", [](ViewSettings&) {}, true, column::DefectID, false},
-        IndicatorCase{"AHeaderClickAscending",
-                      [](ViewSettings& v) { HeaderClickSort(v, column::Status); }, true,
-                      column::Status, false},
-        IndicatorCase{"ASecondClickDescending",
-                      [](ViewSettings& v) {
-                          HeaderClickSort(v, column::Subject);
-                          HeaderClickSort(v, column::Subject);
-                      },
-                      true, column::Subject, true},
-        IndicatorCase{"NoKeysMarkNothing", [](ViewSettings& v) { v.sortKeys.clear(); }, true, -1,
-                      false},
-        IndicatorCase{"EmptySlotsAndUnknownColumnsAreSkipped",
-                      [](ViewSettings& v) {
-                          v.sortKeys = {test::Key(-1), test::Key(kColumnCount),
-                                        test::Key(column::Closed, true)};
-                      },
-                      true, column::Closed, true},
-        IndicatorCase{
-            "ALongTextTheEngineCannotSortIsSkipped",
-            [](ViewSettings& v) {
-                v.sortKeys = {test::Key(column::Description), test::Key(column::DefectID, true)};
-            },
-            false, column::DefectID, true},
-        IndicatorCase{
-            "ALongTextTheEngineSortsIsMarked",
-            [](ViewSettings& v) {
-                v.sortKeys = {test::Key(column::Description), test::Key(column::DefectID, true)};
-            },
-            true, column::Description, false}),
-    test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Keys, SortIndicatorTest,
+                         ::testing::Combine(
+                             test::BothEngines(),
+                             ::testing::Values(
+                                 IndicatorCase{"TheDefaultViewById", [](ViewSettings&) {}, true,
+                                               column::DefectID, false},
+                                 IndicatorCase{
+                                     "AHeaderClickAscending",
+                                     [](ViewSettings& v) { HeaderClickSort(v, column::Status); },
+                                     true, column::Status, false},
+                                 IndicatorCase{"ASecondClickDescending",
+                                               [](ViewSettings& v) {
+                                                   HeaderClickSort(v, column::Subject);
+                                                   HeaderClickSort(v, column::Subject);
+                                               },
+                                               true, column::Subject, true},
+                                 IndicatorCase{"NoKeysMarkNothing",
+                                               [](ViewSettings& v) { v.sortKeys.clear(); },
+                                               true, -1, false},
+                                 IndicatorCase{"EmptySlotsAndUnknownColumnsAreSkipped",
+                                               [](ViewSettings& v) {
+                                                   v.sortKeys = {test::Key(-1),
+                                                                 test::Key(kColumnCount),
+                                                                 test::Key(column::Closed, true)};
+                                               },
+                                               true, column::Closed, true},
+                                 IndicatorCase{"ALongTextTheEngineCannotSortIsSkipped",
+                                               [](ViewSettings& v) {
+                                                   v.sortKeys = {test::Key(column::Description),
+                                                                 test::Key(column::DefectID, true)};
+                                               },
+                                               false, column::DefectID, true},
+                                 IndicatorCase{"ALongTextTheEngineSortsIsMarked",
+                                               [](ViewSettings& v) {
+                                                   v.sortKeys = {test::Key(column::Description),
+                                                                 test::Key(column::DefectID, true)};
+                                               },
+                                               true, column::Description, false})),
+                         test::EngineAndCaseName{});
 
-TEST_F(ListColumnsTest, ToggleOfAColumnTheViewLacksChangesNothing) {
+TEST_P(ListColumnsTest, ToggleOfAColumnTheViewLacksChangesNothing) {
     SetupListColumns(view_, header_);
     const std::vector<FakeListHeader::Column> before = header_.columns;
     EXPECT_FALSE(ToggleColumn(view_, header_, 18));
@@ -249,6 +259,8 @@ TEST_F(ListColumnsTest, ToggleOfAColumnTheViewLacksChangesNothing) {
     for (std::size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(header_.columns[i].width, before[i].width);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ListColumnsTest, test::BothEngines(), test::EngineName);
 
 } // namespace
 } // namespace quil

@@ -19,13 +19,17 @@ using Kind = test::ScriptedPrompt::Kind;
 
 constexpr qint32 kAnna = 1001;
 
-class ViewOrganizerTest : public test::FreshDatabase {
+class ViewOrganizerFixture : public test::FreshDatabase {
 protected:
     void SetUp() override {
         FreshDatabase::SetUp();
-        // Two public views, one of Anna's and one of another user, which she never sees.
-        Execute("INSERT INTO views (id, userid, viewname) VALUES (2, 0, 'Bugs'), "
-                "(3, 1001, 'mine'), (4, 1002, 'theirs'), (5, 0, 'alpha')");
+        if (Stopped())
+            return;
+        // Two public views, one of Anna's and one of another user, which she never sees; they
+        // take the ids 2 to 5 from the counter, which the server would not move past ids given.
+        Execute("INSERT INTO views (userid, viewname) VALUES (0, 'Bugs'), "
+                "(1001, 'mine'), (1002, 'theirs'), (0, 'alpha')");
+        ASSERT_EQ(Stored("viewname='alpha'"), QStringList({"5|0|alpha"}));
         organizer_.Open();
     }
 
@@ -73,15 +77,16 @@ protected:
 
     ViewOrganizer organizer_{session_, kAnna};
 };
+using ViewOrganizerTest = test::OnEachEngine<ViewOrganizerFixture>;
 
-TEST_F(ViewOrganizerTest, ListsTheVisibleViewsByNameAndLoadsTheFirst) {
+TEST_P(ViewOrganizerTest, ListsTheVisibleViewsByNameAndLoadsTheFirst) {
     EXPECT_EQ(Shown(), QStringList({"alpha", "Bugs", "default", "mine|*"}));
     EXPECT_EQ(organizer_.Selected(), 0);
     EXPECT_EQ(organizer_.NameField(), "alpha");
     EXPECT_FALSE(organizer_.PrivateField());
 }
 
-TEST_F(ViewOrganizerTest, TheFieldsTakeInputForEveryViewButTheDefault) {
+TEST_P(ViewOrganizerTest, TheFieldsTakeInputForEveryViewButTheDefault) {
     struct Case {
         const char* name;
         bool enabled;
@@ -100,7 +105,7 @@ TEST_F(ViewOrganizerTest, TheFieldsTakeInputForEveryViewButTheDefault) {
     EXPECT_FALSE(organizer_.FieldsEnabled()) << "no row loaded";
 }
 
-TEST_F(ViewOrganizerTest, SavingARowStoresItsFieldsAndAsksBeforeHidingAPublicView) {
+TEST_P(ViewOrganizerTest, SavingARowStoresItsFieldsAndAsksBeforeHidingAPublicView) {
     const QString sixty(60, QLatin1Char('x'));
     struct Case {
         const char* row;
@@ -150,7 +155,7 @@ TEST_F(ViewOrganizerTest, SavingARowStoresItsFieldsAndAsksBeforeHidingAPublicVie
     }
 }
 
-TEST_F(ViewOrganizerTest, AnUnchangedRowIsNotWrittenAndNoRowIsAContractFailure) {
+TEST_P(ViewOrganizerTest, AnUnchangedRowIsNotWrittenAndNoRowIsAContractFailure) {
     organizer_.LoadRow(RowOf("Bugs"));
     organizer_.SaveRow(RowOf("Bugs"));
     EXPECT_TRUE(organizer_.ChangedViews().empty());
@@ -158,7 +163,7 @@ TEST_F(ViewOrganizerTest, AnUnchangedRowIsNotWrittenAndNoRowIsAContractFailure) 
               "no item selected / Saving view data");
 }
 
-TEST_F(ViewOrganizerTest, CopyingTheDefaultGivesAPrivateStarCopyWithItsEighteenColumns) {
+TEST_P(ViewOrganizerTest, CopyingTheDefaultGivesAPrivateStarCopyWithItsEighteenColumns) {
     organizer_.LoadRow(RowOf("default"));
     organizer_.Copy();
     const QStringList copies = Stored(QStringLiteral("viewname='*default'"));
@@ -179,7 +184,7 @@ TEST_F(ViewOrganizerTest, CopyingTheDefaultGivesAPrivateStarCopyWithItsEighteenC
               QStringList({QStringLiteral("%1|0|team view").arg(copyId)}));
 }
 
-TEST_F(ViewOrganizerTest, ACopyTakesTheNameFieldAsShownCutToFifty) {
+TEST_P(ViewOrganizerTest, ACopyTakesTheNameFieldAsShownCutToFifty) {
     struct Case {
         QString typed;
         QString copyName;
@@ -196,7 +201,7 @@ TEST_F(ViewOrganizerTest, ACopyTakesTheNameFieldAsShownCutToFifty) {
     }
 }
 
-TEST_F(ViewOrganizerTest, DeletingAsksAndRemovesTheColumnsAndTheView) {
+TEST_P(ViewOrganizerTest, DeletingAsksAndRemovesTheColumnsAndTheView) {
     organizer_.LoadRow(RowOf("default"));
     organizer_.Copy(); // "*default" with columns, the first row
     const qint32 copyId = organizer_.Rows()[0].id;
@@ -215,14 +220,14 @@ TEST_F(ViewOrganizerTest, DeletingAsksAndRemovesTheColumnsAndTheView) {
     EXPECT_EQ(organizer_.DeletedViews(), std::set<qint32>({copyId}));
 }
 
-TEST_F(ViewOrganizerTest, TheDefaultViewIsNeverDeleted) {
+TEST_P(ViewOrganizerTest, TheDefaultViewIsNeverDeleted) {
     organizer_.LoadRow(RowOf("default"));
     organizer_.Delete(); // no question: the unscripted prompt would fail the test
     EXPECT_EQ(Stored(QStringLiteral("id=1")), QStringList({"1|0|default"}));
     EXPECT_EQ(StoredColumns(1).size(), 18);
 }
 
-TEST_F(ViewOrganizerTest, AViewDeletedElsewhereIsAContractFailureAndTheListGoesOn) {
+TEST_P(ViewOrganizerTest, AViewDeletedElsewhereIsAContractFailureAndTheListGoesOn) {
     Execute("INSERT INTO viewcolumns (viewid, columnid, [name], width, columnorder, sortorder, "
             "descending, invisible) VALUES (2, 0, 'Id', 40, 0, 0, 0, 0)");
     // Saving: the row is gone from the list, which goes on with the views that exist.
@@ -252,11 +257,13 @@ TEST_F(ViewOrganizerTest, AViewDeletedElsewhereIsAContractFailureAndTheListGoesO
     EXPECT_EQ(Stored(QStringLiteral("id=3")), QStringList({"3|1001|still mine"}));
 }
 
-TEST_F(ViewOrganizerTest, DeletingWithoutASelectedRowIsAContractFailure) {
+TEST_P(ViewOrganizerTest, DeletingWithoutASelectedRowIsAContractFailure) {
     organizer_.LoadRow(-1);
     EXPECT_EQ(FailureOf<check::precondition_violated>([this] { organizer_.Delete(); }),
               "No item selected. / Deleting view");
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ViewOrganizerTest, test::BothEngines(), test::EngineName);
 
 } // namespace
 } // namespace quil

@@ -14,18 +14,21 @@ using test::Key;
 using test::KeysOf;
 using Kind = test::ScriptedPrompt::Kind;
 
-class HeaderClickTest : public test::FreshDatabase {
+class HeaderClickFixture : public test::FreshDatabase {
 protected:
     void SetUp() override {
         FreshDatabase::SetUp();
+        if (Stopped())
+            return;
         ASSERT_TRUE(LoadView(session_, 1, view_));
     }
     QString OrderBy() { return BuildOrderBy(view_, true); }
 
     ViewSettings view_;
 };
+using HeaderClickTest = test::OnEachEngine<HeaderClickFixture>;
 
-TEST_F(HeaderClickTest, ClicksSortAscendingThenDescendingThenAscending) {
+TEST_P(HeaderClickTest, ClicksSortAscendingThenDescendingThenAscending) {
     EXPECT_EQ(OrderBy(), " ORDER BY Defect_ID, Status.sys_sortorder, Component.sys_sortorder");
 
     HeaderClickSort(view_, column::Status);
@@ -41,7 +44,7 @@ TEST_F(HeaderClickTest, ClicksSortAscendingThenDescendingThenAscending) {
         << "a click moves the key; it never drops the others";
 }
 
-TEST_F(HeaderClickTest, AnotherColumnStartsAscendingAndTheFormerKeyKeepsItsDirection) {
+TEST_P(HeaderClickTest, AnotherColumnStartsAscendingAndTheFormerKeyKeepsItsDirection) {
     HeaderClickSort(view_, column::Status);
     HeaderClickSort(view_, column::Status);
     HeaderClickSort(view_, column::To);
@@ -50,7 +53,7 @@ TEST_F(HeaderClickTest, AnotherColumnStartsAscendingAndTheFormerKeyKeepsItsDirec
     EXPECT_EQ(KeysOf(view_), QStringList({"11", "3", "1 desc", "0", "7", "2", "4"}));
 }
 
-TEST_F(HeaderClickTest, TheFirstClickOnAColumnThatLeadsDescendingSortsAscending) {
+TEST_P(HeaderClickTest, TheFirstClickOnAColumnThatLeadsDescendingSortsAscending) {
     view_.sortKeys = {Key(column::Subject, true), Key(column::DefectID)};
     HeaderClickSort(view_, column::Subject);
     EXPECT_EQ(OrderBy(), " ORDER BY Subject, Defect_ID");
@@ -123,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 " ORDER BY Closed DESC",
                                 false}),
     test::CaseName{});
+
+INSTANTIATE_TEST_SUITE_P(Engines, HeaderClickTest, test::BothEngines(), test::EngineName);
 
 } // namespace
 } // namespace quil

@@ -15,7 +15,7 @@ using test::ColumnsOf;
 using test::KeysOf;
 using Kind = test::ScriptedPrompt::Kind;
 
-class ViewSettingsStoreTest : public test::FreshDatabase {
+class ViewSettingsStoreFixture : public test::FreshDatabase {
 protected:
     ViewSettings LoadedDefault() {
         ViewSettings view;
@@ -29,8 +29,12 @@ protected:
                                         .arg(viewId));
     }
 };
+using ViewSettingsStoreTest = test::OnEachEngine<ViewSettingsStoreFixture>;
+// File only: the obstacle to a save is an SQLite trigger, and only a file holds a caption
+// longer than its column.
+using ViewSettingsStoreFileTest = test::OnFileOnly<ViewSettingsStoreFixture>;
 
-TEST_F(ViewSettingsStoreTest, TheDefaultViewLoadsInColumnIdOrderWithItsSortKeys) {
+TEST_P(ViewSettingsStoreTest, TheDefaultViewLoadsInColumnIdOrderWithItsSortKeys) {
     ViewSettings view;
     view.modified = true;
     ASSERT_TRUE(LoadView(session_, 1, view));
@@ -51,7 +55,7 @@ TEST_F(ViewSettingsStoreTest, TheDefaultViewLoadsInColumnIdOrderWithItsSortKeys)
     EXPECT_EQ(KeysOf(view), QStringList({"0", "1", "7", "2", "4", "3"}));
 }
 
-TEST_F(ViewSettingsStoreTest, SortNumbersWithGapsAndDuplicatesGiveEmptySlotsAndTheLaterColumn) {
+TEST_P(ViewSettingsStoreTest, SortNumbersWithGapsAndDuplicatesGiveEmptySlotsAndTheLaterColumn) {
     // Column 0 and column 3 both claim key 3: the later one keeps it. Keys 2 and 4 are unused.
     Execute("INSERT INTO viewcolumns (viewid, columnid, [name], width, columnorder, sortorder, "
             "descending, invisible) VALUES (7, 0, 'a', 10, 0, 3, 0, 0), "
@@ -64,7 +68,7 @@ TEST_F(ViewSettingsStoreTest, SortNumbersWithGapsAndDuplicatesGiveEmptySlotsAndT
     EXPECT_FALSE(view.columns[4].Invisible) << "an unset flag is false";
 }
 
-TEST_F(ViewSettingsStoreTest, AViewWithoutColumnsLeavesTheSettingsAsTheyWere) {
+TEST_P(ViewSettingsStoreTest, AViewWithoutColumnsLeavesTheSettingsAsTheyWere) {
     ViewSettings view = LoadedDefault();
     const QStringList columns = ColumnsOf(view);
     const QStringList keys = KeysOf(view);
@@ -75,7 +79,7 @@ TEST_F(ViewSettingsStoreTest, AViewWithoutColumnsLeavesTheSettingsAsTheyWere) {
     EXPECT_TRUE(prompt_.Asks(Kind::Retry).empty());
 }
 
-TEST_F(ViewSettingsStoreTest, AnUnreadableViewIsRetriedWithoutLimitUntilCancelled) {
+TEST_P(ViewSettingsStoreTest, AnUnreadableViewIsRetriedWithoutLimitUntilCancelled) {
     ViewSettings view = LoadedDefault();
     const QStringList columns = ColumnsOf(view);
     Execute("ALTER TABLE viewcolumns RENAME TO viewcolumns_away");
@@ -94,7 +98,7 @@ TEST_F(ViewSettingsStoreTest, AnUnreadableViewIsRetriedWithoutLimitUntilCancelle
     EXPECT_EQ(ColumnsOf(view), columns);
 }
 
-TEST_F(ViewSettingsStoreTest, ARetryReadsTheViewOnceItCanBeRead) {
+TEST_P(ViewSettingsStoreTest, ARetryReadsTheViewOnceItCanBeRead) {
     Execute("ALTER TABLE viewcolumns RENAME TO viewcolumns_away");
     prompt_.AnswerRetry(answer::Retry,
                         [this] { Execute("ALTER TABLE viewcolumns_away RENAME TO viewcolumns"); });
@@ -104,8 +108,9 @@ TEST_F(ViewSettingsStoreTest, ARetryReadsTheViewOnceItCanBeRead) {
     EXPECT_EQ(KeysOf(view), QStringList({"0", "1", "7", "2", "4", "3"}));
 }
 
-TEST_F(ViewSettingsStoreTest, ASavedViewLoadsAsItWasSavedAndTouchesNoOtherView) {
-    Execute("INSERT INTO viewcolumns SELECT 2, columnid, [name], width, columnorder, sortorder, "
+TEST_P(ViewSettingsStoreTest, ASavedViewLoadsAsItWasSavedAndTouchesNoOtherView) {
+    Execute("INSERT INTO viewcolumns (viewid, columnid, [name], width, columnorder, sortorder, "
+            "descending, invisible) SELECT 2, columnid, [name], width, columnorder, sortorder, "
             "descending, invisible FROM viewcolumns WHERE viewid=1");
     const QStringList otherView = StoredRows(2);
     ViewSettings view = LoadedDefault();
@@ -129,7 +134,7 @@ TEST_F(ViewSettingsStoreTest, ASavedViewLoadsAsItWasSavedAndTouchesNoOtherView) 
     EXPECT_EQ(StoredRows(2), otherView);
 }
 
-TEST_F(ViewSettingsStoreTest, AColumnWithoutAKeySlotKeepsItsStoredNumber) {
+TEST_P(ViewSettingsStoreTest, AColumnWithoutAKeySlotKeepsItsStoredNumber) {
     // Severity takes Status's key 2 when loaded; Status keeps its number nonetheless.
     Execute("UPDATE viewcolumns SET sortorder=2 WHERE viewid=1 AND columnid=6");
     ViewSettings view = LoadedDefault();
@@ -140,7 +145,7 @@ TEST_F(ViewSettingsStoreTest, AColumnWithoutAKeySlotKeepsItsStoredNumber) {
               QStringList({"1|2", "6|2"}));
 }
 
-TEST_F(ViewSettingsStoreTest, AFailedSaveLeavesTheViewModifiedAndTheStoredRowsUnchanged) {
+TEST_F(ViewSettingsStoreFileTest, AFailedSaveLeavesTheViewModifiedAndTheStoredRowsUnchanged) {
     const QStringList stored = StoredRows(1);
     Execute("CREATE TRIGGER refuse BEFORE INSERT ON viewcolumns "
             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
@@ -157,7 +162,7 @@ TEST_F(ViewSettingsStoreTest, AFailedSaveLeavesTheViewModifiedAndTheStoredRowsUn
     EXPECT_EQ(asked[0].retry.countdownSeconds, 3);
 }
 
-TEST_F(ViewSettingsStoreTest, ASaveRetriedAfterTheObstacleIsGoneStores) {
+TEST_F(ViewSettingsStoreFileTest, ASaveRetriedAfterTheObstacleIsGoneStores) {
     Execute("CREATE TRIGGER refuse BEFORE INSERT ON viewcolumns "
             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     ViewSettings view = LoadedDefault();
@@ -171,7 +176,7 @@ TEST_F(ViewSettingsStoreTest, ASaveRetriedAfterTheObstacleIsGoneStores) {
     EXPECT_EQ(StoredRows(1).size(), 18);
 }
 
-TEST_F(ViewSettingsStoreTest, AViewThatWasNeverLoadedIsNotSaved) {
+TEST_P(ViewSettingsStoreTest, AViewThatWasNeverLoadedIsNotSaved) {
     ViewSettings view;
     view.columns.resize(3);
     view.modified = true;
@@ -201,7 +206,7 @@ QString EntryText(const std::vector<ComboEntry>& entries, qint32 id) {
 // come back whole from every reader, the filter selects by its whole text, and saving the view
 // writes its captions back as read. Only a caption longer than its width is cut when written,
 // and never inside a surrogate pair.
-TEST_F(ViewSettingsStoreTest, NonAsciiTextsAtFullWidthAreReadAppliedAndSavedWhole) {
+TEST_F(ViewSettingsStoreFileTest, NonAsciiTextsAtFullWidthAreReadAppliedAndSavedWhole) {
     const QString literal = Letters(245);
     const QString filterText = QStringLiteral("subject='%1'").arg(literal);
     ASSERT_EQ(filterText.size(), 255);
@@ -221,10 +226,12 @@ TEST_F(ViewSettingsStoreTest, NonAsciiTextsAtFullWidthAreReadAppliedAndSavedWhol
         session_.Execute("INSERT INTO views (id, userid, viewname) VALUES (5, 0, ?)", {viewName}),
         hr::Ok);
     ASSERT_EQ(
-        session_.Execute("INSERT INTO viewcolumns SELECT 5, columnid, CASE columnid WHEN 2 THEN ? "
-                         "WHEN 10 THEN ? WHEN 11 THEN ? ELSE [name] END, width, columnorder, "
-                         "sortorder, descending, invisible FROM viewcolumns WHERE viewid=1",
-                         {caption, longCaption, pairAtTheCut}),
+        session_.Execute(
+            "INSERT INTO viewcolumns (viewid, columnid, [name], width, columnorder, "
+            "sortorder, descending, invisible) SELECT 5, columnid, CASE columnid WHEN 2 THEN ? "
+            "WHEN 10 THEN ? WHEN 11 THEN ? ELSE [name] END, width, columnorder, "
+            "sortorder, descending, invisible FROM viewcolumns WHERE viewid=1",
+            {caption, longCaption, pairAtTheCut}),
         hr::Ok);
     // The defect the whole filter selects, and one whose subject is only the start of it.
     ASSERT_EQ(session_.Execute("INSERT INTO defectlist (defect_id, statusid, subject) "
@@ -273,6 +280,8 @@ TEST_F(ViewSettingsStoreTest, NonAsciiTextsAtFullWidthAreReadAppliedAndSavedWhol
     for (const Case& c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.what;
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ViewSettingsStoreTest, test::BothEngines(), test::EngineName);
 
 } // namespace
 } // namespace quil

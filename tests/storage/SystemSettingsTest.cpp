@@ -4,10 +4,12 @@
 #include "base/Messages.h"
 #include "storage/AutomationDate.h"
 #include "storage/DataConnection.h"
+#include "support/EngineDatabase.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace quil {
 namespace {
@@ -20,21 +22,30 @@ const char* kStoredRow = "SELECT BackupsToKeep, SizeAfterLastCompress, DateOfLas
                          "coalesce(compressionTool, ''), coalesce(sendmailTool, '') "
                          "FROM SystemSettings";
 
-class SystemSettingsTest : public ::testing::Test {
+// A new database on the engine of the test.
+class SystemSettingsFixture : public ::testing::Test, public test::OnEngine {
 protected:
-    void SetUp() override { path_ = test::BuildNewDatabase(folder_, "team.quil", prompt_); }
-    void Execute(const QString& sql) {
+    void SetUp() override {
+        QUILLON_SKIP_WITHOUT_SERVER(TheEngine());
+        database_.emplace(TheEngine(), folder_);
+        path_ = database_->Address();
+    }
+    void Execute(const QString& sql, const db::Params& params = {}) {
         db::Session session;
         ASSERT_EQ(session.Open(path_), hr::Ok);
-        ASSERT_EQ(session.Execute(sql), hr::Ok) << sql.toStdString();
+        ASSERT_EQ(session.Execute(sql, params), hr::Ok) << sql.toStdString();
     }
 
     test::TestFolder folder_;
     ScriptedPrompt prompt_;
+    std::optional<test::EngineDatabase> database_;
     QString path_;
 };
+using SystemSettingsTest = test::OnEachEngine<SystemSettingsFixture>;
+// File only: the size of the database file.
+using FileSystemSettingsTest = test::OnFileOnly<SystemSettingsFixture>;
 
-TEST_F(SystemSettingsTest, FirstLoadStoresTheDefaultsWithTodayAndTheFileSize) {
+TEST_F(FileSystemSettingsTest, FirstLoadStoresTheDefaultsWithTodayAndTheFileSize) {
     const auto size = std::uint32_t(QFileInfo(path_).size());
     DataConnection connection(path_);
     const double before = AutomationNow();
@@ -65,7 +76,16 @@ TEST_F(SystemSettingsTest, FirstLoadStoresTheDefaultsWithTodayAndTheFileSize) {
     EXPECT_EQ(values.mid(3), QStringList({"7", "2", "", "", ""}));
 }
 
-TEST_F(SystemSettingsTest, SavedValuesComeBackOnTheNextLoad) {
+// On the server the size is the database's, which has no file.
+TEST_P(SystemSettingsTest, AFreshDatabaseIsMeasuredAndNotDueForCompaction) {
+    DataConnection connection(path_);
+    ASSERT_EQ(LoadSystemSettings(connection).Value(), hr::Ok);
+    EXPECT_GT(connection.Settings().SizeAfterLastCompress, 0u);
+    EXPECT_FALSE(NeedsCompacting(connection)) << "measured just now, it has not grown";
+    EXPECT_FALSE(connection.IsConnected()) << "a connection that was closed is closed again";
+}
+
+TEST_P(SystemSettingsTest, SavedValuesComeBackOnTheNextLoad) {
     {
         DataConnection connection(path_);
         ASSERT_EQ(LoadSystemSettings(connection).Value(), hr::Ok);
@@ -96,7 +116,7 @@ TEST_F(SystemSettingsTest, SavedValuesComeBackOnTheNextLoad) {
     EXPECT_EQ(s.sendmailTool, "mailer \"%TO%\"");
 }
 
-TEST_F(SystemSettingsTest, SavingAnEmptyTemplateStoresItEmptyAndShowsTheStandardText) {
+TEST_P(SystemSettingsTest, SavingAnEmptyTemplateStoresItEmptyAndShowsTheStandardText) {
     DataConnection connection(path_);
     ASSERT_EQ(LoadSystemSettings(connection).Value(), hr::Ok);
     connection.Settings().email_template.clear();
@@ -106,10 +126,11 @@ TEST_F(SystemSettingsTest, SavingAnEmptyTemplateStoresItEmptyAndShowsTheStandard
               QStringList({""}));
 }
 
-TEST_F(SystemSettingsTest, TextsLongerThanTheirBuffersAreCut) {
-    Execute("INSERT INTO SystemSettings VALUES (5, 1000, 45000, 7, 2, "
-            "replace(hex(zeroblob(4500)), '0', 'a'), replace(hex(zeroblob(1250)), '0', 'b'), "
-            "replace(hex(zeroblob(1001)), '0', 'c'))");
+TEST_P(SystemSettingsTest, TextsLongerThanTheirBuffersAreCut) {
+    Execute("INSERT INTO SystemSettings (BackupsToKeep, SizeAfterLastCompress, "
+            "DateOfLastCompress, CompressEveryNDays, CompressGrowthFactor, email_template, "
+            "compressionTool, sendmailTool) VALUES (5, 1000, 45000, 7, 2, ?, ?, ?)",
+            {QString(9000, 'a'), QString(2500, 'b'), QString(2002, 'c')});
     DataConnection connection(path_);
     ASSERT_EQ(LoadSystemSettings(connection).Value(), hr::Ok);
     const SystemSettings& s = connection.Settings();
@@ -118,7 +139,7 @@ TEST_F(SystemSettingsTest, TextsLongerThanTheirBuffersAreCut) {
     EXPECT_EQ(s.sendmailTool, QString(SystemSettings::kToolBuffer - 1, 'c'));
 }
 
-TEST_F(SystemSettingsTest, AMissingFileHasNoSize) {
+TEST_F(FileSystemSettingsTest, AMissingFileHasNoSize) {
     DataConnection connection(folder_.Path("gone.quil"));
     EXPECT_THROW(GetDatabaseFileSize(connection), CBResult);
     EXPECT_EQ(qint64(GetDatabaseFileSize(DataConnection(path_))), QFileInfo(path_).size());
@@ -162,7 +183,7 @@ TEST(CompactionPolicyTest, AgeAndGrowthDecide) {
     }
 }
 
-TEST_F(SystemSettingsTest, NeedsCompactingReadsTheStoredPolicyAndTheRealFileSize) {
+TEST_F(FileSystemSettingsTest, NeedsCompactingReadsTheStoredPolicyAndTheRealFileSize) {
     DataConnection connection(path_);
     ASSERT_EQ(LoadSystemSettings(connection).Value(), hr::Ok);
     EXPECT_FALSE(NeedsCompacting(connection)) << "just recorded: neither old nor grown";
@@ -196,6 +217,8 @@ TEST_F(SystemSettingsTest, NeedsCompactingReadsTheStoredPolicyAndTheRealFileSize
     EXPECT_EQ(connection.Settings().CompressGrowthFactor, 4);
     EXPECT_EQ(Rows(path_, "SELECT CompressGrowthFactor FROM SystemSettings"), QStringList({"9"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, SystemSettingsTest, test::BothEngines(), test::EngineName);
 
 } // namespace
 } // namespace quil

@@ -2,11 +2,13 @@
 #include "base/Check.h"
 #include "storage/DbQuery.h"
 #include "storage/ScriptRunner.h"
+#include "support/EngineDatabase.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -72,20 +74,26 @@ TEST(WorkflowFileTest, TextsThatAreNotWholeTriplesEndingAtTheLastNumberAreMalfor
     }
 }
 
-class WorkflowTableTest : public ::testing::Test {
+// The status transitions of a new database on the engine of the test.
+class WorkflowTableTest : public ::testing::TestWithParam<test::Engine> {
 protected:
-    // A statustransitions table holding `rows` rows of old content.
+    void SetUp() override {
+        QUILLON_SKIP_WITHOUT_SERVER(GetParam());
+        database_.emplace(GetParam(), folder_);
+    }
+
+    // The statustransitions table holding `rows` rows of old content instead.
     void Prepare(int rows) {
-        QString sql = "CREATE TABLE statustransitions (fromStatus int NOT NULL, toStatus int NOT "
-                      "NULL, sys_sortorder int, commentWordsRequired int);";
+        if (!session_.IsOpen()) {
+            ASSERT_EQ(session_.Open(database_->Address()), hr::Ok);
+        }
+        ASSERT_EQ(session_.Execute("DELETE FROM statustransitions"), hr::Ok);
         // Old rows are stored out of order, so that reuse must follow sys_sortorder.
         for (int i = 0; i < rows; ++i)
-            sql += QString("INSERT INTO statustransitions VALUES (%1, %2, %3, 9);")
-                       .arg(100 + i)
-                       .arg(200 + i)
-                       .arg(rows - i);
-        path_ = folder_.CreateDatabase(QString("wf%1.quil").arg(rows), sql);
-        ASSERT_EQ(session_.Open(path_), hr::Ok);
+            ASSERT_EQ(session_.Execute("INSERT INTO statustransitions (fromStatus, toStatus, "
+                                       "sys_sortorder, commentWordsRequired) VALUES (?, ?, ?, 9)",
+                                       {100 + i, 200 + i, rows - i}),
+                      hr::Ok);
     }
 
     // The table's content in sys_sortorder order; the sort orders must count 0, 1, 2, ...
@@ -107,20 +115,26 @@ protected:
     // Every row as stored, in storage order.
     QString Snapshot() {
         db::Query query;
-        EXPECT_EQ(query.Open(session_, "SELECT group_concat(fromStatus || ',' || toStatus || ',' "
-                                       "|| sys_sortorder || ',' || commentWordsRequired, ';') "
-                                       "FROM (SELECT * FROM statustransitions ORDER BY rowid)"),
+        EXPECT_EQ(query.Open(session_,
+                             "SELECT fromStatus, toStatus, sys_sortorder, "
+                             "commentWordsRequired FROM statustransitions ORDER BY rowid"),
                   hr::Ok);
-        EXPECT_EQ(query.MoveNext(), hr::Ok);
-        return query.Value(0).toString();
+        QStringList rows;
+        while (query.MoveNext() == hr::Ok)
+            rows << QStringLiteral("%1,%2,%3,%4")
+                        .arg(query.Value(0).toInt())
+                        .arg(query.Value(1).toInt())
+                        .arg(query.Value(2).toInt())
+                        .arg(query.Value(3).toInt());
+        return rows.join(QLatin1Char(';'));
     }
 
     test::TestFolder folder_;
-    QString path_;
+    std::optional<test::EngineDatabase> database_;
     db::Session session_;
 };
 
-TEST_F(WorkflowTableTest, InsertingReplacesTheWholeContentWhateverWasThere) {
+TEST_P(WorkflowTableTest, InsertingReplacesTheWholeContentWhateverWasThere) {
     const std::vector<Triple> workflow(kSimple.begin(), kSimple.begin() + 6);
     for (int oldRows : {0, 2, 6, 11}) {
         SCOPED_TRACE(oldRows);
@@ -131,7 +145,7 @@ TEST_F(WorkflowTableTest, InsertingReplacesTheWholeContentWhateverWasThere) {
     }
 }
 
-TEST_F(WorkflowTableTest, LoadingABuiltInWorkflowStoresItInFileOrder) {
+TEST_P(WorkflowTableTest, LoadingABuiltInWorkflowStoresItInFileOrder) {
     Prepare(40);
     EXPECT_TRUE(LoadWorkflowResource(230, session_));
     EXPECT_EQ(Stored(), kStandard);
@@ -139,7 +153,7 @@ TEST_F(WorkflowTableTest, LoadingABuiltInWorkflowStoresItInFileOrder) {
     EXPECT_EQ(Stored(), kSimple);
 }
 
-TEST_F(WorkflowTableTest, AMalformedTextWritesNothing) {
+TEST_P(WorkflowTableTest, AMalformedTextWritesNothing) {
     Prepare(3);
     const QString before = Snapshot();
     for (const QByteArray& text : {QByteArray("5 6 0\r\n"), QByteArray("5 6 0\t7 8")}) {
@@ -147,6 +161,8 @@ TEST_F(WorkflowTableTest, AMalformedTextWritesNothing) {
         EXPECT_EQ(Snapshot(), before);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, WorkflowTableTest, test::BothEngines(), test::EngineName);
 
 } // namespace
 } // namespace quil

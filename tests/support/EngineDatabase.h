@@ -5,14 +5,64 @@
 #include <QString>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <tuple>
 
 namespace quil::test {
 
 enum class Engine { File, Server };
 
+inline void PrintTo(Engine engine, std::ostream* out) {
+    *out << (engine == Engine::File ? "File" : "Server");
+}
+
 // Names the engine in a parameterized test's name.
 std::string EngineName(const ::testing::TestParamInfo<Engine>& info);
+
+// Names a test of a table of cases on an engine after both: "Server_WidthDragged".
+struct EngineAndCaseName {
+    template <typename Case>
+    std::string operator()(const ::testing::TestParamInfo<std::tuple<Engine, Case>>& info) const {
+        return (std::get<0>(info.param) == Engine::File ? "File_" : "Server_") +
+               std::get<1>(info.param).name;
+    }
+};
+
+// A fixture that builds its database on the engine its test runs on.
+class OnEngine {
+public:
+    virtual ~OnEngine() = default;
+    virtual Engine TheEngine() const = 0;
+};
+
+// The fixture on each engine: TEST_P with INSTANTIATE_TEST_SUITE_P over the engines.
+template <typename Fixture>
+class OnEachEngine : public Fixture, public ::testing::WithParamInterface<Engine> {
+public:
+    Engine TheEngine() const override { return GetParam(); }
+};
+
+// The fixture on each engine with a table of cases: the parameter is (engine, case), made
+// with ::testing::Combine, the test reads its case through TheCase().
+template <typename Fixture, typename Case>
+class OnEachEngineWith : public Fixture,
+                         public ::testing::WithParamInterface<std::tuple<Engine, Case>> {
+public:
+    Engine TheEngine() const override { return std::get<0>(this->GetParam()); }
+    const Case& TheCase() const { return std::get<1>(this->GetParam()); }
+};
+
+// The fixture on the file engine only, for tests of what only a file has.
+template <typename Fixture> class OnFileOnly : public Fixture {
+public:
+    Engine TheEngine() const override { return Engine::File; }
+};
+
+// The engines a test of both runs on.
+inline auto BothEngines() {
+    return ::testing::Values(Engine::File, Engine::Server);
+}
 
 // A server database of its own for one test, dropped again at its end. The server is the one
 // tools/test.sh starts (QUILLON_TEST_PGHOST, QUILLON_TEST_PGUSER).
