@@ -36,7 +36,7 @@ int MigrateToServer(const QString& file, const QString& address, QTextStream& ou
     if (QFileInfo(attachments).isDir())
         out << "The attachments stay in " << QDir::toNativeSeparators(attachments)
             << ": put that folder where every workstation can reach it and set its path as the "
-               "attachment folder in Options (Global), or per workstation.\n";
+               "attachment folder in Options (Global), or per workstation in Options (Other).\n";
     else
         out << "The file had no attachment folder.\n";
     return 0;

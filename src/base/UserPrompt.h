@@ -62,7 +62,8 @@ struct RetryRequest {
 };
 
 struct FileChoice {
-    enum class Mode { Open, Save };
+    // Folder: an existing folder, for settings that name one; the filter does not apply.
+    enum class Mode { Open, Save, Folder };
     Mode mode = Mode::Open;
     QString initialName;
     QString filter; // "*.quil|*.quil|*.mdb|*.mdb||" style

@@ -12,42 +12,49 @@
 namespace quil {
 namespace {
 
-QString FolderPath(const QString& databasePath, qint32 defectId) {
-    return AttachmentRootPath(databasePath) +
-           QStringLiteral("/%1").arg(defectId, 10, 10, QChar(u'0'));
-}
-
 void MakeFolder(const QString& path, const char* context) {
     ContextGuard guard(context);
     CBResult made = QDir().mkdir(path);
     made.Check();
 }
 
+// Raises "no such folder" under the context, as a failed creation would.
+void FailMissing(const char* context) {
+    ContextGuard guard(context);
+    errno = ENOENT;
+    CBResult found = false;
+    found.Check();
+}
+
 } // namespace
 
 QString DefectAttachmentFolder(const QString& databasePath, qint32 defectId, bool create) {
-    // A server database has no folder beside it; the one its attachments live in is a setting
-    // that is not read yet, and a folder named after the address would land in the working
-    // folder.
-    if (IsServerAddress(databasePath)) {
-        if (create) {
-            ContextGuard guard("creating root attachment directory of a server database");
-            errno = ENOENT;
-            CBResult made = false;
-            made.Check();
-        }
+    // For a server database the root is a setting, empty while none is set: a folder named
+    // after the address would land in the working folder.
+    const QString root = AttachmentRootPath(databasePath);
+    if (root.isEmpty()) {
+        if (create)
+            FailMissing("creating root attachment directory of a server database");
         return QString();
     }
-    const QString folder = FolderPath(databasePath, defectId);
+    const QString folder = root + QStringLiteral("/%1").arg(defectId, 10, 10, QChar(u'0'));
     if (QFileInfo(folder).isDir())
         return folder;
     if (!create)
         return QString();
-    const QString root = AttachmentRootPath(databasePath);
-    if (!QFileInfo(root).isDir())
+    if (!QFileInfo(root).isDir()) {
+        // A server database's folder is a share that is set, never made: where it is not
+        // mounted, a new local folder at its place would hide the attachments from everybody.
+        if (IsServerAddress(databasePath))
+            FailMissing("finding the attachment folder of a server database");
         MakeFolder(root, "creating root attachment directory");
+    }
     MakeFolder(folder, "creating defect attachment directory");
     return folder;
+}
+
+bool HasAttachmentRoot(const QString& databasePath) {
+    return !AttachmentRootPath(databasePath).isEmpty();
 }
 
 bool RemoveDefectAttachmentFolder(const QString& databasePath, qint32 defectId) {

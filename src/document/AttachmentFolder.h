@@ -4,11 +4,16 @@
 
 namespace quil {
 
-// The folder of a defect's attachments: the attachment root beside the database file and the
-// id in ten digits; none for a server database, where creating one fails. Empty when it does not
-// exist and create is false, or cannot be made; with create the missing folders are made (a failure
-// raises under "creating root attachment directory" or "creating defect attachment directory").
+// The folder of a defect's attachments: the attachment root (beside a database file, or the
+// folder set for a server database) and the id in ten digits. Empty when it does not exist and
+// create is false, or cannot be made; with create the missing folders are made (a failure raises
+// under "creating root attachment directory" or "creating defect attachment directory"). A
+// server database without a folder set, or whose folder is missing here, makes none and raises.
 QString DefectAttachmentFolder(const QString& databasePath, qint32 defectId, bool create);
+
+// Whether the database has a folder for its attachments at all: a file always has, a server
+// database once one is set (for everybody, or for this workstation).
+bool HasAttachmentRoot(const QString& databasePath);
 
 // Deletes the defect's folder with everything in it; a missing folder counts as deleted.
 bool RemoveDefectAttachmentFolder(const QString& databasePath, qint32 defectId);

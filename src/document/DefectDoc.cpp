@@ -4,8 +4,10 @@
 #include "DefectForm.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
+#include "base/DatabaseAddress.h"
 #include "base/FailureGuards.h"
 #include "base/Result.h"
+#include "storage/AttachmentRoots.h"
 #include "storage/SystemSettings.h"
 #include "workstation/LocalSettings.h"
 
@@ -60,6 +62,7 @@ bool CDefectDoc::OpenDatabase(const QString& path) {
         return false;
     loggedInId_ = *user;
     loggedIn_ = true;
+    RecordAttachmentRoot();
     keeper_.SetLoggedIn(true);
     current_.SetLoggedInId(loggedInId_);
     LoadUserSettings();
@@ -170,11 +173,29 @@ void CDefectDoc::SetHotkey(qint32 hotkey) {
 }
 
 CHResult CDefectDoc::ReloadSharedSettings() {
-    return LoadSystemSettings(keeper_.Connection());
+    CHResult result = LoadSystemSettings(keeper_.Connection());
+    RecordAttachmentRoot();
+    return result;
 }
 
 CHResult CDefectDoc::StoreSharedOptions(const SharedOptions& options) {
-    return SaveSharedOptions(keeper_.Connection(), options);
+    CHResult result = SaveSharedOptions(keeper_.Connection(), options);
+    RecordAttachmentRoot();
+    return result;
+}
+
+void CDefectDoc::SetWorkstationAttachmentRoot(const QString& folder) {
+    quil::SetWorkstationAttachmentRoot(localSettings_, DatabasePath(), folder);
+    RecordAttachmentRoot();
+}
+
+void CDefectDoc::RecordAttachmentRoot() {
+    if (!IsServerAddress(DatabasePath()))
+        return;
+    SetServerAttachmentRoot(
+        DatabasePath(),
+        EffectiveAttachmentRoot(quil::WorkstationAttachmentRoot(localSettings_, DatabasePath()),
+                                SharedSettings().attachmentRoot));
 }
 
 void CDefectDoc::AttachListView(ListHeader* header) {

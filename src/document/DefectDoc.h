@@ -173,6 +173,9 @@ public:
     CHResult ReloadSharedSettings();
     // Writes the options every user shares at once, and nothing of the compaction record.
     CHResult StoreSharedOptions(const SharedOptions& options);
+    // This workstation's folder for a server database's attachments, in force at once; empty
+    // gives the database's own folder back.
+    void SetWorkstationAttachmentRoot(const QString& folder);
     void StartCountdown(Countdown countdown, bool on, std::optional<int> seconds = std::nullopt);
     void OnCountdown(Countdown countdown);
     bool TestForNewUnreadEntries();
@@ -211,6 +214,9 @@ private:
     void ReadLookupLists() override { LoadLookupLists(true); }
 
     void LoadUserSettings();
+    // After the shared or the workstation's settings were read or changed: a server database's
+    // attachment folder in force, for everyone who asks by the address.
+    void RecordAttachmentRoot();
     void OnRowFocused(qint32 id);
 
     // the list (DefectDocList.cpp)

@@ -3,12 +3,16 @@
 #include "DefectDoc.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
+#include "base/DatabaseAddress.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
+#include "storage/MaintenanceFiles.h"
 #include "workflow_mail/MailMethod.h"
 #include "workstation/LocalSettings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 
@@ -142,6 +146,18 @@ std::optional<SharedField> CheckSharedOptions(const SharedOptions& options) {
     return std::nullopt;
 }
 
+bool CheckAttachmentFolder(const QString& entered, const QString& before) {
+    if (entered.isEmpty() || entered == before)
+        return true;
+    if (QDir::isAbsolutePath(entered) && QFileInfo(entered).isDir())
+        return true;
+    Prompt().MessageBox(QStringLiteral("The folder \"%1\" does not exist on this workstation. "
+                                       "Choose a folder that exists, with its full path.")
+                            .arg(entered),
+                        mb::Ok | mb::IconWarning);
+    return false;
+}
+
 std::optional<OptionsValues> LoadOptions(CDefectDoc& document, const LocalSettings& local) {
     ContextGuard context("Loading the options");
     OptionsValues values;
@@ -169,6 +185,13 @@ std::optional<OptionsValues> LoadOptions(CDefectDoc& document, const LocalSettin
     const int lastGrowth = int(GrowthFactorEntries().size()) - 1;
     values.shared.CompressGrowthFactor =
         std::clamp(values.shared.CompressGrowthFactor, 0, lastGrowth);
+
+    const QString database = document.DatabasePath();
+    values.serverDatabase = IsServerAddress(database);
+    if (values.serverDatabase)
+        values.workstationAttachmentRoot = WorkstationAttachmentRoot(local, database);
+    else
+        values.fileAttachmentRoot = AttachmentRootPath(database);
     return values;
 }
 
@@ -193,6 +216,8 @@ CHResult ApplyOptions(CDefectDoc& document, LocalSettings& local, const OptionsV
     showTrayIcon(values.systray);
     local.systray = values.systray;
 
+    if (values.serverDatabase)
+        document.SetWorkstationAttachmentRoot(values.workstationAttachmentRoot);
     return document.StoreSharedOptions(values.shared);
 }
 

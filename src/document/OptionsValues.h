@@ -55,6 +55,11 @@ enum class SharedField { CompressEveryNDays, BackupsToKeep, MailTool, ZipTool };
 // the user about the first problem and returns its field; nothing when all is well.
 std::optional<SharedField> CheckSharedOptions(const SharedOptions& options);
 
+// A folder entered for the attachments of a server database: none, or an absolute path of a
+// folder that exists here. A folder that stays as it was passes unseen, since it may be one
+// that only the other workstations reach. Tells the user why a folder is refused.
+bool CheckAttachmentFolder(const QString& entered, const QString& before);
+
 // The copies the options sheet edits; only OK applies them.
 struct OptionsValues {
     // mail, this workstation's
@@ -69,6 +74,11 @@ struct OptionsValues {
     bool notifyOfChanges = false;
     // everybody's, read from the database just before
     SharedOptions shared;
+    // attachments: a server database's folders are settings (shared.attachmentRoot and this
+    // workstation's own); a file's folder stands beside it and is only shown
+    bool serverDatabase = false;
+    QString workstationAttachmentRoot;
+    QString fileAttachmentRoot;
 
     bool operator==(const OptionsValues&) const = default;
 };
@@ -79,8 +89,9 @@ struct OptionsValues {
 std::optional<OptionsValues> LoadOptions(CDefectDoc& document, const LocalSettings& local);
 
 // OK of the sheet, in this order: the mail settings; the hotkey; the user's minutes and
-// notification, with both countdowns started anew; the tray icon and its setting; last the
-// shared options, written at once. The result is that of the last step: the others are
+// notification, with both countdowns started anew; the tray icon and its setting; this
+// workstation's attachment folder of a server database; last the shared options, written at
+// once. The result is that of the last step: the others are
 // applied even when it fails.
 [[nodiscard]] CHResult ApplyOptions(CDefectDoc& document, LocalSettings& local,
                                     const OptionsValues& values,

@@ -1,5 +1,6 @@
 #include "MaintenanceFiles.h"
 
+#include "AttachmentRoots.h"
 #include "base/DatabaseAddress.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
@@ -34,6 +35,9 @@ QString MaintenanceFilePath(const QString& databasePath) {
 }
 
 QString AttachmentRootPath(const QString& databasePath) {
+    // A server database has nothing beside it: its folder is a setting.
+    if (IsServerAddress(databasePath))
+        return ServerAttachmentRoot(databasePath);
     QString root = databasePath;
     if (root.right(5).toUpper() == QStringLiteral(".QUIL"))
         root.chop(5);

@@ -7,6 +7,8 @@ namespace quil {
 // Names of the files that stand beside a database file P (folder F, name N).
 QString RescueFilePath(const QString& databasePath);      // F + "#RESCUE-" + N + ".txt"
 QString MaintenanceFilePath(const QString& databasePath); // F + "#" + N + ".mt"
+// The folder of the defects' attachment folders: F + N without ".quil" + ".attach" for a file;
+// for a server address the folder in force (AttachmentRoots.h), empty when none is set.
 QString AttachmentRootPath(const QString& databasePath);
 
 // Shortens a path for a message: the folder keeps its first 13 characters and the 13 before

@@ -24,20 +24,30 @@ const QStringList kColumns = {
     QStringLiteral("DateOfLastCompress"),   QStringLiteral("CompressEveryNDays"),
     QStringLiteral("CompressGrowthFactor"), QStringLiteral("email_template"),
     QStringLiteral("compressionTool"),      QStringLiteral("sendmailTool")};
+// Only the server schema has it: a file keeps its attachments beside itself.
+const QString kAttachmentRoot = QStringLiteral("attachmentroot");
 
-db::Record MakeRecord() {
-    return db::Record({{kColumns[0], db::FieldKind::Integer},
-                       {kColumns[1], db::FieldKind::Integer},
-                       {kColumns[2], db::FieldKind::Real},
-                       {kColumns[3], db::FieldKind::Integer},
-                       {kColumns[4], db::FieldKind::Integer},
-                       {kColumns[5], db::FieldKind::Text, SystemSettings::kTemplateBuffer},
-                       {kColumns[6], db::FieldKind::Text, SystemSettings::kToolBuffer},
-                       {kColumns[7], db::FieldKind::Text, SystemSettings::kToolBuffer}});
+QStringList Columns(bool server) {
+    return server ? kColumns + QStringList{kAttachmentRoot} : kColumns;
 }
 
-db::Record ToRecord(const SystemSettings& s) {
-    db::Record record = MakeRecord();
+db::Record MakeRecord(bool server) {
+    std::vector<db::FieldSpec> fields = {
+        {kColumns[0], db::FieldKind::Integer},
+        {kColumns[1], db::FieldKind::Integer},
+        {kColumns[2], db::FieldKind::Real},
+        {kColumns[3], db::FieldKind::Integer},
+        {kColumns[4], db::FieldKind::Integer},
+        {kColumns[5], db::FieldKind::Text, SystemSettings::kTemplateBuffer},
+        {kColumns[6], db::FieldKind::Text, SystemSettings::kToolBuffer},
+        {kColumns[7], db::FieldKind::Text, SystemSettings::kToolBuffer}};
+    if (server)
+        fields.push_back({kAttachmentRoot, db::FieldKind::Text, SystemSettings::kFolderBuffer});
+    return db::Record(fields);
+}
+
+db::Record ToRecord(const SystemSettings& s, bool server) {
+    db::Record record = MakeRecord(server);
     record.SetInteger(0, s.BackupsToKeep);
     record.SetInteger(1, s.SizeAfterLastCompress);
     record.SetReal(2, s.DateOfLastCompress);
@@ -46,10 +56,12 @@ db::Record ToRecord(const SystemSettings& s) {
     record.SetText(5, s.email_template);
     record.SetText(6, s.compressionTool);
     record.SetText(7, s.sendmailTool);
+    if (server)
+        record.SetText(8, s.attachmentRoot);
     return record;
 }
 
-SystemSettings FromRecord(const db::Record& record) {
+SystemSettings FromRecord(const db::Record& record, bool server) {
     SystemSettings s;
     s.BackupsToKeep = std::int32_t(record.Integer(0));
     s.SizeAfterLastCompress = std::uint32_t(record.Integer(1));
@@ -59,6 +71,8 @@ SystemSettings FromRecord(const db::Record& record) {
     s.email_template = record.Text(5);
     s.compressionTool = record.Text(6);
     s.sendmailTool = record.Text(7);
+    if (server)
+        s.attachmentRoot = record.Text(8);
     return s;
 }
 
@@ -77,9 +91,10 @@ HRESULT TransferSystemSettings(DataConnection& connection, Direction direction) 
     SystemSettings& settings = connection.Settings();
     if (direction == Direction::Load)
         settings = SystemSettings();
+    const bool server = session.Traits().server;
 
     db::TableRowset rows;
-    HRESULT result = rows.Open(session, QStringLiteral("SystemSettings"), kColumns);
+    HRESULT result = rows.Open(session, QStringLiteral("SystemSettings"), Columns(server));
     if (Succeeded(result))
         result = rows.MoveFirst();
     if (result == hr::EndOfRowset) {
@@ -87,15 +102,15 @@ HRESULT TransferSystemSettings(DataConnection& connection, Direction direction) 
             settings.DateOfLastCompress = AutomationNow();
             settings.SizeAfterLastCompress = GetDatabaseFileSize(connection);
         }
-        result = rows.Insert(ToRecord(settings));
+        result = rows.Insert(ToRecord(settings, server));
     } else if (Succeeded(result)) {
         if (direction == Direction::Load) {
-            db::Record record = MakeRecord();
+            db::Record record = MakeRecord(server);
             result = rows.Read(record);
             if (Succeeded(result))
-                settings = FromRecord(record);
+                settings = FromRecord(record, server);
         } else {
-            result = rows.SetData(ToRecord(settings));
+            result = rows.SetData(ToRecord(settings, server));
         }
     }
     if (wasClosed)
@@ -125,6 +140,7 @@ SharedOptions SharedOptionsOf(const SystemSettings& settings) {
     options.email_template = settings.email_template;
     options.sendmailTool = settings.sendmailTool;
     options.compressionTool = settings.compressionTool;
+    options.attachmentRoot = settings.attachmentRoot;
     return options;
 }
 
@@ -134,13 +150,18 @@ CHResult SaveSharedOptions(DataConnection& connection, const SharedOptions& opti
     db::Session& session = connection.GetDataConnection(RetryMode::InteractiveRetry);
     // Reading first makes the row when there is none yet.
     HRESULT result = TransferSystemSettings(connection, Direction::Load);
+    QString update = QStringLiteral("UPDATE SystemSettings SET CompressEveryNDays = ?, "
+                                    "CompressGrowthFactor = ?, BackupsToKeep = ?, "
+                                    "email_template = ?, sendmailTool = ?, compressionTool = ?");
+    db::Params values = {options.CompressEveryNDays, options.CompressGrowthFactor,
+                         options.BackupsToKeep,      options.email_template,
+                         options.sendmailTool,       options.compressionTool};
+    if (session.Traits().server) {
+        update += QStringLiteral(", ") + kAttachmentRoot + QStringLiteral(" = ?");
+        values.push_back(options.attachmentRoot);
+    }
     if (Succeeded(result))
-        result = session.Execute(
-            QStringLiteral("UPDATE SystemSettings SET CompressEveryNDays = ?, "
-                           "CompressGrowthFactor = ?, BackupsToKeep = ?, email_template = ?, "
-                           "sendmailTool = ?, compressionTool = ?"),
-            {options.CompressEveryNDays, options.CompressGrowthFactor, options.BackupsToKeep,
-             options.email_template, options.sendmailTool, options.compressionTool});
+        result = session.Execute(update, values);
     if (Succeeded(result))
         result = TransferSystemSettings(connection, Direction::Load);
     if (wasClosed)

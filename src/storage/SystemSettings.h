@@ -9,10 +9,12 @@ namespace quil {
 
 class DataConnection;
 
-// The shared settings row: compaction bookkeeping and the three shared texts.
+// The shared settings row: compaction bookkeeping, the three shared texts and, for a server
+// database, the folder of its attachment folders.
 struct SystemSettings {
     static constexpr int kTemplateBuffer = 8000;
     static constexpr int kToolBuffer = 2000;
+    static constexpr int kFolderBuffer = 4096;
 
     std::int32_t BackupsToKeep = 5;
     std::uint32_t SizeAfterLastCompress = 0;
@@ -22,10 +24,12 @@ struct SystemSettings {
     QString email_template;
     QString compressionTool;
     QString sendmailTool;
+    // Only a server database keeps it: a file's folder stands beside the file.
+    QString attachmentRoot;
 };
 
-// What the options let every user change: the compaction rules, the mail template and the two
-// tools; not the record of the last compaction.
+// What the options let every user change: the compaction rules, the mail template, the two
+// tools and a server database's attachment folder; not the record of the last compaction.
 struct SharedOptions {
     std::int32_t CompressEveryNDays = 7;
     std::int32_t CompressGrowthFactor = 2;
@@ -33,6 +37,7 @@ struct SharedOptions {
     QString email_template;
     QString sendmailTool;
     QString compressionTool;
+    QString attachmentRoot; // stored only for a server database
 
     bool operator==(const SharedOptions&) const = default;
 };

@@ -76,6 +76,30 @@ void ReadOpenedDatabase(LocalSettings& settings, QSettings& store) {
     store.endArray();
 }
 
+void WriteAttachmentRoots(const LocalSettings& settings, QSettings& store) {
+    store.remove(QStringLiteral("attachmentRoots"));
+    store.beginWriteArray(QStringLiteral("attachmentRoots"), int(settings.attachmentRoots.size()));
+    for (int i = 0; i < settings.attachmentRoots.size(); ++i) {
+        store.setArrayIndex(i);
+        store.setValue(QStringLiteral("database"), settings.attachmentRoots[i].database);
+        store.setValue(QStringLiteral("folder"), settings.attachmentRoots[i].folder);
+    }
+    store.endArray();
+}
+
+void ReadAttachmentRoots(LocalSettings& settings, QSettings& store) {
+    settings.attachmentRoots.clear();
+    const int count = store.beginReadArray(QStringLiteral("attachmentRoots"));
+    for (int i = 0; i < count; ++i) {
+        store.setArrayIndex(i);
+        AttachmentRootOverride root{store.value(QStringLiteral("database")).toString(),
+                                    store.value(QStringLiteral("folder")).toString()};
+        if (!root.database.isEmpty() && !root.folder.isEmpty())
+            settings.attachmentRoots.append(root);
+    }
+    store.endArray();
+}
+
 void CheckWritten(QSettings& store) {
     store.sync();
     CBResult written = store.status() == QSettings::NoError;
@@ -106,6 +130,7 @@ bool LoadMainSettings(LocalSettings& settings, QSettings& store) {
     settings.engineSortsLongTexts = CheckEngineVersion();
     // Written at once after each open, so they may be all a first start finds.
     ReadOpenedDatabase(settings, store);
+    ReadAttachmentRoots(settings, store);
 
     if (!store.contains(QStringLiteral("mainWindowPosition")))
         return false;
@@ -183,6 +208,7 @@ bool SaveLocalSettings(LocalSettings& settings, QSettings& store) {
     store.setValue(QStringLiteral("systray"), settings.systray ? 1 : 0);
     store.setValue(QStringLiteral("includeAttachments"), settings.includeAttachments ? 1 : 0);
     WriteOpenedDatabase(settings, store);
+    WriteAttachmentRoots(settings, store);
     store.endGroup();
     CheckWritten(store);
 
@@ -231,6 +257,24 @@ void RememberOpenedDatabase(LocalSettings& settings, const QString& opened,
         settings.lastLogins.prepend({database, loginName});
     if (settings.lastLogins.size() > kLastLoginsKept)
         settings.lastLogins.resize(kLastLoginsKept);
+}
+
+QString WorkstationAttachmentRoot(const LocalSettings& settings, const QString& database) {
+    const QString key = DisplayAddress(database);
+    for (const AttachmentRootOverride& root : settings.attachmentRoots)
+        if (root.database == key)
+            return root.folder;
+    return {};
+}
+
+void SetWorkstationAttachmentRoot(LocalSettings& settings, const QString& database,
+                                  const QString& folder) {
+    // A password written into the address is never kept, as for the database opened last.
+    const QString key = DisplayAddress(database);
+    settings.attachmentRoots.removeIf(
+        [&key](const AttachmentRootOverride& root) { return root.database == key; });
+    if (!folder.isEmpty())
+        settings.attachmentRoots.append({key, folder});
 }
 
 void SaveOpenedDatabase(const LocalSettings& settings, QSettings& store) {

@@ -34,6 +34,13 @@ struct LastLogin {
     QString loginName;
 };
 
+// This workstation's folder for the attachments of one server database, where the share is
+// mounted elsewhere than the database's own setting says.
+struct AttachmentRootOverride {
+    QString database; // server address without a password
+    QString folder;
+};
+
 // Everything that belongs to this workstation rather than to the shared database.
 struct LocalSettings {
     WindowPlacement placement;
@@ -56,6 +63,7 @@ struct LocalSettings {
     QString lastDatabaseFolder;
     // Who logged in last to each database, the latest first: the login offers that user.
     QList<LastLogin> lastLogins;
+    QList<AttachmentRootOverride> attachmentRoots;
     bool skipSettingsSaveOnExit = false;
     bool engineSortsLongTexts = false;
     bool loaded = false;
@@ -81,6 +89,13 @@ QString LastLoginFor(const LocalSettings& settings, const QString& database);
 // address is kept without its password.
 void RememberOpenedDatabase(LocalSettings& settings, const QString& opened,
                             const QString& loginName);
+// This workstation's attachment folder for the server database; empty when it has none.
+QString WorkstationAttachmentRoot(const LocalSettings& settings, const QString& database);
+// Sets it, kept by the address without its password; an empty folder removes it, so that the
+// database's own setting counts again.
+void SetWorkstationAttachmentRoot(LocalSettings& settings, const QString& database,
+                                  const QString& folder);
+
 // Writes what RememberOpenedDatabase keeps at once, so that a run that never ends properly (a
 // desktop session that ends under the program) still remembers it; after "Remove local
 // settings" nothing is written.

@@ -1,6 +1,7 @@
 #include "document/AttachmentCopy.h"
 #include "base/Messages.h"
 #include "document/AttachmentFolder.h"
+#include "storage/AttachmentRoots.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempFolder.h"
@@ -153,6 +154,36 @@ TEST_F(AttachmentCopyTest, AServerDatabaseGetsNoFolderBesideItsAddress) {
     EXPECT_ANY_THROW(AddAttachment(address, 7));
     EXPECT_EQ(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList());
+}
+
+// With a folder set, a server database's defects get their folders under it, named by the id
+// in ten digits as beside a file. The folder itself is a share that is set, never made.
+TEST_F(AttachmentCopyTest, AServerDatabasesDefectsGetTheirFoldersUnderTheFolderSet) {
+    const QString address = QStringLiteral("postgresql://anna:s3cret@db/team");
+    const struct Forget {
+        QString address;
+        ~Forget() { SetServerAttachmentRoot(address, QString()); }
+    } forget{address};
+    const QString share = folder_.Path(QStringLiteral("share"));
+    SetServerAttachmentRoot(address, share);
+
+    EXPECT_ANY_THROW(DefectAttachmentFolder(address, 7, true))
+        << "a share that is not there is not made";
+    EXPECT_FALSE(QFileInfo::exists(share));
+
+    ASSERT_TRUE(QDir().mkpath(share));
+    EXPECT_EQ(DefectAttachmentFolder(address, 7, false), QString()) << "not made yet";
+    const QString made = DefectAttachmentFolder(address, 7, true);
+    EXPECT_EQ(made, share + QStringLiteral("/0000000007"));
+    EXPECT_TRUE(QFileInfo(made).isDir());
+    EXPECT_EQ(DefectAttachmentFolder(QStringLiteral("postgresql://anna@db/team"), 7, false), made)
+        << "found again by the address without its password";
+
+    prompt_.AnswerFile(source_);
+    EXPECT_TRUE(AddAttachment(address, 1234567));
+    EXPECT_EQ(FileContent(share + QStringLiteral("/0001234567/report.txt")), "new report");
+    EXPECT_TRUE(RemoveDefectAttachmentFolder(address, 7));
+    EXPECT_FALSE(QFileInfo::exists(made));
 }
 
 TEST_F(AttachmentCopyTest, DroppedFilesAreCopiedEachWithItsOwnNameQuestion) {

@@ -139,21 +139,27 @@ protected:
         database_.emplace(TheEngine(), folder_);
         path_ = database_->Address();
         ASSERT_EQ(session_.Open(path_), hr::Ok);
-        Execute(
-            "INSERT INTO stakeholder (stakeholder_id, email, displayname, loginname, "
-            "sys_sortorder, sys_readonly) VALUES (1001, 'anna@team', 'Anna Berg', 'anna', 1, 0),"
-            " (1002, 'tom@team', 'Tom Kruse', 'tom', 2, 0)");
-        // The file was compacted just now, so no open asks about compaction.
-        Execute(QStringLiteral("INSERT INTO SystemSettings (BackupsToKeep, SizeAfterLastCompress, "
-                               "DateOfLastCompress, CompressEveryNDays, CompressGrowthFactor) "
-                               "VALUES (5, 0, %1, 7, 0)")
-                    .arg(clock_.NowDate() + 1));
+        AddUsers(session_);
         TheLocalSettings().mail.method = 1;
         TheLocalSettings().engineSortsLongTexts = true;
     }
 
     // Whether the fixture's own SetUp stopped the test.
     bool Stopped() const { return IsSkipped() || HasFatalFailure(); }
+
+    // Anna and Tom, and a compaction just now, so that no open asks about one.
+    void AddUsers(db::Session& session) {
+        ASSERT_EQ(session.Execute("INSERT INTO stakeholder (stakeholder_id, email, displayname, "
+                                  "loginname, sys_sortorder, sys_readonly) VALUES "
+                                  "(1001, 'anna@team', 'Anna Berg', 'anna', 1, 0), "
+                                  "(1002, 'tom@team', 'Tom Kruse', 'tom', 2, 0)"),
+                  hr::Ok);
+        ASSERT_EQ(session.Execute("INSERT INTO SystemSettings (BackupsToKeep, "
+                                  "SizeAfterLastCompress, DateOfLastCompress, CompressEveryNDays, "
+                                  "CompressGrowthFactor) VALUES (5, 0, ?, 7, 0)",
+                                  {clock_.NowDate() + 1}),
+                  hr::Ok);
+    }
 
     void Execute(const QString& sql) {
         ASSERT_EQ(session_.Execute(sql), hr::Ok) << sql.toStdString();
@@ -162,15 +168,20 @@ protected:
     // Adds a defect and returns its id.
     qint32 AddDefect(const QString& subject, qint32 to = kAnna, qint32 from = kTom,
                      qint32 status = kNew, double lastread = 0) {
+        return AddDefectTo(session_, subject, to, from, status, lastread);
+    }
+    // The same in another database, a server's too.
+    qint32 AddDefectTo(db::Session& session, const QString& subject, qint32 to = kAnna,
+                       qint32 from = kTom, qint32 status = kNew, double lastread = 0) {
         const double now = clock_.NowDate();
-        EXPECT_EQ(session_.Execute("INSERT INTO defectlist (statusid, priorityid, severityid, "
-                                   "subject, description, componentid, toid, fromid, foundbuild, "
-                                   "fixedbuild, opened, modified, closed, lastread) VALUES "
-                                   "(?, 1, 1, ?, 'text', 1, ?, ?, 0, 0, ?, ?, 0, ?)",
-                                   {status, subject, to, from, now, now, lastread}),
+        EXPECT_EQ(session.Execute("INSERT INTO defectlist (statusid, priorityid, severityid, "
+                                  "subject, description, componentid, toid, fromid, foundbuild, "
+                                  "fixedbuild, opened, modified, closed, lastread) VALUES "
+                                  "(?, 1, 1, ?, 'text', 1, ?, ?, 0, 0, ?, ?, 0, ?)",
+                                  {status, subject, to, from, now, now, lastread}),
                   hr::Ok);
         qint32 id = 0;
-        EXPECT_EQ(session_.LastInsertId(id), hr::Ok);
+        EXPECT_EQ(session.LastInsertId(id), hr::Ok);
         return id;
     }
 
@@ -182,9 +193,14 @@ protected:
     // Opens the file and logs in by name, with the list and the form attached.
     std::unique_ptr<CDefectDoc> OpenAs(const QString& login, FakeFrame& frame, FakeForm& form,
                                        FakeListHeader& header) {
+        return OpenAt(path_, login, frame, form, header);
+    }
+    // The same at another database, a server's too (whose users AddUsers made).
+    std::unique_ptr<CDefectDoc> OpenAt(const QString& database, const QString& login,
+                                       FakeFrame& frame, FakeForm& form, FakeListHeader& header) {
         auto document = MakeDocument(frame);
         document->SetAutoLoginName(login);
-        EXPECT_TRUE(document->OpenDatabase(path_));
+        EXPECT_TRUE(document->OpenDatabase(database));
         document->AttachListView(&header);
         document->AttachForm(&form);
         document->RefreshList();

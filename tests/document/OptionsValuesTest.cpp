@@ -3,6 +3,10 @@
 #include "base/Check.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
+#include "document/AttachmentFolder.h"
+#include "storage/AttachmentRoots.h"
+#include "storage/MaintenanceFiles.h"
+#include "support/EngineDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +32,9 @@ protected:
     FakeListHeader header_;
 };
 using OptionsValuesTest = test::OnEachEngine<OptionsValuesFixture>;
+// What a file shows of its attachment folder, and a server's folder tested from a file
+// fixture that makes its own server database.
+using OptionsValuesFileTest = test::OnFileOnly<OptionsValuesFixture>;
 
 TEST(MailMethodTest, StoredMethodsSelectTheirButtonAndOkStoresItsValue) {
     struct Case {
@@ -309,6 +316,120 @@ TEST_P(OptionsValuesTest, AnotherWorkstationsCompactionRecordAndEditsBeforeOpeni
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OptionsValuesTest, test::BothEngines(), test::EngineName);
+
+TEST_F(OptionsValuesFileTest, AFileShowsItsFolderBesideItAndKeepsNoneAsASetting) {
+    auto document = Open();
+    OptionsValues values = *LoadOptions(*document, TheLocalSettings());
+    EXPECT_FALSE(values.serverDatabase);
+    EXPECT_EQ(values.fileAttachmentRoot, folder_.Path(QStringLiteral("team.attach")));
+    EXPECT_EQ(values.shared.attachmentRoot, QString());
+
+    // Whatever a page might hand over, a file's folder stays beside it.
+    values.shared.attachmentRoot = folder_.Path(QString());
+    values.workstationAttachmentRoot = folder_.Path(QString());
+    ASSERT_EQ(ApplyOptions(*document, TheLocalSettings(), values, [](bool) {}).Value(), hr::Ok);
+    EXPECT_TRUE(TheLocalSettings().attachmentRoots.isEmpty());
+    EXPECT_EQ(AttachmentRootPath(path_), folder_.Path(QStringLiteral("team.attach")));
+}
+
+TEST(AttachmentFolderCheckTest, AnEnteredFolderMustExistHereWithItsFullPath) {
+    test::TestFolder folder;
+    const QString existing = folder.Path(QStringLiteral("share"));
+    ASSERT_TRUE(QDir().mkpath(existing));
+    const QString missing = folder.Path(QStringLiteral("gone"));
+    folder.WriteFile(QStringLiteral("file.txt"), "x");
+    struct Case {
+        const char* name;
+        QString entered;
+        QString before;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"none", "", existing, true},
+        {"an existing folder", existing, "", true},
+        {"a missing folder", missing, "", false},
+        {"a relative name, even of a folder that exists", "share", "", false},
+        {"a file is no folder", folder.Path(QStringLiteral("file.txt")), "", false},
+        {"unchanged, though missing here: another workstation's share", missing, missing, true},
+    };
+    for (const Case& c : cases) {
+        ScriptedPrompt prompt;
+        if (!c.passes)
+            prompt.AnswerMessage(answer::Ok);
+        EXPECT_EQ(CheckAttachmentFolder(c.entered, c.before), c.passes) << c.name;
+        EXPECT_EQ(prompt.MessageTexts().size(), c.passes ? 0 : 1) << c.name;
+        if (!c.passes && !prompt.MessageTexts().isEmpty()) {
+            EXPECT_TRUE(prompt.MessageTexts().front().contains(c.entered)) << c.name;
+        }
+    }
+}
+
+// On a server database the folder is a setting: this workstation's comes before the
+// database's, and the defects' folders follow at once; a document that opens the database
+// finds the folder again.
+TEST_F(OptionsValuesFileTest, OnAServerTheWorkstationsFolderComesBeforeTheDatabases) {
+    if (!test::ServerDatabase::Available())
+        GTEST_SKIP() << "no test server: run the tests through tools/test.sh";
+    test::ServerDatabase server;
+    {
+        db::Session session;
+        ASSERT_EQ(session.Open(server.Address()), hr::Ok);
+        AddUsers(session);
+    }
+    const QString address = server.Address();
+    const struct Forget {
+        QString address;
+        ~Forget() { SetServerAttachmentRoot(address, QString()); }
+    } forget{address};
+    const QString shared = folder_.Path(QStringLiteral("share"));
+    const QString own = folder_.Path(QStringLiteral("mnt"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(QDir().mkpath(own));
+
+    auto document = OpenAt(address, QStringLiteral("anna"), frame_, form_, header_);
+    ASSERT_TRUE(document->IsLoggedIn());
+    OptionsValues values = *LoadOptions(*document, TheLocalSettings());
+    EXPECT_TRUE(values.serverDatabase);
+    EXPECT_EQ(values.fileAttachmentRoot, QString());
+    EXPECT_EQ(AttachmentRootPath(address), QString()) << "a new server database has none";
+
+    struct Step {
+        const char* name;
+        QString database;
+        QString workstation;
+        QString inForce;
+    };
+    const Step steps[] = {
+        {"the database's alone", shared, "", shared},
+        {"the workstation's before the database's", shared, own, own},
+        {"the workstation's alone", "", own, own},
+        {"neither", "", "", ""},
+        {"the database's again", shared, "", shared},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        values.shared.attachmentRoot = step.database;
+        values.workstationAttachmentRoot = step.workstation;
+        ASSERT_EQ(ApplyOptions(*document, TheLocalSettings(), values, [](bool) {}).Value(), hr::Ok);
+        EXPECT_EQ(AttachmentRootPath(address), step.inForce);
+        if (step.inForce.isEmpty()) {
+            EXPECT_ANY_THROW(DefectAttachmentFolder(address, 7, true));
+        } else {
+            EXPECT_EQ(DefectAttachmentFolder(address, 7, true),
+                      step.inForce + QStringLiteral("/0000000007"));
+        }
+        EXPECT_EQ(LoadOptions(*document, TheLocalSettings()), values) << "stored as applied";
+    }
+
+    // Another start of the program: the folder is found when the database opens.
+    document.reset();
+    SetServerAttachmentRoot(address, QString());
+    FakeFrame frame;
+    FakeForm form;
+    FakeListHeader header;
+    auto reopened = OpenAt(address, QStringLiteral("anna"), frame, form, header);
+    EXPECT_EQ(AttachmentRootPath(address), shared);
+}
 
 } // namespace
 } // namespace quil::test

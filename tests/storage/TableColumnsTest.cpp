@@ -98,8 +98,12 @@ TEST(ServerTableColumnsTest, EveryTableShowsTheColumnsOfANewFile) {
         std::vector<TableColumn> serverColumns;
         ASSERT_EQ(ReadTableColumns(fileSession, table, fileColumns), hr::Ok) << table;
         ASSERT_EQ(ReadTableColumns(serverSession, table, serverColumns), hr::Ok) << table;
-        // The server's names are the file's in lower case.
-        EXPECT_EQ(Describe(serverColumns), Describe(fileColumns).toLower()) << table;
+        // The server's names are the file's in lower case; its settings row also holds the
+        // attachment folder, which a file keeps beside itself instead.
+        QString expected = Describe(fileColumns).toLower();
+        if (QLatin1String(table) == QLatin1String("systemsettings"))
+            expected += QStringLiteral(" attachmentroot:2:0:w");
+        EXPECT_EQ(Describe(serverColumns), expected) << table;
     }
 }
 

@@ -15,12 +15,18 @@
 namespace quil::test {
 namespace {
 
-// Named after the server schema's text, so a changed schema gets a template of its own.
+// The template is named after the schema it was made from, so that a server that outlives a
+// change of the schema (one shared by several builds) never hands out databases of the old one.
 QString TemplateName() {
-    QFile schema(QStringLiteral(":/sql/server.sql"));
-    EXPECT_TRUE(schema.open(QIODevice::ReadOnly));
-    const QByteArray hash = QCryptographicHash::hash(schema.readAll(), QCryptographicHash::Sha1);
-    return QStringLiteral("quillon_template_") + QString::fromLatin1(hash.toHex().left(12));
+    static const QString name = [] {
+        QFile script(QStringLiteral(":/sql/server.sql"));
+        const QByteArray schema =
+            script.open(QIODevice::ReadOnly) ? script.readAll() : QByteArray();
+        return QStringLiteral("quillon_template_") +
+               QString::fromLatin1(
+                   QCryptographicHash::hash(schema, QCryptographicHash::Sha1).toHex().left(12));
+    }();
+    return name;
 }
 
 QString Environment(const char* name) {
@@ -36,11 +42,10 @@ void OnServer(const QString& sql) {
     ASSERT_EQ(server.Execute(sql, {}), hr::Ok) << sql.toStdString();
 }
 
-// The template is made once per server, by whichever test process comes first; the others
-// wait on the advisory lock and find it made.
+// The template is made once per server and schema, by whichever test process comes first; the
+// others wait on the advisory lock and find it made.
 void EnsureTemplate() {
     static bool made = false;
-    static const QString kTemplate = TemplateName();
     if (made)
         return;
     db::ServerConnection server;
@@ -51,13 +56,13 @@ void EnsureTemplate() {
     std::unique_ptr<db::Cursor> exists;
     ASSERT_EQ(
         server.OpenCursor(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"),
-                          {kTemplate}, false, exists),
+                          {TemplateName()}, false, exists),
         hr::Ok);
     ASSERT_EQ(exists->MoveNext(), hr::Ok);
     const bool found = exists->Integer(0) > 0;
     exists.reset();
     if (!found) {
-        const QString building = kTemplate + QStringLiteral("_building");
+        const QString building = TemplateName() + QStringLiteral("_building");
         ASSERT_EQ(server.Execute(QStringLiteral("DROP DATABASE IF EXISTS ") + building, {}),
                   hr::Ok);
         ASSERT_EQ(server.Execute(QStringLiteral("CREATE DATABASE ") + building, {}), hr::Ok);
@@ -66,7 +71,7 @@ void EnsureTemplate() {
         ASSERT_TRUE(CreateServerDatabase(ServerDatabase::AddressOf(building), SelectWorkflow));
         ASSERT_EQ(
             server.Execute(
-                QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, kTemplate), {}),
+                QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, TemplateName()), {}),
             hr::Ok);
     }
     ASSERT_EQ(server.Execute(QStringLiteral("SELECT pg_advisory_unlock(4711)"), {}), hr::Ok);

@@ -1,5 +1,7 @@
 #include "document/AttachmentFolder.h"
 #include "document/DocumentFixture.h"
+#include "storage/AttachmentRoots.h"
+#include "support/EngineDatabase.h"
 #include "ui/defect/AttachementsDialog.h"
 
 #include <QAction>
@@ -7,6 +9,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QImage>
 #include <QLabel>
@@ -93,6 +96,57 @@ TEST_F(AttachmentsPageTest, WithoutADefectNothingCanBeAddedOrCreated) {
     EXPECT_FALSE(page.findChild<QPushButton*>("add")->isEnabled());
     EXPECT_FALSE(page.findChild<QPushButton*>("create")->isVisible());
     EXPECT_FALSE(page.findChild<QTreeView*>("folderView")->isVisible());
+}
+
+// A server database keeps no folder beside it: until one is set the page says where to set it
+// and offers nothing; once set, the page offers Create as for a file.
+TEST_F(AttachmentsPageTest, AServerDatabaseWithoutAFolderSaysWhereToSetOne) {
+    if (!test::ServerDatabase::Available())
+        GTEST_SKIP() << "no test server: run the tests through tools/test.sh";
+    test::ServerDatabase server;
+    qint32 id = 0;
+    {
+        db::Session session;
+        ASSERT_EQ(session.Open(server.Address()), hr::Ok);
+        AddUsers(session);
+        id = AddDefectTo(session, QStringLiteral("Crash on the server"));
+    }
+    const struct Forget {
+        QString address;
+        ~Forget() { SetServerAttachmentRoot(address, QString()); }
+    } forget{server.Address()};
+    test::FakeFrame frame;
+    test::FakeForm form;
+    test::FakeListHeader header;
+    auto doc = OpenAt(server.Address(), QStringLiteral("anna"), frame, form, header);
+    doc->GoToDefect(id);
+    ASSERT_TRUE(doc->IsRecordLoaded());
+    CAttachementsDialog page(*doc);
+    page.resize(520, 260);
+    page.show();
+    page.LoadPage();
+
+    auto* noFolder = page.findChild<QLabel*>("noFolderHint");
+    ASSERT_NE(noFolder, nullptr);
+    EXPECT_TRUE(noFolder->isVisible());
+    EXPECT_EQ(noFolder->text(),
+              QStringLiteral("No attachment folder is set for this server database. Set one in "
+                             "Options on the Global page (for everybody) or on the Other page "
+                             "(for this workstation)."));
+    EXPECT_FALSE(page.findChild<QPushButton*>("create")->isVisible());
+    EXPECT_FALSE(page.findChild<QLabel*>("createHint")->isVisible());
+    EXPECT_FALSE(page.findChild<QPushButton*>("add")->isEnabled());
+    EXPECT_FALSE(page.findChild<QTreeView*>("folderView")->isVisible());
+
+    const QString share = folder_.Path(QStringLiteral("share"));
+    ASSERT_TRUE(QDir().mkpath(share));
+    doc->SetWorkstationAttachmentRoot(share);
+    page.LoadPage();
+    EXPECT_FALSE(noFolder->isVisible());
+    EXPECT_TRUE(page.findChild<QPushButton*>("add")->isEnabled());
+    QTest::mouseClick(page.findChild<QPushButton*>("create"), Qt::LeftButton);
+    EXPECT_TRUE(QFileInfo(share + QStringLiteral("/%1").arg(id, 10, 10, QChar(u'0'))).isDir());
+    EXPECT_TRUE(page.findChild<QTreeView*>("folderView")->isVisible());
 }
 
 TEST_F(AttachmentsPageTest, CreateMakesTheFolderAndShowsIt) {

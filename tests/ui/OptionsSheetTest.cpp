@@ -2,6 +2,7 @@
 #include "base/CommandIds.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
+#include "storage/MaintenanceFiles.h"
 #include "ui/MainFrameFixture.h"
 #include "ui/ModalDriver.h"
 #include "ui/dialogs/HotkeyEdit.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,6 +190,76 @@ TEST_F(OptionsSheetTest, AStoredMailMethodWithoutAButtonKeepsTheSheetClosed) {
     EXPECT_FALSE(shown);
     EXPECT_EQ(prompt_.MessageTexts().last(), "invalid mail method value");
     EXPECT_TRUE(frame_->isVisible()) << "the program goes on";
+}
+
+// A file database keeps its attachments beside itself: the Global page shows that folder and
+// lets nobody change it, and the workstation's folder is for server databases only.
+TEST_F(OptionsSheetTest, AFileShowsItsAttachmentFolderWithoutLettingItBeChanged) {
+    OpenFrame();
+    RunOptions([&](COptionsSheet* sheet) {
+        auto* shared = Child<QLineEdit>(sheet, "attachmentRoot");
+        EXPECT_FALSE(shared->isEnabled());
+        EXPECT_EQ(shared->text(),
+                  QDir::toNativeSeparators(AttachmentRootPath(doc_->DatabasePath())));
+        EXPECT_FALSE(Child<QPushButton>(sheet, "browseAttachmentRoot")->isEnabled());
+        EXPECT_FALSE(Child<QLineEdit>(sheet, "workstationAttachmentRoot")->isEnabled());
+        EXPECT_FALSE(Child<QPushButton>(sheet, "browseWorkstationAttachmentRoot")->isEnabled());
+        ClickOk(sheet);
+        EXPECT_FALSE(sheet->isVisible());
+    });
+    EXPECT_TRUE(TheLocalSettings().attachmentRoots.isEmpty());
+}
+
+// For a server database both folders are fields; a folder entered must exist, and a refused one
+// brings its page up with the focus on it.
+TEST_F(OptionsSheetTest, AServerDatabasesFoldersMustExistWhenEntered) {
+    const QString share = folder_.Path(QStringLiteral("share"));
+    const QString own = folder_.Path(QStringLiteral("mnt"));
+    ASSERT_TRUE(QDir().mkpath(share));
+    ASSERT_TRUE(QDir().mkpath(own));
+    const QString missing = folder_.Path(QStringLiteral("not-mounted"));
+    OptionsValues values;
+    values.serverDatabase = true;
+    values.shared.attachmentRoot = missing; // another workstation's share: it passes unchanged
+    COptionsSheet sheet(values);
+    sheet.show();
+    auto* pages = Child<QTabWidget>(&sheet, "pages");
+    auto* shared = Child<QLineEdit>(&sheet, "attachmentRoot");
+    auto* workstation = Child<QLineEdit>(&sheet, "workstationAttachmentRoot");
+    EXPECT_TRUE(shared->isEnabled());
+    EXPECT_EQ(shared->text(), missing);
+    EXPECT_TRUE(workstation->isEnabled());
+    EXPECT_EQ(workstation->text(), QString());
+
+    struct Case {
+        const char* name;
+        QLineEdit* field;
+        int page;
+    };
+    for (const Case& c :
+         {Case{"the workstation's", workstation, 1}, Case{"everybody's", shared, 2}}) {
+        SCOPED_TRACE(c.name);
+        pages->setCurrentIndex(0);
+        c.field->setText(folder_.Path(QStringLiteral("gone")));
+        prompt_.AnswerMessage(answer::Ok);
+        ClickOk(&sheet);
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_EQ(pages->currentIndex(), c.page) << "OK brings the refused page up";
+        EXPECT_EQ(sheet.focusWidget(), c.field);
+        EXPECT_TRUE(prompt_.MessageTexts().last().contains(folder_.Path(QStringLiteral("gone"))));
+        c.field->clear();
+    }
+    // Chosen through the browse buttons, the folders exist.
+    prompt_.AnswerFile(own);
+    Child<QPushButton>(&sheet, "browseWorkstationAttachmentRoot")->click();
+    EXPECT_EQ(workstation->text(), own);
+    prompt_.AnswerFile(share);
+    Child<QPushButton>(&sheet, "browseAttachmentRoot")->click();
+    EXPECT_EQ(shared->text(), share);
+    ClickOk(&sheet);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(sheet.Values().shared.attachmentRoot, share);
+    EXPECT_EQ(sheet.Values().workstationAttachmentRoot, own);
 }
 
 } // namespace

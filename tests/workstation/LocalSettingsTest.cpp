@@ -328,6 +328,30 @@ TEST_F(LocalSettingsTest, AServerAddressIsRememberedWithoutItsPassword) {
     EXPECT_FALSE(file.readAll().contains("s3cret"));
 }
 
+// This workstation's attachment folder of a server database is kept by the address as shown,
+// found again with or without the password, and cleared by an empty folder.
+TEST_F(LocalSettingsTest, AWorkstationsAttachmentFolderComesBackForItsDatabaseOnly) {
+    const QString withPassword = QStringLiteral("postgresql://anna:s3cret@db/team");
+    const QString shown = QStringLiteral("postgresql://anna@db/team");
+    const QString other = QStringLiteral("postgresql://anna@db/other");
+    LocalSettings settings;
+    SetWorkstationAttachmentRoot(settings, withPassword, QStringLiteral("/mnt/old"));
+    SetWorkstationAttachmentRoot(settings, withPassword, QStringLiteral("/mnt/team"));
+    SetWorkstationAttachmentRoot(settings, other, QStringLiteral("/mnt/other"));
+    SetWorkstationAttachmentRoot(settings, other, QString());
+    Save(settings);
+
+    LocalSettings loaded;
+    Load(loaded);
+    EXPECT_EQ(WorkstationAttachmentRoot(loaded, shown), QStringLiteral("/mnt/team"));
+    EXPECT_EQ(WorkstationAttachmentRoot(loaded, withPassword), QStringLiteral("/mnt/team"));
+    EXPECT_EQ(WorkstationAttachmentRoot(loaded, other), QString()) << "an empty folder removes it";
+    EXPECT_EQ(loaded.attachmentRoots.size(), 1) << "one folder per database";
+    QFile file(StorePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("s3cret"));
+}
+
 TEST_F(LocalSettingsTest, EachDatabaseKeepsOnlyItsLatestUserAndFewDatabasesAreKept) {
     LocalSettings settings;
     RememberOpenedDatabase(settings, "/srv/a.quil", "tom");

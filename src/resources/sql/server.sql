@@ -152,7 +152,9 @@ CREATE TABLE systemsettings (
     compressgrowthfactor integer,
     email_template text,
     compressiontool text,
-    sendmailtool text
+    sendmailtool text,
+    -- The folder of the defects' attachment folders, which a file keeps beside itself.
+    attachmentroot text
 );
 
 -- A column name that several joined tables share is given as "alias.column". TO and FROM

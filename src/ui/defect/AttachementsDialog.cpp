@@ -104,6 +104,12 @@ CAttachementsDialog::CAttachementsDialog(CDefectDoc& doc, QWidget* parent)
     createHint_ = new QLabel(tr("Click 'Create' to create a folder for attachments."), this);
     createHint_->setObjectName(QStringLiteral("createHint"));
     createHint_->hide();
+    noFolderHint_ = new QLabel(
+        tr("No attachment folder is set for this server database. Set one in Options on the "
+           "Global page (for everybody) or on the Other page (for this workstation)."),
+        this);
+    noFolderHint_->setObjectName(QStringLiteral("noFolderHint"));
+    noFolderHint_->hide();
 
     folderModel_ = new AttachmentFolderModel(
         [this](const QModelIndex& index, const QString& name) { return RenameItem(index, name); },
@@ -129,13 +135,16 @@ CAttachementsDialog::CAttachementsDialog(CDefectDoc& doc, QWidget* parent)
     buttons->addWidget(create_);
     buttons->addWidget(pasteImage_);
     buttons->addStretch(1);
-    // The hint stands where the folder view would be; one of the two fills the page.
-    createHint_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    createHint_->setWordWrap(true);
+    // The hints stand where the folder view would be; one of the three fills the page.
+    for (QLabel* hint : {createHint_, noFolderHint_}) {
+        hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        hint->setWordWrap(true);
+    }
     auto* page = new QVBoxLayout(this);
     page->addLayout(buttons);
     page->addWidget(folderView_, 1);
     page->addWidget(createHint_, 1);
+    page->addWidget(noFolderHint_, 1);
 
     connect(add_, &QPushButton::clicked, this, [this] { RunAndReload([this] { OnAdd(); }); });
     connect(create_, &QPushButton::clicked, this, [this] { RunAndReload([this] { OnCreate(); }); });
@@ -151,13 +160,15 @@ CAttachementsDialog::CAttachementsDialog(CDefectDoc& doc, QWidget* parent)
 
 bool CAttachementsDialog::HasDefect() const {
     // Without a defect there is no folder to show, and none may be made beside no database or
-    // beside a server's address.
+    // for a server database whose folder is not set.
     return doc_.IsRecordLoaded() && !doc_.DatabasePath().isEmpty() &&
-           !IsServerAddress(doc_.DatabasePath());
+           HasAttachmentRoot(doc_.DatabasePath());
 }
 
 void CAttachementsDialog::LoadPage() {
     const bool hasDefect = HasDefect();
+    noFolderHint_->setVisible(doc_.IsRecordLoaded() && IsServerAddress(doc_.DatabasePath()) &&
+                              !hasDefect);
     const QString folder =
         hasDefect ? DefectAttachmentFolder(doc_.DatabasePath(), doc_.Record().Defect_ID, false)
                   : QString();

@@ -21,7 +21,8 @@ class CAttachementsDialog : public QWidget {
     Q_OBJECT
 public:
     explicit CAttachementsDialog(CDefectDoc& doc, QWidget* parent = nullptr);
-    // Shows the current defect's folder, or "Create" and the hint when it has none.
+    // Shows the current defect's folder, or "Create" and the hint when it has none, or where to
+    // set the folder of a server database that has none.
     void LoadPage();
     // The picture on the clipboard as a new file in the folder: the frame's Paste command on
     // this page, and the "Paste image" button.
@@ -58,6 +59,8 @@ private:
     QPushButton* create_ = nullptr;
     QPushButton* pasteImage_ = nullptr;
     QLabel* createHint_ = nullptr;
+    // Where to set the folder, for a server database that has none.
+    QLabel* noFolderHint_ = nullptr;
     QFileSystemModel* folderModel_ = nullptr;
     QTreeView* folderView_ = nullptr;
     QAction* open_ = nullptr;

@@ -3,6 +3,7 @@
 #include "base/UserPrompt.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -129,10 +130,32 @@ CGlobalOptionsPage::CGlobalOptionsPage(QWidget* parent) : QWidget(parent) {
     mailLayout->setColumnStretch(1, 1);
     mailLayout->setRowStretch(0, 1);
 
+    attachmentRoot_ = new QLineEdit;
+    attachmentRoot_->setObjectName(QStringLiteral("attachmentRoot"));
+    attachmentRoot_->setMaxLength(SystemSettings::kFolderBuffer - 1);
+    browseAttachmentRoot_ = new QPushButton(QStringLiteral("..."));
+    browseAttachmentRoot_->setObjectName(QStringLiteral("browseAttachmentRoot"));
+    browseAttachmentRoot_->setAutoDefault(false);
+    browseAttachmentRoot_->setFixedWidth(browseAttachmentRoot_->sizeHint().height() * 3 / 2);
+    connect(browseAttachmentRoot_, &QPushButton::clicked, this,
+            &CGlobalOptionsPage::BrowseAttachmentRoot);
+    attachmentNote_ = Wrapped(QString());
+    attachmentNote_->setObjectName(QStringLiteral("attachmentNote"));
+    auto* attachments = new QGroupBox(QStringLiteral("attachments"));
+    auto* attachmentsLayout = new QGridLayout(attachments);
+    auto* attachmentLabel = new QLabel(QStringLiteral("Attachment folder (server databases):"));
+    attachmentLabel->setBuddy(attachmentRoot_);
+    attachmentsLayout->addWidget(attachmentLabel, 0, 0, 1, 2);
+    attachmentsLayout->addWidget(attachmentRoot_, 1, 0);
+    attachmentsLayout->addWidget(browseAttachmentRoot_, 1, 1);
+    attachmentsLayout->addWidget(attachmentNote_, 2, 0, 1, 2);
+    attachmentsLayout->setColumnStretch(0, 1);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Wrapped(QStringLiteral("These settings are global and affect all users.")));
     layout->addWidget(compaction);
     layout->addWidget(mail, 1);
+    layout->addWidget(attachments);
 }
 
 void CGlobalOptionsPage::Fill(const OptionsValues& values) {
@@ -142,6 +165,19 @@ void CGlobalOptionsPage::Fill(const OptionsValues& values) {
     emailTemplate_->setPlainText(values.shared.email_template);
     sendmailTool_->setText(values.shared.sendmailTool);
     compressionTool_->setText(values.shared.compressionTool);
+    serverDatabase_ = values.serverDatabase;
+    attachmentRoot_->setEnabled(serverDatabase_);
+    browseAttachmentRoot_->setEnabled(serverDatabase_);
+    if (serverDatabase_) {
+        attachmentRoot_->setText(values.shared.attachmentRoot);
+        attachmentNote_->setText(
+            QStringLiteral("Every workstation must reach it under this path (a mounted share); "
+                           "one that reaches it elsewhere sets its own on the Other page."));
+    } else {
+        attachmentRoot_->setText(QDir::toNativeSeparators(values.fileAttachmentRoot));
+        attachmentNote_->setText(
+            QStringLiteral("A database file keeps the attachments in this folder beside itself."));
+    }
 }
 
 SharedOptions CGlobalOptionsPage::Fields() const {
@@ -152,6 +188,9 @@ SharedOptions CGlobalOptionsPage::Fields() const {
     fields.email_template = emailTemplate_->toPlainText();
     fields.sendmailTool = sendmailTool_->text();
     fields.compressionTool = compressionTool_->text();
+    // A file's folder is only shown: it is no setting.
+    if (serverDatabase_)
+        fields.attachmentRoot = attachmentRoot_->text().trimmed();
     return fields;
 }
 
@@ -180,8 +219,23 @@ bool CGlobalOptionsPage::Take(OptionsValues& values, const std::function<void()>
         }
         return false;
     }
+    if (!CheckAttachmentFolder(fields.attachmentRoot, values.shared.attachmentRoot)) {
+        if (show)
+            show();
+        attachmentRoot_->setFocus();
+        attachmentRoot_->selectAll();
+        return false;
+    }
     values.shared = fields;
     return true;
+}
+
+void CGlobalOptionsPage::BrowseAttachmentRoot() {
+    FileChoice choice;
+    choice.mode = FileChoice::Mode::Folder;
+    choice.initialName = attachmentRoot_->text();
+    if (const std::optional<QString> folder = Prompt().ChooseFile(choice))
+        attachmentRoot_->setText(*folder);
 }
 
 void CGlobalOptionsPage::Browse(Tool tool) {

@@ -6,8 +6,10 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QSpinBox;
 
 namespace quil {
@@ -25,6 +27,7 @@ public:
 private:
     SharedOptions Fields() const;
     void Browse(Tool tool);
+    void BrowseAttachmentRoot();
 
     QSpinBox* compressEveryNDays_;
     QComboBox* compressGrowthFactor_;
@@ -32,6 +35,11 @@ private:
     QPlainTextEdit* emailTemplate_;
     QLineEdit* sendmailTool_;
     QLineEdit* compressionTool_;
+    QLineEdit* attachmentRoot_;
+    QPushButton* browseAttachmentRoot_;
+    QLabel* attachmentNote_;
+    // Only a server database keeps its attachment folder as a setting.
+    bool serverDatabase_ = false;
 };
 
 } // namespace quil

@@ -36,12 +36,16 @@ COptionsSheet::COptionsSheet(const OptionsValues& values, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
     layout->addWidget(buttons);
-    resize(560, 620);
+    // Room for the mail template and the attachment folder on the global page.
+    resize(560, 720);
 }
 
 void COptionsSheet::PageChanged(int index) {
-    // Leaving the global page takes its fields: a refused one keeps the page open.
-    if (pages_->widget(shownPage_) == global_ && index != shownPage_ && !global_->Take(values_)) {
+    // Leaving a page with checked fields takes them: a refused one keeps the page open.
+    QWidget* left = pages_->widget(shownPage_);
+    const bool refused = index != shownPage_ && ((left == global_ && !global_->Take(values_)) ||
+                                                 (left == other_ && !other_->Take(values_)));
+    if (refused) {
         const QSignalBlocker blocker(pages_);
         pages_->setCurrentIndex(shownPage_);
         return;
@@ -52,13 +56,14 @@ void COptionsSheet::PageChanged(int index) {
 void COptionsSheet::accept() {
     OptionsValues taken = values_;
     mail_->Take(taken);
-    other_->Take(taken);
-    const auto showGlobal = [this] {
-        const QSignalBlocker blocker(pages_);
-        pages_->setCurrentWidget(global_);
-        shownPage_ = pages_->currentIndex();
+    const auto show = [this](QWidget* page) {
+        return [this, page] {
+            const QSignalBlocker blocker(pages_);
+            pages_->setCurrentWidget(page);
+            shownPage_ = pages_->currentIndex();
+        };
     };
-    if (!global_->Take(taken, showGlobal))
+    if (!other_->Take(taken, show(other_)) || !global_->Take(taken, show(global_)))
         return;
     values_ = taken;
     QDialog::accept();

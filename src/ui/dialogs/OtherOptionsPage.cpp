@@ -1,11 +1,16 @@
 #include "OtherOptionsPage.h"
 
 #include "HotkeyEdit.h"
+#include "base/UserPrompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 
@@ -51,10 +56,35 @@ COtherOptionsPage::COtherOptionsPage(QWidget* parent) : QWidget(parent) {
     backgroundLayout->addRow(QStringLiteral("auto refresh list every"), autoRefreshList_);
     backgroundLayout->addRow(notifyOfChanges_);
 
+    attachmentRoot_ = new QLineEdit;
+    attachmentRoot_->setObjectName(QStringLiteral("workstationAttachmentRoot"));
+    attachmentRoot_->setMaxLength(SystemSettings::kFolderBuffer - 1);
+    browseAttachmentRoot_ = new QPushButton(QStringLiteral("..."));
+    browseAttachmentRoot_->setObjectName(QStringLiteral("browseWorkstationAttachmentRoot"));
+    browseAttachmentRoot_->setAutoDefault(false);
+    browseAttachmentRoot_->setFixedWidth(browseAttachmentRoot_->sizeHint().height() * 3 / 2);
+    connect(browseAttachmentRoot_, &QPushButton::clicked, this,
+            &COtherOptionsPage::BrowseAttachmentRoot);
+    auto* attachments = new QGroupBox(QStringLiteral("attachments"));
+    auto* attachmentsLayout = new QGridLayout(attachments);
+    auto* attachmentLabel = new QLabel(QStringLiteral("Attachment folder on this workstation:"));
+    attachmentLabel->setBuddy(attachmentRoot_);
+    attachmentsLayout->addWidget(attachmentLabel, 0, 0, 1, 2);
+    attachmentsLayout->addWidget(attachmentRoot_, 1, 0);
+    attachmentsLayout->addWidget(browseAttachmentRoot_, 1, 1);
+    auto* note = new QLabel(
+        QStringLiteral("For a server database only: where this workstation reaches the folder "
+                       "set on the Global page, when its share is mounted elsewhere here. Empty "
+                       "takes the Global page's folder."));
+    note->setWordWrap(true);
+    attachmentsLayout->addWidget(note, 2, 0, 1, 2);
+    attachmentsLayout->setColumnStretch(0, 1);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(hotkeyRow);
     layout->addWidget(systray_);
     layout->addWidget(background);
+    layout->addWidget(attachments);
     layout->addStretch();
 }
 
@@ -64,14 +94,36 @@ void COtherOptionsPage::Fill(const OptionsValues& values) {
     ShowMinutes(autoCloseDB_, values.autoCloseDB);
     ShowMinutes(autoRefreshList_, values.autoRefreshList);
     notifyOfChanges_->setChecked(values.notifyOfChanges);
+    attachmentRoot_->setText(values.workstationAttachmentRoot);
+    attachmentRoot_->setEnabled(values.serverDatabase);
+    browseAttachmentRoot_->setEnabled(values.serverDatabase);
 }
 
-void COtherOptionsPage::Take(OptionsValues& values) const {
+bool COtherOptionsPage::Take(OptionsValues& values, const std::function<void()>& show) {
+    const QString attachmentRoot =
+        values.serverDatabase ? attachmentRoot_->text().trimmed() : QString();
+    if (!CheckAttachmentFolder(attachmentRoot, values.workstationAttachmentRoot)) {
+        if (show)
+            show();
+        attachmentRoot_->setFocus();
+        attachmentRoot_->selectAll();
+        return false;
+    }
     values.hotkey = hotkey_->Value();
     values.systray = systray_->isChecked();
     values.autoCloseDB = autoCloseDB_->currentData().toInt();
     values.autoRefreshList = autoRefreshList_->currentData().toInt();
     values.notifyOfChanges = notifyOfChanges_->isChecked();
+    values.workstationAttachmentRoot = attachmentRoot;
+    return true;
+}
+
+void COtherOptionsPage::BrowseAttachmentRoot() {
+    FileChoice choice;
+    choice.mode = FileChoice::Mode::Folder;
+    choice.initialName = attachmentRoot_->text();
+    if (const std::optional<QString> folder = Prompt().ChooseFile(choice))
+        attachmentRoot_->setText(*folder);
 }
 
 } // namespace quil

@@ -213,6 +213,15 @@ int QtUserPrompt::RetryDialog(const RetryRequest& request) {
 
 std::optional<QString> QtUserPrompt::ChooseFile(const FileChoice& choice) {
     const DialogCursor cursor(*this);
+    if (choice.mode == FileChoice::Mode::Folder) {
+        ModalWindow<QFileDialog> dialog(
+            new QFileDialog(mainWindow_, QStringLiteral("Choose Folder"), choice.initialName));
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly, true);
+        if (dialog->exec() != QDialog::Accepted || !dialog || dialog->selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog->selectedFiles().first();
+    }
     const bool save = choice.mode == FileChoice::Mode::Save;
     QString suffix = choice.defaultSuffix;
     if (suffix.startsWith(QLatin1Char('.')))
