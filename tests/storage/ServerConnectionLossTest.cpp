@@ -39,8 +39,10 @@ protected:
     void CutOffEveryone(bool allowBack) {
         OnServer(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
                      .arg(database_->Name(), allowBack ? "true" : "false"));
+        // The timeout makes the server wait until each session has ended, so the next
+        // statement of the test meets a closed connection, not one about to close.
         if (!allowBack)
-            OnServer(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+            OnServer(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
                                     "WHERE datname = '%1'")
                          .arg(database_->Name()));
     }
