@@ -28,23 +28,16 @@ protected:
             GTEST_SKIP() << "no test server: run the tests through tools/test.sh";
         database_.emplace();
     }
-    // What an administrator does on the server: statements on its maintenance database.
-    void OnServer(const QString& sql) {
-        db::ServerConnection server;
-        ASSERT_EQ(server.Open(ServerDatabase::AddressOf(QStringLiteral("postgres")),
-                              db::ServerConnection::Presence::None),
-                  hr::Ok);
-        ASSERT_EQ(server.Execute(sql, {}), hr::Ok) << sql.toStdString();
-    }
     void CutOffEveryone(bool allowBack) {
-        OnServer(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
-                     .arg(database_->Name(), allowBack ? "true" : "false"));
+        ServerDatabase::OnServer(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+                                     .arg(database_->Name(), allowBack ? "true" : "false"));
         // The timeout makes the server wait until each session has ended, so the next
         // statement of the test meets a closed connection, not one about to close.
         if (!allowBack)
-            OnServer(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
-                                    "WHERE datname = '%1'")
-                         .arg(database_->Name()));
+            ServerDatabase::OnServer(
+                QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                               "WHERE datname = '%1'")
+                    .arg(database_->Name()));
     }
 
     std::optional<ServerDatabase> database_;

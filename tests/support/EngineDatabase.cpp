@@ -33,15 +33,6 @@ QString Environment(const char* name) {
     return QString::fromLocal8Bit(qgetenv(name));
 }
 
-// Runs a statement of the tests' own on the server's maintenance database.
-void OnServer(const QString& sql) {
-    db::ServerConnection server;
-    ASSERT_EQ(server.Open(ServerDatabase::AddressOf(QStringLiteral("postgres")),
-                          db::ServerConnection::Presence::None),
-              hr::Ok);
-    ASSERT_EQ(server.Execute(sql, {}), hr::Ok) << sql.toStdString();
-}
-
 // The template is made once per server and schema, by whichever test process comes first; the
 // others wait on the advisory lock and find it made.
 void EnsureTemplate() {
@@ -82,6 +73,14 @@ void EnsureTemplate() {
 
 std::string EngineName(const ::testing::TestParamInfo<Engine>& info) {
     return info.param == Engine::File ? "File" : "Server";
+}
+
+void ServerDatabase::OnServer(const QString& sql) {
+    db::ServerConnection server;
+    ASSERT_EQ(
+        server.Open(AddressOf(QStringLiteral("postgres")), db::ServerConnection::Presence::None),
+        hr::Ok);
+    ASSERT_EQ(server.Execute(sql, {}), hr::Ok) << sql.toStdString();
 }
 
 bool ServerDatabase::Available() {

@@ -81,6 +81,8 @@ public:
     const QString& Name() const { return name_; }
     // The address of another database on the same server.
     static QString AddressOf(const QString& name);
+    // Runs a statement as the server's administrator would, on its maintenance database.
+    static void OnServer(const QString& sql);
 
 private:
     QString name_;
