@@ -153,6 +153,9 @@ void CurrentDefect::ApplySaveRules(DefectRecord& record) const {
 }
 
 bool CurrentDefect::StoreEdits(const DefectRecord& edited, bool ask) {
+    // Asked for again so that a server that went away is reached again, with the retry
+    // dialog, before the row is written; the rowset writes through the same session.
+    connection_.GetConnection();
     DefectRecord written = edited;
     ApplySaveRules(written);
     HRESULT result = rows_.SetData(DefectRowToWrite(written));

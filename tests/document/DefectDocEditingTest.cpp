@@ -31,6 +31,20 @@ using DefectDocEditingTest = test::OnEachEngine<DefectDocEditingFixture>;
 // File only: the attachment folders beside the database file, and an SQLite trigger that
 // refuses every insert.
 using DefectDocEditingFileTest = test::OnFileOnly<DefectDocEditingFixture>;
+// Server only: a server that goes away and comes back.
+class DefectDocEditingServerTest : public DefectDocEditingFixture {
+protected:
+    Engine TheEngine() const override { return Engine::Server; }
+    void AllowConnections(const QString& database, bool allow) {
+        ServerDatabase::OnServer(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+                                     .arg(database, allow ? "true" : "false"));
+        // The timeout waits until each session has ended.
+        if (!allow)
+            ServerDatabase::OnServer(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) "
+                                                    "FROM pg_stat_activity WHERE datname = '%1'")
+                                         .arg(database));
+    }
+};
 
 TEST_P(DefectDocEditingTest, TheFirstSaveWritesTheFirstHistoryEntryAndTheReadMarkRule) {
     const qint32 mine = AddDefect("mine", kAnna, kTom, kNew, 46000);
@@ -488,6 +502,30 @@ TEST_P(DefectDocEditingTest, UndoRereadsTheDefect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DefectDocEditingTest, test::BothEngines(), test::EngineName);
+
+// The server restarts while a defect is edited: the save fails and keeps the edits; the
+// next save waits in the retry dialog until the server is back, and then goes through with
+// the optimistic check intact.
+TEST_F(DefectDocEditingServerTest, AServerThatWentAwayKeepsTheEditsUntilItIsBack) {
+    const qint32 defect = AddDefect("before");
+    const QString database = Query(QStringLiteral("SELECT current_database()")).first();
+    auto anna = OpenAs("anna", frame_, form_, header_);
+    anna->GoToDefect(defect);
+    form_.Edit([](DefectRecord& r) { r.Subject = "mine"; });
+
+    AllowConnections(database, false);
+    prompt_.AnswerMessage(answer::Ok); // the server's reason
+    EXPECT_FALSE(anna->SaveRecord(true));
+    EXPECT_TRUE(form_.modified);
+    EXPECT_EQ(form_.shown.Subject, "mine");
+
+    prompt_.AnswerRetry(answer::Retry, [&] { AllowConnections(database, true); });
+    EXPECT_TRUE(anna->SaveRecord(true));
+    EXPECT_EQ(prompt_.Asks(Kind::Retry).size(), 1u);
+    session_.Close();
+    ASSERT_EQ(session_.Open(path_), hr::Ok);
+    EXPECT_EQ(Stored(defect, "subject"), "mine");
+}
 
 } // namespace
 } // namespace quil::test
