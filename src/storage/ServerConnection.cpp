@@ -163,7 +163,11 @@ void ServerConnection::Close() {
         streaming_->Detach();
     streaming_ = nullptr;
     if (handle_) {
-        PQfinish(handle_); // ending the session gives up its advisory locks
+        // The server gives a closed session's locks up only once its process has ended; given
+        // up here, maintenance that starts right after this close finds nobody connected.
+        if (PQstatus(handle_) == CONNECTION_OK)
+            PQclear(PQexec(handle_, "SELECT pg_advisory_unlock_all()"));
+        PQfinish(handle_);
         handle_ = nullptr;
     }
     rowKeys_.clear();

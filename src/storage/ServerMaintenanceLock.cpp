@@ -48,7 +48,7 @@ void ServerMaintenanceLock::Unlock() {
     if (held_)
         db::ServerConnection::SetMaintainedHere(address_, false);
     held_ = false;
-    // Ending the session gives the lock back.
+    // Closing the session gives the lock back.
     session_.Close();
 }
 
