@@ -204,6 +204,7 @@ TEST_F(OptionsSheetTest, AFileShowsItsAttachmentFolderWithoutLettingItBeChanged)
         EXPECT_FALSE(Child<QPushButton>(sheet, "browseAttachmentRoot")->isEnabled());
         EXPECT_FALSE(Child<QLineEdit>(sheet, "workstationAttachmentRoot")->isEnabled());
         EXPECT_FALSE(Child<QPushButton>(sheet, "browseWorkstationAttachmentRoot")->isEnabled());
+        EXPECT_TRUE(Child<QSpinBox>(sheet, "backupsToKeep")->isEnabled());
         ClickOk(sheet);
         EXPECT_FALSE(sheet->isVisible());
     });
@@ -228,6 +229,8 @@ TEST_F(OptionsSheetTest, AServerDatabasesFoldersMustExistWhenEntered) {
     auto* workstation = Child<QLineEdit>(&sheet, "workstationAttachmentRoot");
     EXPECT_TRUE(shared->isEnabled());
     EXPECT_EQ(shared->text(), missing);
+    EXPECT_FALSE(Child<QSpinBox>(&sheet, "backupsToKeep")->isEnabled())
+        << "a server keeps no numbered backups";
     EXPECT_TRUE(workstation->isEnabled());
     EXPECT_EQ(workstation->text(), QString());
 

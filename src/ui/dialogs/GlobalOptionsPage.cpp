@@ -166,6 +166,12 @@ void CGlobalOptionsPage::Fill(const OptionsValues& values) {
     sendmailTool_->setText(values.shared.sendmailTool);
     compressionTool_->setText(values.shared.compressionTool);
     serverDatabase_ = values.serverDatabase;
+    // A server keeps no numbered copies: its own backups serve.
+    backupsToKeep_->setEnabled(!serverDatabase_);
+    backupsToKeep_->setToolTip(serverDatabase_
+                                   ? QStringLiteral("The server's own backups replace the "
+                                                    "copies a database file keeps.")
+                                   : QString());
     attachmentRoot_->setEnabled(serverDatabase_);
     browseAttachmentRoot_->setEnabled(serverDatabase_);
     if (serverDatabase_) {
