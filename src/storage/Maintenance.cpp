@@ -37,7 +37,7 @@ void RecordCompaction(DataConnection& connection) {
     connection.GetDataConnection(RetryMode::NoRetry);
     if (Succeeded(LoadSystemSettings(connection).Value())) {
         connection.Settings().DateOfLastCompress = AutomationNow();
-        connection.Settings().SizeAfterLastCompress = GetDatabaseFileSize(connection);
+        connection.Settings().SizeAfterLastCompress = GetDatabaseSize(connection);
         SaveSystemSettings(connection)
             .IgnoreBecause(
                 "the file is compacted either way; unrecorded, it is only suggested sooner");

@@ -1,5 +1,6 @@
 #include "ServerMaintenance.h"
 
+#include "DbQuery.h"
 #include "ServerMaintenanceLock.h"
 #include "base/ContextTrace.h"
 #include "base/FailureReport.h"
@@ -12,18 +13,20 @@
 
 namespace quil {
 
-std::uint32_t ServerDatabaseSize(const QString& address) {
+std::uint32_t ServerDatabaseSize(db::Session& session) {
     ContextGuard context("getting the server database's size");
-    db::ServerConnection server;
-    CHResult result = server.Open(address, db::ServerConnection::Presence::None);
+    qint64 size = 0;
+    CHResult result = db::QueryInteger(
+        session, QStringLiteral("SELECT pg_database_size(current_database())"), size);
     result.Check();
-    std::unique_ptr<db::Cursor> size;
-    result = server.OpenCursor(QStringLiteral("SELECT pg_database_size(current_database())"), {},
-                               false, size);
-    result.Check();
-    result = size->MoveNext();
-    result.Check();
-    return std::uint32_t(std::clamp<qint64>(size->Integer(0), 0, UINT32_MAX));
+    return std::uint32_t(std::clamp<qint64>(size, 0, UINT32_MAX));
+}
+
+std::uint32_t ServerDatabaseSize(const QString& address) {
+    db::Session session;
+    CHResult opened = session.Open(address);
+    opened.Check();
+    return ServerDatabaseSize(session);
 }
 
 bool CompactServerDatabase(const QString& address, bool full) {

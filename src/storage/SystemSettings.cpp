@@ -100,7 +100,7 @@ HRESULT TransferSystemSettings(DataConnection& connection, Direction direction) 
     if (result == hr::EndOfRowset) {
         if (direction == Direction::Load) {
             settings.DateOfLastCompress = AutomationNow();
-            settings.SizeAfterLastCompress = GetDatabaseFileSize(connection);
+            settings.SizeAfterLastCompress = GetDatabaseSize(connection);
         }
         result = rows.Insert(ToRecord(settings, server));
     } else if (Succeeded(result)) {
@@ -184,6 +184,12 @@ std::uint32_t GetDatabaseFileSize(const DataConnection& connection) {
     return std::uint32_t(info.size());
 }
 
+std::uint32_t GetDatabaseSize(DataConnection& connection) {
+    if (IsServerAddress(connection.DatabaseFileName()) && connection.IsConnected())
+        return ServerDatabaseSize(connection.GetDataConnection(RetryMode::InteractiveRetry));
+    return GetDatabaseFileSize(connection);
+}
+
 bool CompactionDue(SystemSettings& settings, std::uint32_t fileSize, double now) {
     bool due = false;
     if (settings.CompressEveryNDays >= 1)
@@ -206,7 +212,7 @@ bool NeedsCompacting(DataConnection& connection) {
     const bool dueByAge = settings.CompressEveryNDays >= 1 &&
                           now > settings.DateOfLastCompress + settings.CompressEveryNDays;
     const std::uint32_t size =
-        dueByAge || settings.CompressGrowthFactor < 1 ? 0 : GetDatabaseFileSize(connection);
+        dueByAge || settings.CompressGrowthFactor < 1 ? 0 : GetDatabaseSize(connection);
     return CompactionDue(settings, size, now);
 }
 

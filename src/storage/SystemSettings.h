@@ -52,8 +52,12 @@ CHResult SaveSystemSettings(DataConnection& connection);
 // compaction record survives; the record in the connection is read anew with them.
 CHResult SaveSharedOptions(DataConnection& connection, const SharedOptions& options);
 
-// The database file's size in bytes; files above 4 GB are refused. 0 for a server database.
+// The database file's size in bytes; files above 4 GB are refused. On a server, the size
+// the server reports, asked through a session of its own.
 std::uint32_t GetDatabaseFileSize(const DataConnection& connection);
+// The same, asked through the connection's open session on a server instead of a session of
+// its own: what the rules at opening and after compaction use.
+std::uint32_t GetDatabaseSize(DataConnection& connection);
 
 // Whether the file is due for compaction, by age or by growth. A growth factor above 4 is
 // clamped in the record.
