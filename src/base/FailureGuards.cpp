@@ -31,7 +31,9 @@ void MessageLoopGuard::HandleCurrentException() {
     try {
         throw;
     } catch (const database_unavailable&) {
-        // The user has seen the retry dialog already.
+        // The user cancelled the retry dialog: the operation that needed the database failed,
+        // and the program goes on without it. Its own faults end it, a database away never.
+        return;
     } catch (CHResult& result) {
         result.MarkHandled();
         const QString text = FormatText(
@@ -79,6 +81,9 @@ void SetCommandFailureGuard(MessageLoopGuard* guard) {
 void RunCommandGuarded(const std::function<void()>& command) {
     try {
         command();
+    } catch (const database_unavailable&) {
+        // The user has seen the retry dialog and cancelled it: this command fails, and the
+        // status bar and the tray say that the program works without its database.
     } catch (CHResult& result) {
         result.MarkHandled();
         Prompt().MessageBox(

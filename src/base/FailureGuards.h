@@ -6,7 +6,8 @@ namespace quil {
 
 // Keeps the program alive across failures that escape the message loop: the first one is
 // reported and closes the main window (msg::CannotContinue), the second quits with exit code 1, any
-// later one is only reported until the loop ends.
+// later one is only reported until the loop ends. A database that could not be reached (the user
+// cancelled the retry dialog) is no failure of the program and ends nothing.
 class MessageLoopGuard {
 public:
     struct Hooks {
@@ -33,8 +34,9 @@ private:
 // Runs one user command (a menu command, a timer, a row gaining the focus). A database failure
 // is reported with the engine's message and the operations it passed through, and the program
 // goes on: the file may be busy or away for a moment, and the user's work is still in the
-// window. Every other failure goes to the message-loop guard set by the application, or,
-// without one, is reported alone.
+// window. A cancelled retry dialog ends the command quietly: the user has just answered it.
+// Every other failure goes to the message-loop guard set by the application, or, without one,
+// is reported alone.
 void RunCommandGuarded(const std::function<void()>& command);
 void SetCommandFailureGuard(MessageLoopGuard* guard);
 

@@ -7,7 +7,7 @@ ConnectionKeeper::ConnectionKeeper(const Clock& clock, CountdownTimers* timers)
 
 db::Session& ConnectionKeeper::GetConnection() {
     // A retry dialog may stand between the attempts: no countdown may fire under it.
-    const bool suspend = !connection_.IsConnected() && loggedIn_;
+    const bool suspend = connection_.NeedsReopen() && loggedIn_;
     if (suspend)
         countdowns_.Suspend();
     try {
@@ -17,9 +17,21 @@ db::Session& ConnectionKeeper::GetConnection() {
             if (reconnected_)
                 reconnected_();
         }
+        if (offline_) {
+            offline_ = false;
+            if (onlineChanged_)
+                onlineChanged_(true);
+        }
         if (background_ == 0 && loggedIn_)
             StartCountdown(Countdown::CloseConnection, true);
         return session;
+    } catch (const database_unavailable&) {
+        if (suspend)
+            countdowns_.Resume();
+        offline_ = true;
+        if (onlineChanged_)
+            onlineChanged_(false);
+        throw;
     } catch (...) {
         if (suspend)
             countdowns_.Resume();
@@ -43,9 +55,14 @@ bool ConnectionKeeper::MayRun(Countdown countdown) const {
     return loggedIn_ && busy_ == 0 && !countdowns_.IsSuspended(countdown);
 }
 
+void ConnectionKeeper::Defer(Countdown countdown) {
+    countdowns_.Defer(countdown);
+}
+
 void ConnectionKeeper::Reset() {
     countdowns_.Reset();
     loggedIn_ = false;
+    offline_ = false;
 }
 
 } // namespace quil

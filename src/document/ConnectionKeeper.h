@@ -30,6 +30,12 @@ public:
     void SetReconnected(std::function<void()> reconnected) {
         reconnected_ = std::move(reconnected);
     }
+    // Told false when the user cancelled the retry dialog: the operation that needed the
+    // database failed and the program works on without it; told true once it is reached again.
+    void SetOnlineChanged(std::function<void(bool online)> changed) {
+        onlineChanged_ = std::move(changed);
+    }
+    bool IsOffline() const { return offline_; }
 
     db::Session& GetConnection() override;
     [[nodiscard]] ScopedCount KeepOpen() override { return ScopedCount(keepOpen_); }
@@ -47,6 +53,9 @@ public:
     void TouchCountdown(Countdown countdown);
     // Whether a countdown that fired may act now.
     bool MayRun(Countdown countdown) const;
+    // A countdown that fired while it could not act runs again shortly, so that it acts as
+    // soon as the dialog or the work that held it off has ended.
+    void Defer(Countdown countdown);
     // Back to the start state of a new document: no countdown, no connection.
     void Reset();
 
@@ -54,6 +63,8 @@ private:
     DataConnection connection_;
     Countdowns countdowns_;
     std::function<void()> reconnected_;
+    std::function<void(bool)> onlineChanged_;
+    bool offline_ = false;
     bool loggedIn_ = false;
     int keepOpen_ = 0;
     int background_ = 0;

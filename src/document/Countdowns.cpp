@@ -9,6 +9,11 @@
 #include <limits>
 
 namespace quil {
+namespace {
+// How soon a countdown that could not act fires again: soon enough that it seems to run when
+// the dialog closes, seldom enough to cost nothing while it waits.
+constexpr int kDeferMilliseconds = 200;
+} // namespace
 
 Countdowns::Countdowns(const Clock& clock, CountdownTimers* timers)
     : clock_(clock), timers_(timers) {}
@@ -42,7 +47,8 @@ void Countdowns::Start(Countdown n, bool on, std::optional<int> seconds) {
     ContextGuard context("starting timer");
     check::assertion(HasMainWindow(), "no main window set!");
     State& countdown = At(n);
-    if (on && countdown.minutes != 0) {
+    countdown.running = on && countdown.minutes != 0;
+    if (countdown.running) {
         countdown.started = clock_.NowSeconds();
         const qint64 interval = seconds ? *seconds : qint64(countdown.minutes) * 60;
         const qint64 milliseconds =
@@ -59,9 +65,15 @@ void Countdowns::Touch(Countdown n) {
         const qint64 now = clock_.NowSeconds();
         countdown.suspended = now;
         countdown.started = now;
+        countdown.running = countdown.minutes != 0;
     } else {
         Start(n, true);
     }
+}
+
+void Countdowns::Defer(Countdown n) {
+    if (At(n).running && HasMainWindow())
+        timers_->StartTimer(int(n), kDeferMilliseconds);
 }
 
 void Countdowns::Suspend() {
@@ -78,18 +90,17 @@ void Countdowns::Suspend() {
 void Countdowns::Resume() {
     for (Countdown n : {Countdown::CloseConnection, Countdown::RefreshList}) {
         State& countdown = At(n);
-        // One that was not suspended is running as it should.
-        if (countdown.suspended == 0)
+        // One that was not suspended is running as it should; one that was stopped stays so.
+        if (countdown.suspended == 0 || !countdown.running)
             continue;
         const qint64 elapsed = countdown.suspended - countdown.started;
         const qint64 length = qint64(countdown.minutes) * 60;
-        if (elapsed < length) {
-            // A clock set back meanwhile must not lengthen the countdown.
-            Start(n, true, int(std::min(length, length - elapsed)));
-            // The time already run stays counted, so that a further suspension does not give
-            // the countdown its elapsed time a second time.
-            countdown.started = clock_.NowSeconds() - elapsed;
-        }
+        // A clock set back meanwhile must not lengthen the countdown; one that ran out while
+        // suspended (its tick skipped under a dialog, say) fires at once rather than never.
+        Start(n, true, int(std::clamp<qint64>(length - elapsed, 0, length)));
+        // The time already run stays counted, so that a further suspension does not give the
+        // countdown its elapsed time a second time.
+        countdown.started = clock_.NowSeconds() - std::min(elapsed, length);
     }
     for (State& countdown : countdowns_)
         countdown.suspended = 0;
@@ -103,6 +114,7 @@ void Countdowns::Reset() {
     for (State& countdown : countdowns_) {
         countdown.started = 0;
         countdown.suspended = 0;
+        countdown.running = false;
     }
 }
 

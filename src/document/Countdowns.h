@@ -15,7 +15,8 @@ enum class Countdown { CloseConnection = 1, RefreshList = 2 };
 
 // The two background countdowns: one closes the idle connection, the other refreshes the list.
 // While the connection is being re-established both are suspended, so that a modal retry dialog
-// does not let them fire; on resumption each continues with the time it had left.
+// does not let them fire; on resumption each continues with the time it had left, and one whose
+// time ran out meanwhile fires at once.
 class Countdowns {
 public:
     // The timers may be absent, which counts as having no main window.
@@ -30,6 +31,8 @@ public:
     void Start(Countdown n, bool on, std::optional<int> seconds = std::nullopt);
     // Postpones countdown n to its full length; while suspended, it resumes with its full length.
     void Touch(Countdown n);
+    // Countdown n fired but could not act: it fires again shortly, its time still run out.
+    void Defer(Countdown n);
     void Suspend();
     void Resume();
     bool IsSuspended(Countdown n) const;
@@ -41,6 +44,7 @@ private:
         int minutes = 0;
         qint64 started = 0;   // seconds
         qint64 suspended = 0; // seconds; 0 = not suspended
+        bool running = false; // started and not stopped since
     };
     State& At(Countdown n);
     const State& At(Countdown n) const;

@@ -155,10 +155,17 @@ void CurrentDefect::ApplySaveRules(DefectRecord& record) const {
 bool CurrentDefect::StoreEdits(const DefectRecord& edited, bool ask) {
     // Asked for again so that a server that went away is reached again, with the retry
     // dialog, before the row is written; the rowset writes through the same session.
-    connection_.GetConnection();
+    const db::Session& session = connection_.GetConnection();
     DefectRecord written = edited;
     ApplySaveRules(written);
     HRESULT result = rows_.SetData(DefectRowToWrite(written));
+    if (Failed(result) && session.IsBroken()) {
+        // The server ended the session under the save: the database is away, the save was not
+        // refused. Once it is reached again (the retry dialog) the row is written once more.
+        ClearLastErrorRecord();
+        connection_.GetConnection();
+        result = rows_.SetData(DefectRowToWrite(written));
+    }
     const bool othersSavedMeanwhile = result == hr::RowChangedByOtherUser;
     if (othersSavedMeanwhile) {
         ClearLastErrorRecord();

@@ -6,7 +6,10 @@
 #include "base/ContextTrace.h"
 #include "base/DatabaseAddress.h"
 #include "base/FailureGuards.h"
+#include "base/MessageIds.h"
+#include "base/Messages.h"
 #include "base/Result.h"
+#include "base/UserPrompt.h"
 #include "storage/AttachmentRoots.h"
 #include "storage/SystemSettings.h"
 #include "workstation/LocalSettings.h"
@@ -22,6 +25,7 @@ CDefectDoc::CDefectDoc(DocumentFrame& frame, const Clock& clock, LocalSettings& 
       rows_(lookups_), current_(keeper_, lookups_, clock, *this) {
     // A connection opened again may find the lists changed meanwhile.
     keeper_.SetReconnected([this] { lookupsLoadedAt_ = 0; });
+    keeper_.SetOnlineChanged([this](bool online) { ShowConnectionState(online); });
     // The row that gains the focus makes its defect current. It runs as a command of its own:
     // a failure is reported here and never travels through the selection model.
     connect(&rows_.Selection(), &QItemSelectionModel::currentRowChanged, this,
@@ -122,7 +126,37 @@ void CDefectDoc::CloseDatabase() {
 }
 
 bool CDefectDoc::ConfirmClose() {
-    return ConfirmViewChanges() && SaveUserSettings() && SaveRecord(true);
+    try {
+        return ConfirmViewChanges() && SaveUserSettings() && SaveRecord(true);
+    } catch (const database_unavailable&) {
+        // Without the database nothing can be stored: the user may still end the program
+        // rather than be held in it until the database is back.
+        return Prompt().MessageBox(QuitWithoutDatabaseText(),
+                                   mb::YesNo | mb::IconWarning | mb::DefaultSecond) == answer::Yes;
+    }
+}
+
+QString CDefectDoc::QuitWithoutDatabaseText() {
+    return QStringLiteral("Quillon cannot reach the database, so the changes you have not saved "
+                          "yet cannot be stored. Close anyway and lose them?");
+}
+
+QString CDefectDoc::NotConnectedText() {
+    return QStringLiteral("Not connected to the database. Your changes are kept; the next "
+                          "command that needs the database tries again.");
+}
+
+void CDefectDoc::ShowConnectionState(bool online) {
+    if (!online) {
+        frame_.SetStatusText(NotConnectedText());
+        Prompt().SetTrayState(tray::Attention,
+                              QStringLiteral("Quillon: not connected to the database"));
+        return;
+    }
+    Prompt().SetTrayState(tray::Normal, MessageText(msg::ApplicationTitle));
+    // Counted once the operation that reached the database again has finished with it.
+    QMetaObject::invokeMethod(
+        this, [this] { RunCommandGuarded([this] { UpdateCountText(); }); }, Qt::QueuedConnection);
 }
 
 QString CDefectDoc::CurrentUserText() const {

@@ -12,26 +12,23 @@ void CDefectDoc::StartCountdown(Countdown countdown, bool on, std::optional<int>
 }
 
 void CDefectDoc::OnCountdown(Countdown countdown) {
-    if (!loggedIn_ || !keeper_.MayRun(countdown))
+    if (!loggedIn_)
         return;
+    // A refresh under an open dialog could change the defect the dialog is about. A tick that
+    // cannot act now acts as soon as the dialog or the work that held it off has ended.
+    if (!keeper_.MayRun(countdown) ||
+        (countdown == Countdown::RefreshList && frame_.IsDialogOpen())) {
+        keeper_.Defer(countdown);
+        return;
+    }
     if (countdown == Countdown::RefreshList) {
         keeper_.StartCountdown(Countdown::RefreshList, false);
-        const bool wasConnected = keeper_.IsConnected();
-        const bool closedForIdleness = closedForIdleness_;
-        {
-            // The refresh is not the user's activity: it must not postpone the closing.
-            const ScopedCount background = keeper_.InBackground();
-            if (SaveRecord(false)) {
-                FillFilterCombo();
-                FillViewCombo();
-                RefreshList(false);
-            }
-            if (!wasConnected) {
-                // The form keeps saying why it is greyed while it shows a defect, also one
-                // the refresh made current.
-                closedForIdleness_ = closedForIdleness && rows_.Model().RowOf(current_.Id()) >= 0;
-                CloseDatabase();
-            }
+        try {
+            RefreshInBackground();
+        } catch (...) {
+            // However this refresh ended (the database away, say), the next one is due.
+            StartCountdown(Countdown::RefreshList, true);
+            throw;
         }
         StartCountdown(Countdown::RefreshList, true);
     } else if (countdown == Countdown::CloseConnection && !keeper_.IsKeptOpen() &&
@@ -43,12 +40,31 @@ void CDefectDoc::OnCountdown(Countdown countdown) {
     }
 }
 
+void CDefectDoc::RefreshInBackground() {
+    const bool wasConnected = keeper_.IsConnected();
+    const bool closedForIdleness = closedForIdleness_;
+    // The refresh is not the user's activity: it must not postpone the closing.
+    const ScopedCount background = keeper_.InBackground();
+    if (SaveRecord(false)) {
+        FillFilterCombo();
+        FillViewCombo();
+        RefreshList(false);
+    }
+    if (!wasConnected) {
+        // The form keeps saying why it is greyed while it shows a defect, also one the
+        // refresh made current.
+        closedForIdleness_ = closedForIdleness && rows_.Model().RowOf(current_.Id()) >= 0;
+        CloseDatabase();
+    }
+}
+
 void CDefectDoc::ReopenAfterIdleClose() {
     if (!loggedIn_)
         return;
     ContextGuard context("reopening the database");
-    closedForIdleness_ = false;
+    // Still greyed for idleness when the database cannot be reached: the next click tries again.
     GetConnection();
+    closedForIdleness_ = false;
     ReloadCurrentRecord();
     // The status bar said why the form was greyed; now it counts the list again.
     UpdateCountText();

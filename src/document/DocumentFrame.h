@@ -27,6 +27,9 @@ public:
     virtual void RegisterHotkey(int hotkey) = 0;
     // Whether the Shift key is held down at this moment.
     virtual bool ShiftKeyDown() const = 0;
+    // Whether a dialog waits for the user's answer, or a batch of mails runs under its
+    // progress dialog: the background refresh waits for it to end.
+    virtual bool IsDialogOpen() const = 0;
 };
 
 } // namespace quil

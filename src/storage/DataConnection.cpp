@@ -29,7 +29,7 @@ void DataConnection::SetDatabaseFileName(const QString& path) {
 db::Session& DataConnection::GetDataConnection(RetryMode mode) {
     ContextGuard context("GetDataConnection");
     ownerFlashCount_ = 20;
-    if (connected_ && !session_.IsBroken())
+    if (connected_ && session_.StillAnswers())
         return session_;
     // A server that went away under an open session is reached again as at opening: with the
     // retry dialog, while the work in the form waits.

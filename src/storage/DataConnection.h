@@ -29,6 +29,9 @@ public:
     db::Session& GetDataConnection(RetryMode mode);
     void CloseConnection();
     bool IsConnected() const { return connected_; }
+    // Whether the next GetDataConnection must open a session: none is open, or the server
+    // ended the one that was (asked of it after a while without use).
+    bool NeedsReopen() { return !connected_ || !session_.StillAnswers(); }
 
     SystemSettings& Settings() { return systemSettings_; }
     const SystemSettings& Settings() const { return systemSettings_; }

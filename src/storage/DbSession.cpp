@@ -38,6 +38,11 @@ bool Session::IsBroken() const {
     return server && server->IsBroken();
 }
 
+bool Session::StillAnswers() {
+    auto* server = dynamic_cast<ServerConnection*>(connection_.get());
+    return connection_ && (!server || server->StillAnswers());
+}
+
 HRESULT Session::Execute(const QString& sql, const Params& params) {
     if (!connection_)
         return FailWithText(hr::Fail, QStringLiteral("the database is not open"));

@@ -28,6 +28,9 @@ public:
     const QString& Path() const { return path_; }
     // True when the session was open and its server can no longer be reached.
     bool IsBroken() const;
+    // Whether the session can be used: open, and for a server one that still answers
+    // (asked of the server after a while without use).
+    bool StillAnswers();
 
     // A statement that returns no rows.
     HRESULT Execute(const QString& sql, const Params& params = {});

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QTimeZone>
 #include <libpq-fe.h>
+#include <utility>
 
 namespace quil::db {
 namespace {
@@ -20,6 +21,11 @@ namespace {
 std::chrono::milliseconds& ConditionTimeoutValue() {
     static std::chrono::milliseconds timeout{20000};
     return timeout;
+}
+
+std::chrono::milliseconds& IdleBeforeProbeValue() {
+    static std::chrono::milliseconds idle{5000};
+    return idle;
 }
 
 void IgnoreNotice(void*, const char*) {}
@@ -178,6 +184,22 @@ bool ServerConnection::IsBroken() const {
     return !handle_ || PQstatus(handle_) == CONNECTION_BAD;
 }
 
+std::chrono::milliseconds ServerConnection::SetIdleBeforeProbe(std::chrono::milliseconds idle) {
+    return std::exchange(IdleBeforeProbeValue(), idle);
+}
+
+bool ServerConnection::StillAnswers() {
+    if (IsBroken())
+        return false;
+    if (streaming_ || inTransaction_ ||
+        (lastUsed_.isValid() && !lastUsed_.hasExpired(IdleBeforeProbeValue().count())))
+        return true;
+    PGresult* result = PQexec(handle_, "");
+    PQclear(result);
+    lastUsed_.start();
+    return !IsBroken();
+}
+
 const EngineTraits& ServerConnection::Traits() const {
     static const EngineTraits traits{true, QStringLiteral("IS NOT DISTINCT FROM")};
     return traits;
@@ -207,6 +229,7 @@ HRESULT ServerConnection::Execute(const QString& sql, const Params& params) {
 }
 
 HRESULT ServerConnection::ExecuteTranslated(const QString& translated, const Params& params) {
+    lastUsed_.start();
     const ServerParams values(params);
     const QByteArray utf8 = translated.toUtf8();
     PGresult* result = PQexecParams(handle_, utf8.constData(), values.Count(), nullptr,
@@ -260,6 +283,7 @@ HRESULT ServerConnection::OpenCursor(const QString& sql, const Params& params, b
     if (const HRESULT refused = RefuseNulCharacters(sql, params); Failed(refused))
         return refused;
     FinishStreaming();
+    lastUsed_.start();
     auto opened = std::make_unique<ServerCursor>(*this, int(params.size()));
     const HRESULT result = opened->Open(TranslateForServer(sql), params, readOnly);
     if (Succeeded(result))

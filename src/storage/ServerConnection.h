@@ -2,6 +2,7 @@
 
 #include "EngineConnection.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <chrono>
 
@@ -28,6 +29,13 @@ public:
     HRESULT Open(const QString& address, Presence presence = Presence::Shared);
     // True once the server can no longer be reached on this session.
     bool IsBroken() const;
+    // Whether the server still answers. A session that has been idle for a while asks it once
+    // (an empty statement): a server that ended it meanwhile is then noticed before the next
+    // operation is lost on it. A session in use is not disturbed.
+    bool StillAnswers();
+    // How long a session may be idle before StillAnswers asks the server; returns the length
+    // in force before.
+    static std::chrono::milliseconds SetIdleBeforeProbe(std::chrono::milliseconds idle);
 
     // Runs a script of our own (several statements, no parameters), such as the schema.
     HRESULT ExecuteScript(const QByteArray& script);
@@ -70,6 +78,7 @@ private:
 
     pg_conn* handle_ = nullptr;
     ServerCursor* streaming_ = nullptr;
+    QElapsedTimer lastUsed_;
     bool inTransaction_ = false;
     int changedRows_ = 0;
     qint64 lastInsertId_ = 0;

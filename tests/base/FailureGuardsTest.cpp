@@ -277,21 +277,38 @@ INSTANTIATE_TEST_SUITE_P(
                                       "no item selected", "Deleting record\n Selecting record\n "}),
     test::CaseName());
 
-TEST_F(MessageLoopGuardTest, UnreachableDatabaseShowsOnlyMessage153) {
-    MessageLoopGuard guard = MakeGuard();
-    prompt.AnswerMessage(answer::Ok);
+// The user cancelled the retry dialog: the command that needed the database fails, but
+// nothing is shown on top of the dialog just answered and the program goes on, whether the
+// cancel reached a command or the loop itself; a fault of the program afterwards is still the
+// first one.
+TEST_F(MessageLoopGuardTest, AnUnreachableDatabaseEndsTheOperationNeverTheProgram) {
+    MessageLoopGuard loop = MakeGuard();
     bool failed = false;
-    guard.Run([&] {
+    const int exitCode = loop.Run([&] {
         if (!failed) {
             failed = true;
             throw database_unavailable(hr::Fail);
         }
         return 0;
     });
-    EXPECT_EQ(prompt.MessageTexts(), QStringList{QString::fromUtf8(kCannotContinue)});
+    EXPECT_EQ(exitCode, 0);
+
+    MessageLoopGuard guard = MakeGuard();
+    SetCommandFailureGuard(&guard);
+    RunCommandGuarded([] { throw database_unavailable(hr::Fail); });
+    EXPECT_EQ(guard.State(), 0);
+    EXPECT_TRUE(prompt.MessageTexts().isEmpty());
     EXPECT_TRUE(prompt.Asks(Kind::TextFile).empty());
     EXPECT_FALSE(QFile::exists(DumpFilePath()));
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_TRUE(quits.empty());
+
+    prompt.AnswerMessage(answer::Ok); // the failure box
+    prompt.AnswerMessage(answer::Ok); // msg::CannotContinue
+    RunCommandGuarded([] { check::precondition(false, "no item selected"); });
+    EXPECT_EQ(guard.State(), 1) << "a fault of the program still closes it";
     EXPECT_EQ(destroyed, 1);
+    SetCommandFailureGuard(nullptr);
 }
 
 TEST_F(MessageLoopGuardTest, UnknownExceptionIsReportedWithCrashAdviceAndThrownOn) {

@@ -103,14 +103,36 @@ TEST_F(CountdownsTest, SuspensionStopsBothAndResumptionContinuesWithWhatWasLeft)
     EXPECT_FALSE(countdowns_.IsSuspended(Countdown::RefreshList));
 }
 
-TEST_F(CountdownsTest, ACountdownThatRanOutBeforeTheSuspensionStaysStopped) {
+// A countdown whose time ran out with its tick held off (a dialog open, the list loading)
+// fires at once when it resumes, never not at all; one that was stopped stays stopped.
+TEST_F(CountdownsTest, ACountdownThatRanOutFiresAtResumptionAndAStoppedOneStaysStopped) {
     countdowns_.Start(Countdown::CloseConnection, true);
     countdowns_.Start(Countdown::RefreshList, true);
     Wait(300);
     countdowns_.Suspend();
     timers_.Take();
+    Wait(10);
     countdowns_.Resume();
-    EXPECT_EQ(timers_.Take(), QStringList({"start 2 3300000"}));
+    EXPECT_EQ(timers_.Take(), QStringList({"start 1 0", "start 2 3300000"}));
+
+    countdowns_.Start(Countdown::CloseConnection, false);
+    countdowns_.Suspend();
+    countdowns_.Resume();
+    EXPECT_EQ(timers_.Take(), QStringList({"stop 1", "stop 1", "stop 2", "start 2 3300000"}));
+}
+
+// A tick that could not act fires again shortly, without its time starting over: held off
+// further by a suspension, it fires at the resumption.
+TEST_F(CountdownsTest, ADeferredTickFiresAgainShortlyAndAtTheResumption) {
+    countdowns_.Start(Countdown::RefreshList, true);
+    Wait(3600);
+    countdowns_.Defer(Countdown::RefreshList);
+    countdowns_.Defer(Countdown::CloseConnection); // never started: nothing to fire
+    EXPECT_EQ(timers_.Take(), QStringList({"start 2 3600000", "start 2 200"}));
+    countdowns_.Suspend();
+    Wait(60);
+    countdowns_.Resume();
+    EXPECT_EQ(timers_.Take(), QStringList({"stop 1", "stop 2", "start 2 0"}));
 }
 
 TEST_F(CountdownsTest, TouchWhileSuspendedResumesWithTheFullLength) {

@@ -114,6 +114,8 @@ TEST_F(DefectDocBackgroundFileTest, AVanishedFileShowsTheRetryDialogAndTheOfflin
     ASSERT_FALSE(prompt_.TrayStates().empty());
     EXPECT_EQ(prompt_.TrayStates().back().first, 2);
     EXPECT_EQ(document->Keeper().IsInBackground(), false);
+    EXPECT_EQ(frame_.statusText, CDefectDoc::NotConnectedText());
+    EXPECT_EQ(frame_.timers.count(2), 1u) << "the next refresh is due all the same";
 
     // Back again: the next access reconnects and the edits made meanwhile are stored.
     ASSERT_TRUE(QFile::rename(path_ + ".away", path_));
@@ -124,6 +126,66 @@ TEST_F(DefectDocBackgroundFileTest, AVanishedFileShowsTheRetryDialogAndTheOfflin
     EXPECT_EQ(
         Query(QStringLiteral("SELECT subject FROM defectlist WHERE defect_id=%1").arg(defect)),
         QStringList{"not lost"});
+}
+
+// Cancel in the retry dialog after the automatic close fails the reopening only: the form
+// stays greyed for the next click, the status bar and the tray say that the program works
+// without its database, and the click after the file is back opens it and says so no more.
+TEST_F(DefectDocBackgroundFileTest, CancelInTheRetryDialogLeavesTheProgramOfflineUntilTheNextTry) {
+    const qint32 defect = AddDefect("one");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->GoToDefect(defect);
+    document->OnCountdown(Countdown::CloseConnection);
+    session_.Close();
+    ASSERT_TRUE(QFile::rename(path_, path_ + ".away"));
+    prompt_.SetMainWindow(true);
+
+    prompt_.AnswerRetry(answer::Cancel);
+    EXPECT_THROW(document->ReopenAfterIdleClose(), database_unavailable);
+    EXPECT_TRUE(document->Keeper().IsOffline());
+    EXPECT_TRUE(document->IsClosedForIdleness()) << "the next click tries again";
+    EXPECT_EQ(frame_.statusText, CDefectDoc::NotConnectedText());
+    ASSERT_FALSE(prompt_.TrayStates().empty());
+    EXPECT_EQ(prompt_.TrayStates().back().first, tray::Attention);
+    EXPECT_TRUE(prompt_.TrayStates().back().second.contains("not connected"));
+
+    ASSERT_TRUE(QFile::rename(path_ + ".away", path_));
+    document->ReopenAfterIdleClose();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(document->Keeper().IsOffline());
+    EXPECT_TRUE(form_.enabled);
+    EXPECT_EQ(prompt_.TrayStates().back().first, tray::Normal);
+    EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 1));
+    EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::Retry).size(), 1u);
+}
+
+// A refresh tick that comes while a dialog waits for an answer is not lost: it runs as soon
+// as the dialog has closed, also when the idle close and a reconnect came in between (the
+// reconnect suspends the countdowns; one whose time ran out meanwhile runs at once).
+TEST_P(DefectDocBackgroundTest, ARefreshTickSkippedUnderADialogRunsOnceTheDialogHasClosed) {
+    AddDefect("one");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    UserSettings settings = document->Settings();
+    settings.AutoRefreshList = 2;
+    settings.AutoCloseDB = 1;
+    document->ApplyUserSettings(settings);
+    document->StartCountdown(Countdown::RefreshList, true);
+    document->StartCountdown(Countdown::CloseConnection, true);
+    AddDefect("two");
+
+    frame_.dialogOpen = true;
+    frame_.PassTime(*document, 2 * 60);
+    ASSERT_FALSE(document->Keeper().IsConnected()) << "closed after a minute";
+    frame_.PassTime(*document, 5);
+    EXPECT_EQ(document->ListModel().rowCount(), 1) << "no refresh under the dialog";
+    frame_.dialogOpen = false;
+    document->ReopenAfterIdleClose(); // a click in the greyed form
+    frame_.PassTime(*document, 1);
+    EXPECT_EQ(document->ListModel().rowCount(), 2) << "the skipped tick ran";
+
+    AddDefect("three");
+    frame_.PassTime(*document, 2 * 60);
+    EXPECT_EQ(document->ListModel().rowCount(), 3) << "and the countdown goes on";
 }
 
 // After the automatic close the status bar and the form say why; reopening reads the current

@@ -4,6 +4,7 @@
 #include "base/ContextTrace.h"
 #include "base/Messages.h"
 #include "document/AttachmentFolder.h"
+#include "storage/ServerConnection.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -35,15 +36,6 @@ using DefectDocEditingFileTest = test::OnFileOnly<DefectDocEditingFixture>;
 class DefectDocEditingServerTest : public DefectDocEditingFixture {
 protected:
     Engine TheEngine() const override { return Engine::Server; }
-    void AllowConnections(const QString& database, bool allow) {
-        ServerDatabase::OnServer(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
-                                     .arg(database, allow ? "true" : "false"));
-        // The timeout waits until each session has ended.
-        if (!allow)
-            ServerDatabase::OnServer(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) "
-                                                    "FROM pg_stat_activity WHERE datname = '%1'")
-                                         .arg(database));
-    }
 };
 
 TEST_P(DefectDocEditingTest, TheFirstSaveWritesTheFirstHistoryEntryAndTheReadMarkRule) {
@@ -503,9 +495,11 @@ TEST_P(DefectDocEditingTest, UndoRereadsTheDefect) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, DefectDocEditingTest, test::BothEngines(), test::EngineName);
 
-// The server restarts while a defect is edited: the save fails and keeps the edits; the
-// next save waits in the retry dialog until the server is back, and then goes through with
-// the optimistic check intact.
+// The server goes away while a defect is edited. The first save already knows the database
+// is away, not the save refused: it offers the retry dialog, and Cancel fails that save only.
+// The form keeps the edits, the status bar and the tray say the program is not connected, and
+// the next save asks again; once the server is back it goes through with the optimistic check
+// intact.
 TEST_F(DefectDocEditingServerTest, AServerThatWentAwayKeepsTheEditsUntilItIsBack) {
     const qint32 defect = AddDefect("before");
     const QString database = Query(QStringLiteral("SELECT current_database()")).first();
@@ -513,18 +507,51 @@ TEST_F(DefectDocEditingServerTest, AServerThatWentAwayKeepsTheEditsUntilItIsBack
     anna->GoToDefect(defect);
     form_.Edit([](DefectRecord& r) { r.Subject = "mine"; });
 
-    AllowConnections(database, false);
-    prompt_.AnswerMessage(answer::Ok); // the server's reason
-    EXPECT_FALSE(anna->SaveRecord(true));
+    ServerDatabase::AllowConnections(database, false);
+    prompt_.AnswerRetry(answer::Cancel);
+    EXPECT_THROW(anna->SaveRecord(true), database_unavailable);
+    EXPECT_EQ(prompt_.Asks(Kind::Retry).size(), 1u) << "at the first attempt";
+    EXPECT_TRUE(prompt_.MessageTexts().isEmpty()) << "no refused save, no discard question";
     EXPECT_TRUE(form_.modified);
+    EXPECT_TRUE(form_.enabled);
     EXPECT_EQ(form_.shown.Subject, "mine");
+    EXPECT_TRUE(anna->Keeper().IsOffline());
+    EXPECT_EQ(frame_.statusText, CDefectDoc::NotConnectedText());
+    ASSERT_FALSE(prompt_.TrayStates().empty());
+    EXPECT_EQ(prompt_.TrayStates().back().first, tray::Attention);
 
-    prompt_.AnswerRetry(answer::Retry, [&] { AllowConnections(database, true); });
+    prompt_.AnswerRetry(answer::Retry, [&] { ServerDatabase::AllowConnections(database, true); });
     EXPECT_TRUE(anna->SaveRecord(true));
-    EXPECT_EQ(prompt_.Asks(Kind::Retry).size(), 1u);
+    EXPECT_EQ(prompt_.Asks(Kind::Retry).size(), 2u);
+    EXPECT_FALSE(anna->Keeper().IsOffline());
+    EXPECT_EQ(prompt_.TrayStates().back().first, tray::Normal);
     session_.Close();
     ASSERT_EQ(session_.Open(path_), hr::Ok);
     EXPECT_EQ(Stored(defect, "subject"), "mine");
+}
+
+// Closing while the server is away: the user, not the database, decides whether the unsaved
+// edits may go. No keeps the program and the edits; Yes closes.
+TEST_F(DefectDocEditingServerTest, ClosingWithoutTheServerAsksWhetherToLoseTheEdits) {
+    const qint32 defect = AddDefect("before");
+    const QString database = Query(QStringLiteral("SELECT current_database()")).first();
+    auto anna = OpenAs("anna", frame_, form_, header_);
+    anna->GoToDefect(defect);
+    form_.Edit([](DefectRecord& r) { r.Subject = "mine"; });
+    ServerDatabase::AllowConnections(database, false);
+    // Every access asks the server, as after a while without use.
+    const auto before = db::ServerConnection::SetIdleBeforeProbe(std::chrono::milliseconds(0));
+
+    for (const int answer : {answer::No, answer::Yes}) {
+        prompt_.AnswerRetry(answer::Cancel);
+        prompt_.AnswerMessage(answer);
+        EXPECT_EQ(anna->ConfirmClose(), answer == answer::Yes);
+        EXPECT_EQ(prompt_.MessageTexts().last(), CDefectDoc::QuitWithoutDatabaseText());
+        EXPECT_EQ(form_.shown.Subject, "mine");
+        EXPECT_TRUE(form_.modified);
+    }
+    db::ServerConnection::SetIdleBeforeProbe(before);
+    ServerDatabase::AllowConnections(database, true);
 }
 
 } // namespace

@@ -68,6 +68,7 @@ public:
     }
     void RegisterHotkey(int value) override { hotkey = value; }
     bool ShiftKeyDown() const override { return shift; }
+    bool IsDialogOpen() const override { return dialogOpen; }
 
     std::map<int, int> timers;
     QString statusText;
@@ -78,6 +79,7 @@ public:
     std::function<void()> onSetupLists;
     int hotkey = 0;
     bool shift = false;
+    bool dialogOpen = false;
     FakeClock* clock = nullptr;
     std::map<int, qint64> dueAt;
 };

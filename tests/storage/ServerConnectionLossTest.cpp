@@ -29,15 +29,7 @@ protected:
         database_.emplace();
     }
     void CutOffEveryone(bool allowBack) {
-        ServerDatabase::OnServer(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
-                                     .arg(database_->Name(), allowBack ? "true" : "false"));
-        // The timeout makes the server wait until each session has ended, so the next
-        // statement of the test meets a closed connection, not one about to close.
-        if (!allowBack)
-            ServerDatabase::OnServer(
-                QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
-                               "WHERE datname = '%1'")
-                    .arg(database_->Name()));
+        ServerDatabase::AllowConnections(database_->Name(), allowBack);
     }
 
     std::optional<ServerDatabase> database_;
@@ -86,6 +78,26 @@ TEST_F(ServerConnectionLossTest, CancellingTheRetryLeavesTheDatabaseUnavailable)
     prompt_.AnswerRetry(answer::Cancel);
     EXPECT_THROW(connection.GetDataConnection(RetryMode::InteractiveRetry), database_unavailable);
     CutOffEveryone(true);
+}
+
+// A session the server ended while it was idle is noticed before the next operation, which
+// then goes to the retry dialog rather than fail on the dead session; a session in use is not
+// asked again.
+TEST_F(ServerConnectionLossTest, AnIdleSessionThatTheServerEndedIsNoticedBeforeUse) {
+    DataConnection connection(database_->Address());
+    db::Session& session = connection.GetDataConnection(RetryMode::InteractiveRetry);
+    ASSERT_EQ(session.Execute("SELECT 1"), hr::Ok);
+    CutOffEveryone(false);
+    EXPECT_FALSE(connection.NeedsReopen()) << "just used: the server is not asked";
+
+    const auto before = db::ServerConnection::SetIdleBeforeProbe(std::chrono::milliseconds(0));
+    EXPECT_TRUE(connection.NeedsReopen());
+    prompt_.AnswerRetry(answer::Retry, [&] { CutOffEveryone(true); });
+    EXPECT_EQ(connection.GetDataConnection(RetryMode::InteractiveRetry).Execute("SELECT 1"),
+              hr::Ok);
+    EXPECT_EQ(prompt_.Asks(Kind::Retry).size(), 1u);
+    EXPECT_FALSE(connection.NeedsReopen()) << "a server that answers";
+    db::ServerConnection::SetIdleBeforeProbe(before);
 }
 
 TEST_F(ServerConnectionLossTest, CompactionWaitsForTheOthersAndRecordsWhenItRan) {

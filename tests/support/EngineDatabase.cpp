@@ -83,6 +83,15 @@ void ServerDatabase::OnServer(const QString& sql) {
     ASSERT_EQ(server.Execute(sql, {}), hr::Ok) << sql.toStdString();
 }
 
+void ServerDatabase::AllowConnections(const QString& name, bool allow) {
+    OnServer(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+                 .arg(name, allow ? "true" : "false"));
+    if (!allow)
+        OnServer(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                                "WHERE datname = '%1'")
+                     .arg(name));
+}
+
 bool ServerDatabase::Available() {
     return !Environment("QUILLON_TEST_PGHOST").isEmpty();
 }

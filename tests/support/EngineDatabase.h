@@ -83,6 +83,9 @@ public:
     static QString AddressOf(const QString& name);
     // Runs a statement as the server's administrator would, on its maintenance database.
     static void OnServer(const QString& sql);
+    // Lets nobody connect to the database, and ends every session on it (waiting until each has
+    // ended, so that the test's next statement meets a closed connection), or lets them back.
+    static void AllowConnections(const QString& name, bool allow);
 
 private:
     QString name_;

@@ -456,9 +456,49 @@ TEST_F(MainFrameTest, WhileADialogIsOpenTheHotkeyAndTheRefreshWait) {
 
     EXPECT_EQ(rowsUnderDialog, 1);
     EXPECT_TRUE(dialogStayedInFront);
-    QTest::qWait(150);
+    QTest::qWaitFor([&] { return doc_->ListModel().rowCount() == 2; }, 2000);
     EXPECT_EQ(Query("SELECT count(*) FROM defectlist"), QStringList{"2"}) << "no new defect";
     EXPECT_EQ(doc_->ListModel().rowCount(), 2) << "the refresh ran after the dialog";
+}
+
+// The server goes away under a defect being edited: Ctrl+S offers the retry dialog and Cancel
+// fails that save only. The program runs on with the typed subject in the form, the status
+// bar says it is not connected, and once the server is back Ctrl+S stores the edits.
+class MainFrameServerTest : public test::MainFrameFixture {
+protected:
+    Engine TheEngine() const override { return Engine::Server; }
+};
+
+TEST_F(MainFrameServerTest, CancelInTheRetryDialogKeepsTheProgramAndTheEdits) {
+    const qint32 defect = AddDefect(QStringLiteral("before"));
+    const QString database = Query(QStringLiteral("SELECT current_database()")).first();
+    OpenFrame();
+    ASSERT_EQ(doc_->CurrentDefectId(), defect);
+    auto* subject = frame_->findChild<QLineEdit*>(QStringLiteral("subject"));
+    subject->setFocus();
+    subject->selectAll();
+    QTest::keyClicks(subject, QStringLiteral("typed while away"));
+
+    test::ServerDatabase::AllowConnections(database, false);
+    prompt_.AnswerRetry(answer::Cancel);
+    Press(Qt::CTRL | Qt::Key_S);
+    QTest::qWait(20);
+    EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::Retry).size(), 1u);
+    EXPECT_TRUE(prompt_.MessageTexts().isEmpty()) << "nothing but the retry dialog";
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_TRUE(subject->isEnabled());
+    EXPECT_EQ(subject->text(), QStringLiteral("typed while away"));
+    EXPECT_TRUE(frame_->Command(cmd::SaveRecord)->isEnabled());
+    auto* pane = frame_->findChild<QLabel*>(QStringLiteral("messagePane"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->text(), CDefectDoc::NotConnectedText());
+
+    prompt_.AnswerRetry(answer::Retry,
+                        [&] { test::ServerDatabase::AllowConnections(database, true); });
+    Press(Qt::CTRL | Qt::Key_S);
+    EXPECT_EQ(
+        Query(QStringLiteral("SELECT subject FROM defectlist WHERE defect_id=%1").arg(defect)),
+        QStringList{QStringLiteral("typed while away")});
 }
 
 // Another workstation holds the file's write lock for longer than the busy timeout: moving to

@@ -6,12 +6,15 @@
 #include "ui/ModalDriver.h"
 #include "ui/defect/SendMailDialog.h"
 #include "ui/defect/SendProgressDialog.h"
+#include "ui/frame/GlobalHotkey.h"
+#include "ui/frame/TrayIconController.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace quil {
@@ -137,6 +140,34 @@ TEST_F(SendMailCommandTest, AFailedMailOrCancelEndsTheBatchAndTheWindowComesBack
         EXPECT_TRUE(frame_->isEnabled());
         frame_.reset();
     }
+}
+
+// While the batch runs, the hotkey only brings its progress dialog forward (no defect is
+// started in the middle of it), the refresh waits, and a quit request ends the batch after the
+// mail in progress; the quit is carried out once the batch has ended.
+TEST_F(SendMailCommandTest, TheHotkeyAndTheRefreshWaitForTheBatchAndAQuitEndsIt) {
+    OpenWithSelection(2);
+    frame_->ShowTrayIcon(true);
+    auto* hotkey = frame_->findChild<GlobalHotkey*>();
+    ASSERT_NE(hotkey, nullptr);
+    bool refreshHeldOff = false;
+    notifier_.whileSending = [&] {
+        if (notifier_.sent.size() != 1)
+            return;
+        emit hotkey->pressed();
+        refreshHeldOff = frame_->IsDialogOpen();
+        frame_->Command(cmd::AppExit)->trigger();
+        EXPECT_TRUE(frame_->isVisible()) << "nothing closes under the batch";
+    };
+    SendWith(Send);
+
+    EXPECT_EQ(notifier_.sent.size(), 1u) << "the batch ended after the mail in progress";
+    EXPECT_EQ(Query("SELECT count(*) FROM defectlist"), QStringList{"4"}) << "no new defect";
+    EXPECT_TRUE(refreshHeldOff);
+    EXPECT_FALSE(frame_->IsDialogOpen());
+    QTest::qWaitFor([&] { return !frame_->isVisible(); }, 2000);
+    EXPECT_FALSE(frame_->isVisible()) << "the quit was carried out";
+    EXPECT_FALSE(frame_->Tray().IsShown());
 }
 
 } // namespace

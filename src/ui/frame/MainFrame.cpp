@@ -16,6 +16,7 @@
 #include "ui/common/QuilApplication.h"
 #include "ui/defect/DefectListView.h"
 #include "ui/defect/DefectView.h"
+#include "ui/defect/SendProgressDialog.h"
 #include "ui/dialogs/SetupListsDialog.h"
 #include "workstation/LocalSettings.h"
 
@@ -29,6 +30,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <utility>
 
 namespace quil {
 
@@ -266,10 +268,6 @@ void CMainFrame::StartTimer(int id, int milliseconds) {
     if (!timer) {
         timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this, id] {
-            // A refresh under an open dialog could change the defect the dialog is about; it
-            // waits for the next tick, as the closing waits for the keep-open count.
-            if (Countdown(id) == Countdown::RefreshList && QApplication::activeModalWidget())
-                return;
             if (doc_)
                 QuilApplication::RunCommand([this, id] { doc_->OnCountdown(Countdown(id)); });
         });
@@ -334,6 +332,21 @@ bool CMainFrame::ShiftKeyDown() const {
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
 }
 
+bool CMainFrame::IsDialogOpen() const {
+    return QApplication::activeModalWidget() || mailBatch_;
+}
+
+void CMainFrame::BeginMailBatch(CSendProgressDialog* progress) {
+    mailBatch_ = progress;
+    quitAfterMailBatch_ = false;
+}
+
+void CMainFrame::EndMailBatch() {
+    mailBatch_ = nullptr;
+    if (std::exchange(quitAfterMailBatch_, false))
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
 // ---- tray icon and hotkey ----
 
 void CMainFrame::SetTrayState(tray::State state, const QString& tooltip) {
@@ -353,9 +366,12 @@ void CMainFrame::OnHotkey() {
         return;
     // While a dialog waits for an answer, the hotkey only shows that dialog: a new defect
     // started inside it would run a second one, or replace the defect it is about.
-    if (QWidget* dialog = QApplication::activeModalWidget()) {
-        dialog->raise();
-        dialog->activateWindow();
+    QWidget* waiting = QApplication::activeModalWidget();
+    if (!waiting)
+        waiting = mailBatch_;
+    if (waiting) {
+        waiting->raise();
+        waiting->activateWindow();
         return;
     }
     Command(cmd::NewDefect)->trigger();
@@ -372,6 +388,14 @@ void CMainFrame::ShowWindowCommand() {
 // ---- closing ----
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (mailBatch_) {
+        // Closing now would save and read defects under the batch's feet (a quit, a logout):
+        // the batch stops after the mail in progress, then the close is carried out.
+        quitAfterMailBatch_ = true;
+        mailBatch_->reject();
+        event->ignore();
+        return;
+    }
     if (!quitting_) {
         // Hidden only into a notification area that exists: elsewhere nothing but the hotkey
         // would bring the window back. There neither hint is true: the window does not hide,

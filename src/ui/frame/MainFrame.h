@@ -18,6 +18,7 @@ namespace quil {
 
 class CDefectDoc;
 class CDefectListView;
+class CSendProgressDialog;
 class CDefectView;
 class FrameCommands;
 class MainFrameCommands;
@@ -65,6 +66,11 @@ public:
     void ReopenThroughAdministration();
     // The status bar's user pane names who is logged in.
     void ShowCurrentUser();
+    // A batch of mails runs under this progress dialog until EndMailBatch: meanwhile the
+    // hotkey only shows the dialog, the background refresh waits, and a quit request stops the
+    // batch after the mail in progress and is carried out once it has ended.
+    void BeginMailBatch(CSendProgressDialog* progress);
+    void EndMailBatch();
 
     // DocumentFrame
     bool HasMainWindow() const override { return true; }
@@ -78,6 +84,7 @@ public:
     void OpenSetupLists() override;
     void RegisterHotkey(int hotkey) override;
     bool ShiftKeyDown() const override;
+    bool IsDialogOpen() const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -106,6 +113,8 @@ private:
     std::map<int, QTimer*> timers_;
     bool askingNewEntries_ = false;
     bool quitting_ = false;
+    QPointer<CSendProgressDialog> mailBatch_;
+    bool quitAfterMailBatch_ = false;
 };
 
 } // namespace quil

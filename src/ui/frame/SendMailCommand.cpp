@@ -65,9 +65,11 @@ void SendMailForSelection(CDefectDoc& doc, CMainFrame& frame, LocalSettings& set
     frame.setEnabled(false);
     // Only the progress dialog answers meanwhile: a window of its own, it may be enabled.
     progress.setEnabled(true);
+    frame.BeginMailBatch(&progress);
     const auto restore = qScopeGuard([&frame] {
         frame.setEnabled(true);
         frame.SetStatusText(QString());
+        frame.EndMailBatch();
     });
     progress.show();
     for (int i = 0; i < total && !progress.StopRequested(); ++i) {
