@@ -16,6 +16,15 @@ struct ClockTime {
     qint64 msecs = 0;
 };
 
+// The stored values that name a date: the years 100 to 9999, as automation dates know them.
+// A database written by others may hold any number, and beyond these the day count overflows.
+constexpr double kFirstDate = -657434.0;  // 1 January 100
+constexpr double kEndOfDates = 2958466.0; // 1 January 10000
+
+bool NamesADate(double date) {
+    return date >= kFirstDate && date < kEndOfDates; // false for NaN as well
+}
+
 ClockTime SplitDate(double date) {
     ClockTime split{qint64(std::floor(date)), 0};
     split.msecs = std::llround((date - double(split.day)) * kSecondsPerDay * 1000.0);
@@ -35,6 +44,8 @@ double ToAutomationDate(const QDateTime& local) {
 }
 
 QDateTime FromAutomationDate(double date) {
+    if (!NamesADate(date))
+        return QDateTime();
     const ClockTime split = SplitDate(date);
     return QDateTime(kEpoch.addDays(split.day), QTime::fromMSecsSinceStartOfDay(int(split.msecs)));
 }
@@ -50,7 +61,7 @@ AutomationDateFormatter::AutomationDateFormatter() {
 }
 
 QString AutomationDateFormatter::Text(double date) {
-    if (!split_)
+    if (!split_ || !NamesADate(date))
         return AutomationDateText(date);
     const ClockTime split = SplitDate(date);
     auto dayText = days_.constFind(split.day);

@@ -1,6 +1,5 @@
 #include "MailComposition.h"
 
-#include "base/Check.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "defects/DefectColumns.h"
@@ -8,6 +7,7 @@
 #include "defects/LookupLists.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 namespace quil {
 
@@ -80,21 +80,18 @@ QString ComposeMailBody(const QString& comment, const QString& mailTemplate,
     return QString::fromUtf8(body) + Footer(homepage);
 }
 
-std::optional<QString> ResolveMailRecipients(const DefectRecord& record, const LookupLists& lists,
-                                             const QString& explicitRecipients) {
+MailRecipients ResolveMailRecipients(const DefectRecord& record, const LookupLists& lists,
+                                     const QString& explicitRecipients) {
     if (!explicitRecipients.isEmpty())
-        return explicitRecipients;
+        return {explicitRecipients};
     const StakeholderEntry* addressee = FindStakeholder(lists, record.ToID);
-    check::assertion(addressee != nullptr, "illegal to address");
-    if (addressee->email.isEmpty())
-        return std::nullopt;
-    return addressee->email;
+    if (!addressee)
+        return {QString(), true};
+    return {addressee->email};
 }
 
-const StakeholderEntry& MailSender(const DefectRecord& record, const LookupLists& lists) {
-    const StakeholderEntry* author = FindStakeholder(lists, record.FromID);
-    check::assertion(author != nullptr, "illegal from address");
-    return *author;
+const StakeholderEntry* MailSender(const DefectRecord& record, const LookupLists& lists) {
+    return FindStakeholder(lists, record.FromID);
 }
 
 std::vector<MailRecipient> SplitMailRecipients(const QString& addresses,

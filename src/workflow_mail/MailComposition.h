@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <optional>
 #include <vector>
 
 namespace quil {
@@ -20,15 +19,21 @@ QString ComposeMailBody(const QString& comment, const QString& mailTemplate,
                         const DefectRecord& record, const LookupLists& lists,
                         const QString& homepage);
 
-// The explicit recipient text when it is not empty, else the addressee's e-mail address;
-// nothing when the addressee has no address (nobody to notify). An addressee who is not a
-// stakeholder raises "illegal to address".
-std::optional<QString> ResolveMailRecipients(const DefectRecord& record, const LookupLists& lists,
-                                             const QString& explicitRecipients);
+// Whom one notification goes to. The shared database names its users by id, and a user may
+// have been deleted from the lists since the defect was written: such an addressee is no
+// failure of the program but a mail that cannot go.
+struct MailRecipients {
+    QString addresses;             // empty: nobody to notify
+    bool addresseeMissing = false; // the addressee is no stakeholder of the database
+};
 
-// The author of the defect, who sends its mail; one who is not a stakeholder raises
-// "illegal from address".
-const StakeholderEntry& MailSender(const DefectRecord& record, const LookupLists& lists);
+// The explicit recipient text when it is not empty, else the addressee's e-mail address;
+// nobody when the addressee has no address.
+MailRecipients ResolveMailRecipients(const DefectRecord& record, const LookupLists& lists,
+                                     const QString& explicitRecipients);
+
+// The author of the defect, who sends its mail; nothing when the author is no stakeholder.
+const StakeholderEntry* MailSender(const DefectRecord& record, const LookupLists& lists);
 
 enum class RecipientClass { Originator, To };
 

@@ -21,6 +21,14 @@ void ShowToolFailed(const char* tool, int code) {
     Prompt().MessageBox(FormatMessage(msg::ExternalToolFailed, tool, code), mb::Ok | mb::IconError);
 }
 
+// Users deleted from the lists stay named in the defects of the shared database: the mail
+// cannot go, the user is told whom it misses, and the work goes on.
+bool ReportMissingUser(const DefectRecord& record, const char* field, qint32 id) {
+    Prompt().MessageBox(FormatMessage(msg::MailUserMissing, record.Defect_ID, field, id),
+                        mb::Ok | mb::IconWarning);
+    return false;
+}
+
 QString AttachmentFolderOf(const DefectRecord& record, const MailEnvironment& environment) {
     return environment.attachmentFolder ? environment.attachmentFolder(record.Defect_ID)
                                         : QString();
@@ -36,29 +44,34 @@ bool SendNotification(const DefectRecord& record, const MailEnvironment& environ
         ShowHint(msg::MailDisabledHere, mb::Ok | mb::IconInformation, answer::Ok, false);
         return true;
     }
-    const std::optional<QString> recipients =
+    const MailRecipients recipients =
         ResolveMailRecipients(record, environment.lookups, request.recipients);
-    if (!recipients)
+    if (recipients.addresseeMissing)
+        return ReportMissingUser(record, "To", record.ToID);
+    if (recipients.addresses.isEmpty())
         return true;
+    const StakeholderEntry* sender = MailSender(record, environment.lookups);
+    if (!sender)
+        return ReportMissingUser(record, "From", record.FromID);
     MailRequest resolved = request;
     resolved.includeAttachments =
         request.includeAttachments && !AttachmentFolderOf(record, environment).isEmpty();
     if (method == mail_method::SystemMail)
-        return SendByMapi(record, environment, resolved, *recipients);
+        return SendByMapi(record, environment, resolved, recipients.addresses, *sender);
     if (method == mail_method::ExternalTool)
-        return SendByTool(record, environment, resolved, *recipients);
+        return SendByTool(record, environment, resolved, recipients.addresses, *sender);
     return true;
 }
 
 bool SendByMapi(const DefectRecord& record, const MailEnvironment& environment,
-                const MailRequest& request, const QString& recipients) {
+                const MailRequest& request, const QString& recipients,
+                const StakeholderEntry& sender) {
     MailMessage message;
     message.subject = ComposeMailSubject(record, environment.lookups);
     message.body =
         NormalizeLineEnds(ComposeMailBody(request.comment, environment.mailTemplate, record,
                                           environment.lookups, environment.homepage),
                           QStringLiteral("\n"));
-    const StakeholderEntry& sender = MailSender(record, environment.lookups);
     const std::vector<MailRecipient> originators =
         SplitMailRecipients(sender.email, RecipientClass::Originator);
     if (!originators.empty())
@@ -88,12 +101,12 @@ bool SendByMapi(const DefectRecord& record, const MailEnvironment& environment,
 }
 
 bool SendByTool(const DefectRecord& record, const MailEnvironment& environment,
-                const MailRequest& request, const QString& recipients) {
+                const MailRequest& request, const QString& recipients,
+                const StakeholderEntry& sender) {
     if (environment.sendmailTool.isEmpty()) {
         ShowMessage(msg::NoMailTool, mb::Ok | mb::IconError);
         return false;
     }
-    const StakeholderEntry& sender = MailSender(record, environment.lookups);
     const QString textFile = TempFileBase(record.Defect_ID) + QStringLiteral(".txt");
 
     ToolCommand command(environment.sendmailTool);

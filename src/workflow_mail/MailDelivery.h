@@ -12,6 +12,7 @@ class MailTransport;
 class ProcessRunner;
 struct DefectRecord;
 struct LookupLists;
+struct StakeholderEntry;
 
 // What sending needs besides the defect: the lists that name its ids, the shared template and
 // tool command lines, where its attachments are, and the means of delivery.
@@ -43,11 +44,13 @@ bool SendNotification(const DefectRecord& record, const MailEnvironment& environ
                       const MailRequest& request);
 
 // The two ways of delivery, after SendNotification's checks: the system mail, and the mail
-// tool's command line.
+// tool's command line. The sender is the defect's author.
 bool SendByMapi(const DefectRecord& record, const MailEnvironment& environment,
-                const MailRequest& request, const QString& recipients);
+                const MailRequest& request, const QString& recipients,
+                const StakeholderEntry& sender);
 bool SendByTool(const DefectRecord& record, const MailEnvironment& environment,
-                const MailRequest& request, const QString& recipients);
+                const MailRequest& request, const QString& recipients,
+                const StakeholderEntry& sender);
 
 // Packs the defect's attachment folder with the ZIP tool; the ZIP file's path, or empty when
 // nothing was packed (the user has been told why).

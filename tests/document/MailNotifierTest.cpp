@@ -1,48 +1,20 @@
 #include "document/MailNotifier.h"
 #include "DocumentFixture.h"
-#include "base/Check.h"
+#include "RecordingMail.h"
+#include "base/MessageIds.h"
+#include "base/Messages.h"
 #include "defects/DefectColumns.h"
 #include "support/TempFolder.h"
-#include "workflow_mail/MailTransport.h"
-#include "workflow_mail/ProcessRunner.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
 
 namespace quil {
 namespace {
 
-// Records the messages handed to it and answers as told.
-class RecordingTransport : public MailTransport {
-public:
-    explicit RecordingTransport(std::vector<MailMessage>& sent, TransportResult result)
-        : sent_(sent), result_(result) {}
-    TransportResult Send(const MailMessage& message) override {
-        sent_.push_back(message);
-        return result_;
-    }
-
-private:
-    std::vector<MailMessage>& sent_;
-    TransportResult result_;
-};
-
-// Starts nothing: records each program with its arguments; every "process" ends at once.
-class RecordingRunner : public ProcessRunner {
-public:
-    class Ended : public RunningProcess {
-    public:
-        bool WaitForEnd(int) override { return true; }
-        void Kill() override {}
-        int ExitCode() const override { return 0; }
-        QByteArray TakeOutput() override { return {}; }
-    };
-    std::variant<std::unique_ptr<RunningProcess>, int>
-    Start(const ProcessRequest& request) override {
-        started.append(QStringList{request.program} + request.arguments);
-        return std::unique_ptr<RunningProcess>(std::make_unique<Ended>());
-    }
-    QList<QStringList> started;
-};
+using test::RecordingRunner;
+using test::RecordingTransport;
 
 class MailNotifierFixture : public test::DocumentFixture {
 protected:
@@ -119,24 +91,68 @@ TEST_P(MailNotifierTest, ToolMethodRunsTheSharedMailToolWithTheDefectsValues) {
     EXPECT_TRUE(command[5].endsWith(".txt"));
 }
 
-TEST_P(MailNotifierTest, AnUnknownAddresseeFailsTheMailButTheSaveShowsInTheList) {
-    const qint32 id = AddDefect("to nobody known", 9999, test::kAnna);
+// A defect between Anna and Tom, after Tom was deleted from the users (the setup lists allow
+// that): Anna's save stores it, the mail cannot go and she is told whom it misses.
+struct MissingUserCase {
+    std::string name;
+    bool tomIsAddressee; // else Tom wrote it to Anna
+    int method;
+    bool background; // saved by the periodic refresh, not by the user
+};
+
+void PrintTo(const MissingUserCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MissingUserTest : public test::OnEachEngineWith<MailNotifierFixture, MissingUserCase> {};
+
+TEST_P(MissingUserTest, TheDefectIsSavedAndTheUserToldWhomTheMailMisses) {
+    const MissingUserCase& c = TheCase();
+    TheLocalSettings().mail.method = c.method;
+    Execute("UPDATE SystemSettings SET sendmailTool = 'mailer -to \"%to%\" \"%textfile%\"'");
+    const qint32 id = c.tomIsAddressee ? AddDefect("to Tom", test::kTom, test::kAnna)
+                                       : AddDefect("from Tom", test::kAnna, test::kTom);
+    Execute(QStringLiteral("DELETE FROM stakeholder WHERE stakeholder_id = %1").arg(test::kTom));
     auto document = OpenAs("anna", frame_, form_, header_);
-    MailNotifier notifier(*document, TheLocalSettings(), nullptr, [this](ProcessRunner&) {
+    RecordingRunner runner;
+    MailNotifier notifier(*document, TheLocalSettings(), &runner, [this](ProcessRunner&) {
         return std::make_unique<RecordingTransport>(sent_, TransportResult{});
     });
     document->SetNotifier(&notifier);
     document->GoToDefect(id);
     form_.Edit([](DefectRecord& r) { r.Subject = QStringLiteral("renamed"); });
-    EXPECT_THROW(document->SaveRecord(true), check::assertion_failed);
+    prompt_.AnswerMessage(answer::Ok);
+    if (c.background)
+        document->OnCountdown(Countdown::RefreshList);
+    else
+        EXPECT_TRUE(document->SaveRecord(true));
     document->SetNotifier(nullptr);
 
+    EXPECT_FALSE(form_.modified);
+    EXPECT_FALSE(notifier.LastSendSucceeded());
     EXPECT_TRUE(sent_.empty());
+    EXPECT_TRUE(runner.started.isEmpty());
+    EXPECT_EQ(prompt_.MessageTexts(),
+              QStringList{FormatMessage(msg::MailUserMissing, id, c.tomIsAddressee ? "To" : "From",
+                                        test::kTom)});
     EXPECT_EQ(Query(QStringLiteral("SELECT subject FROM defectlist WHERE defect_id = %1").arg(id)),
               QStringList{QStringLiteral("renamed")});
     const DefectListModel& model = document->ListModel();
     EXPECT_EQ(model.Text(model.RowOf(id), column::Subject), QStringLiteral("renamed"));
+    EXPECT_EQ(model.Text(model.RowOf(id), c.tomIsAddressee ? column::To : column::From),
+              QStringLiteral("-- %1 --").arg(test::kTom));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, MissingUserTest,
+    ::testing::Combine(test::BothEngines(),
+                       ::testing::Values(MissingUserCase{"AddresseeBySystemMail", true, 1, false},
+                                         MissingUserCase{"AuthorBySystemMail", false, 1, false},
+                                         MissingUserCase{"AddresseeByTool", true, 3, false},
+                                         MissingUserCase{"AuthorByTool", false, 3, false},
+                                         MissingUserCase{"AddresseeInTheBackground", true, 1,
+                                                         true})),
+    test::EngineAndCaseName());
 
 TEST_P(MailNotifierTest, AMailByHandGoesToTheChosenPeopleByTheChosenMethod) {
     TheLocalSettings().mail.method = 3; // the tool is configured; the dialog chose system mail

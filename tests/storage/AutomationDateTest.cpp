@@ -4,6 +4,7 @@
 #include <QTimeZone>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace quil {
 namespace {
@@ -43,6 +44,21 @@ TEST_F(BerlinTime, DatesKeepTheirClockTimeOnTheDaysTheClocksChange) {
         AutomationDateFormatter formatter;
         EXPECT_EQ(formatter.Text(stored), AutomationDateText(stored));
     }
+}
+
+TEST(AutomationDate, ValuesBeyondTheYearsADateCanNameShowNoDate) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double noDates[] = {
+        1e300, -1e300, inf, -inf, std::numeric_limits<double>::quiet_NaN(), 2958466.0, -657434.5};
+    for (const double stored : noDates) {
+        SCOPED_TRACE(stored);
+        EXPECT_FALSE(FromAutomationDate(stored).isValid());
+        EXPECT_EQ(AutomationDateText(stored), QString());
+        AutomationDateFormatter formatter;
+        EXPECT_EQ(formatter.Text(stored), QString());
+    }
+    EXPECT_EQ(FromAutomationDate(-657434.0), QDateTime(QDate(100, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(FromAutomationDate(2958465.5), QDateTime(QDate(9999, 12, 31), QTime(12, 0)));
 }
 
 } // namespace

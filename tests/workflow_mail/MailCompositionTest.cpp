@@ -1,7 +1,6 @@
 #include "workflow_mail/MailComposition.h"
 
 #include "MailSamples.h"
-#include "base/Check.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
@@ -71,30 +70,34 @@ TEST(ComposeMailSubject, NamesIdStatusAndSubject) {
 TEST(ResolveMailRecipients, ExplicitTextWinsElseTheAddresseesAddress) {
     const LookupLists lists = test::MailLists();
     DefectRecord record = test::MailRecord();
-    EXPECT_EQ(ResolveMailRecipients(record, lists, "a@x; b@x"), QString("a@x; b@x"));
-    EXPECT_EQ(ResolveMailRecipients(record, lists, ""), QString("tom@team"));
-    record.ToID = 1003; // no address: nobody to notify
-    EXPECT_EQ(ResolveMailRecipients(record, lists, ""), std::nullopt);
-    record.ToID = 4242;
-    try {
-        ResolveMailRecipients(record, lists, "");
-        FAIL() << "an unknown addressee must be refused";
-    } catch (const check::assertion_failed& failure) {
-        EXPECT_STREQ(failure.what(), "illegal to address");
+    struct Case {
+        qint32 toId;
+        QString explicitText;
+        QString addresses;
+        bool addresseeMissing;
+    };
+    const Case cases[] = {
+        {1002, "a@x; b@x", "a@x; b@x", false},
+        {1002, "", "tom@team", false},
+        {1003, "", "", false},       // no address: nobody to notify
+        {4242, "", "", true},        // deleted from the users
+        {4242, "a@x", "a@x", false}, // chosen by hand: the addressee is not needed
+    };
+    for (const Case& c : cases) {
+        record.ToID = c.toId;
+        const MailRecipients recipients = ResolveMailRecipients(record, lists, c.explicitText);
+        EXPECT_EQ(recipients.addresses, c.addresses) << c.toId;
+        EXPECT_EQ(recipients.addresseeMissing, c.addresseeMissing) << c.toId;
     }
 }
 
-TEST(MailSender, IsTheAuthorOrIllegal) {
+TEST(MailSender, IsTheAuthorOrNobodyWhenTheAuthorIsGone) {
     const LookupLists lists = test::MailLists();
     DefectRecord record = test::MailRecord();
-    EXPECT_EQ(MailSender(record, lists).email, "joerg@team");
+    ASSERT_NE(MailSender(record, lists), nullptr);
+    EXPECT_EQ(MailSender(record, lists)->email, "joerg@team");
     record.FromID = 4242;
-    try {
-        MailSender(record, lists);
-        FAIL() << "an unknown author must be refused";
-    } catch (const check::assertion_failed& failure) {
-        EXPECT_STREQ(failure.what(), "illegal from address");
-    }
+    EXPECT_EQ(MailSender(record, lists), nullptr);
 }
 
 TEST(SplitMailRecipients, ThreeAddressesInOrderWithEmptyPiecesSkipped) {
