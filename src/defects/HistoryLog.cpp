@@ -13,9 +13,13 @@ constexpr qsizetype kHistoryBuffer = limits::kLongText + 1;
 
 } // namespace
 
-void AddHistoryEntry(DefectRecord& record, qint32 statusId, const QString& comment,
-                     const LookupLists& lists, qint32 loggedInId, const QDate& today) {
-    ContextGuard context("add a history entry to a defect");
+namespace {
+const char* const kHistoryFull = "History buffer too small to store comment information. Create "
+                                 "a new database entry instead.";
+} // namespace
+
+bool TryAddHistoryEntry(DefectRecord& record, qint32 statusId, const QString& comment,
+                        const LookupLists& lists, qint32 loggedInId, const QDate& today) {
     const StatusEntry* status = FindStatus(lists, statusId);
     const StakeholderEntry* user = FindStakeholder(lists, loggedInId);
     const QString unknown = QStringLiteral("???");
@@ -24,13 +28,24 @@ void AddHistoryEntry(DefectRecord& record, qint32 statusId, const QString& comme
         QStringLiteral("%1\t%2 (%3)\t%4\n")
             .arg(QLocale().toString(today, QLocale::ShortFormat), status ? status->name : unknown,
                  user ? StakeholderDisplayName(*user) : unknown, comment);
-    check::assertion(record.History.length() + entry.length() + 1 < kHistoryBuffer,
-                     "History buffer too small to store comment information. Create a new "
-                     "database entry instead.");
+    if (record.History.length() + entry.length() + 1 >= kHistoryBuffer)
+        return false;
     record.History += entry;
     // A history read as null now has a value to store.
     if (record.State(DefectField::History) == FieldState::Null)
         record.State(DefectField::History) = FieldState::Present;
+    return true;
+}
+
+void AddHistoryEntry(DefectRecord& record, qint32 statusId, const QString& comment,
+                     const LookupLists& lists, qint32 loggedInId, const QDate& today) {
+    ContextGuard context("add a history entry to a defect");
+    check::assertion(TryAddHistoryEntry(record, statusId, comment, lists, loggedInId, today),
+                     kHistoryFull);
+}
+
+QString HistoryFullText() {
+    return QString::fromLatin1(kHistoryFull);
 }
 
 std::vector<HistoryUserPart> FindHistoryUserParts(const QString& history) {

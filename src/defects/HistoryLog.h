@@ -11,9 +11,14 @@ namespace quil {
 
 // Appends "date\tstatus (user)\tcomment\n" to the defect's history: the date in the locale's
 // short form, "???" for a status or user that no list entry carries. A history that would not
-// fit its 8000-character buffer fails with an assertion and stays as it was.
+// fit its 8000-character buffer stays as it was and the function returns false.
+bool TryAddHistoryEntry(DefectRecord& record, qint32 statusId, const QString& comment,
+                        const LookupLists& lists, qint32 loggedInId, const QDate& today);
+// The same where the entry must fit: a full history fails with an assertion.
 void AddHistoryEntry(DefectRecord& record, qint32 statusId, const QString& comment,
                      const LookupLists& lists, qint32 loggedInId, const QDate& today);
+// Why an entry was not added to a full history.
+QString HistoryFullText();
 
 // The "(user)" part of one history entry, as the history page colours it.
 struct HistoryUserPart {

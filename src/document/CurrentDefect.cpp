@@ -227,13 +227,18 @@ bool CurrentDefect::ResolveFailedSave(HRESULT result, bool ask) {
     return true;
 }
 
-void CurrentDefect::ApplyStatusChange(qint32 newStatus, const QString& comment) {
+bool CurrentDefect::ApplyStatusChange(qint32 newStatus, const QString& comment) {
     const double now = clock_.NowDate();
-    // The entry comes first: a history that is full refuses it and the status stays.
-    AddHistoryEntry(record_, newStatus, comment, lookups_, loggedInId_,
-                    FromAutomationDate(now).date());
+    // The entry comes first: a history that is full refuses it and the status stays. A history
+    // grown that long is the defect's content, not a fault: the user is told and goes on.
+    if (!TryAddHistoryEntry(record_, newStatus, comment, lookups_, loggedInId_,
+                            FromAutomationDate(now).date())) {
+        Prompt().MessageBox(HistoryFullText(), mb::Ok | mb::IconWarning);
+        return false;
+    }
     record_.StatusID = newStatus;
     record_.Closed = newStatus == kClosedStatus ? now : DefectRecord::EmptyDate;
+    return true;
 }
 
 void CurrentDefect::SetReadState(ReadState state) {

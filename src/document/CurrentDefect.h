@@ -61,7 +61,7 @@ public:
     // The history entry, then the status, and the closed date stamped when the new status is
     // "closed" and emptied otherwise. A history that would overflow refuses (an assertion)
     // before anything changes.
-    void ApplyStatusChange(qint32 newStatus, const QString& comment);
+    bool ApplyStatusChange(qint32 newStatus, const QString& comment);
     enum class ReadState { Read, Unread };
     void SetReadState(ReadState state);
     // A template belongs to its From: saving another user's template makes it one's own

@@ -138,8 +138,9 @@ public:
     // The user changed something in the form: the closing countdown starts over, so that the
     // connection never closes (saving in the background) under a user who is typing.
     void OnFormChanged();
-    void ApplyStatusChange(qint32 newStatus, const QString& comment) {
-        current_.ApplyStatusChange(newStatus, comment);
+    // False when the defect's history has no room for the entry: the user was told.
+    bool ApplyStatusChange(qint32 newStatus, const QString& comment) {
+        return current_.ApplyStatusChange(newStatus, comment);
     }
     // Now as an automation date, from the document's clock.
     double NowDate() const;

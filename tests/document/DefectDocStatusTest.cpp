@@ -1,6 +1,7 @@
 #include "DocumentFixture.h"
 
 #include "base/Check.h"
+#include "defects/HistoryLog.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -59,6 +60,8 @@ TEST_P(DefectDocStatusTest, ClosingStampsTheDateAndReopeningEmptiesIt) {
         QStringList{"6"});
 }
 
+// A history that others filled up is the defect's content: the change is refused with a
+// word to the user, and nothing of it is set.
 TEST_P(DefectDocStatusTest, AFullHistoryRefusesTheChangeBeforeAnythingIsSet) {
     document_->ApplyStatusChange(kClosed, "");
     DefectRecord full = document_->Record();
@@ -67,8 +70,9 @@ TEST_P(DefectDocStatusTest, AFullHistoryRefusesTheChangeBeforeAnythingIsSet) {
     full.History = QString(7900, QLatin1Char('x'));
     document_->TakePageEdits(full);
 
-    EXPECT_THROW(document_->ApplyStatusChange(kReopened, QString(100, QLatin1Char('y'))),
-                 check::assertion_failed);
+    prompt_.AnswerMessage(answer::Ok);
+    EXPECT_FALSE(document_->ApplyStatusChange(kReopened, QString(100, QLatin1Char('y'))));
+    EXPECT_EQ(prompt_.MessageTexts(), QStringList{HistoryFullText()});
     const DefectRecord& record = document_->Record();
     EXPECT_EQ(record, full);
     EXPECT_EQ(record.StatusID, kClosed);

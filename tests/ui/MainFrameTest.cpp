@@ -456,9 +456,9 @@ TEST_F(MainFrameTest, WhileADialogIsOpenTheHotkeyAndTheRefreshWait) {
 
     EXPECT_EQ(rowsUnderDialog, 1);
     EXPECT_TRUE(dialogStayedInFront);
-    QTest::qWaitFor([&] { return doc_->ListModel().rowCount() == 2; }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return doc_->ListModel().rowCount() == 2; }, 2000))
+        << "the refresh ran after the dialog";
     EXPECT_EQ(Query("SELECT count(*) FROM defectlist"), QStringList{"2"}) << "no new defect";
-    EXPECT_EQ(doc_->ListModel().rowCount(), 2) << "the refresh ran after the dialog";
 }
 
 // The server goes away under a defect being edited: Ctrl+S offers the retry dialog and Cancel
@@ -466,7 +466,7 @@ TEST_F(MainFrameTest, WhileADialogIsOpenTheHotkeyAndTheRefreshWait) {
 // bar says it is not connected, and once the server is back Ctrl+S stores the edits.
 class MainFrameServerTest : public test::MainFrameFixture {
 protected:
-    Engine TheEngine() const override { return Engine::Server; }
+    test::Engine TheEngine() const override { return test::Engine::Server; }
 };
 
 TEST_F(MainFrameServerTest, CancelInTheRetryDialogKeepsTheProgramAndTheEdits) {
@@ -496,6 +496,9 @@ TEST_F(MainFrameServerTest, CancelInTheRetryDialogKeepsTheProgramAndTheEdits) {
     prompt_.AnswerRetry(answer::Retry,
                         [&] { test::ServerDatabase::AllowConnections(database, true); });
     Press(Qt::CTRL | Qt::Key_S);
+    EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::Retry).size(), 2u);
+    session_.Close(); // the test's own session was cut off too
+    ASSERT_EQ(session_.Open(path_), hr::Ok);
     EXPECT_EQ(
         Query(QStringLiteral("SELECT subject FROM defectlist WHERE defect_id=%1").arg(defect)),
         QStringList{QStringLiteral("typed while away")});

@@ -165,8 +165,8 @@ TEST_F(SendMailCommandTest, TheHotkeyAndTheRefreshWaitForTheBatchAndAQuitEndsIt)
     EXPECT_EQ(Query("SELECT count(*) FROM defectlist"), QStringList{"4"}) << "no new defect";
     EXPECT_TRUE(refreshHeldOff);
     EXPECT_FALSE(frame_->IsDialogOpen());
-    QTest::qWaitFor([&] { return !frame_->isVisible(); }, 2000);
-    EXPECT_FALSE(frame_->isVisible()) << "the quit was carried out";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame_->isVisible(); }, 2000))
+        << "the quit was carried out";
     EXPECT_FALSE(frame_->Tray().IsShown());
 }
 

@@ -334,7 +334,8 @@ void CDefectView::ChangeStatus() {
                                 mb::Ok | mb::IconWarning);
             return;
         }
-        doc_.ApplyStatusChange(dialog.CurrentStatus(), dialog.Comment());
+        if (!doc_.ApplyStatusChange(dialog.CurrentStatus(), dialog.Comment()))
+            return;
         OnUserChange();
         // Only what the status change touched: typed text not yet in the record stays.
         ShowStatus(doc_.Record().StatusID);

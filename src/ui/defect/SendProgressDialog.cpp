@@ -38,7 +38,7 @@ void CSendProgressDialog::ShowSent(int sent) {
 
 void CSendProgressDialog::reject() {
     // The mail in progress is finished; the loop stops before the next one.
-    stopRequested_ = true;
+    RequestStop();
 }
 
 } // namespace quil

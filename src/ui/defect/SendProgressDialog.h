@@ -15,6 +15,8 @@ public:
     CSendProgressDialog(int total, QWidget* parent = nullptr);
     void ShowSent(int sent);
     bool StopRequested() const { return stopRequested_; }
+    // The batch stops once the mail in progress is done, as after Cancel.
+    void RequestStop() { stopRequested_ = true; }
 
 protected:
     void reject() override;

@@ -392,7 +392,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         // Closing now would save and read defects under the batch's feet (a quit, a logout):
         // the batch stops after the mail in progress, then the close is carried out.
         quitAfterMailBatch_ = true;
-        mailBatch_->reject();
+        mailBatch_->RequestStop();
         event->ignore();
         return;
     }
