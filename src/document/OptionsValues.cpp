@@ -9,6 +9,7 @@
 #include "base/UserPrompt.h"
 #include "storage/MaintenanceFiles.h"
 #include "workflow_mail/MailMethod.h"
+#include "workflow_mail/ProcessRunner.h"
 #include "workstation/LocalSettings.h"
 
 #include <QDir>
@@ -83,6 +84,21 @@ int MailMethodFor(MailButton button) {
         break;
     }
     return mail_method::NoMail;
+}
+
+bool CheckSendmailProgram(MailButton button, const QString& program) {
+    if (button != MailButton::SystemMail)
+        return true;
+    const std::variant<QString, int> resolved = ResolveProgram(program);
+    const int* error = std::get_if<int>(&resolved);
+    if (!error)
+        return true;
+    Prompt().MessageBox(QStringLiteral("The mail program \"%1\" cannot be run: %2.\nEnter this "
+                                       "computer's sendmail program without arguments, such as "
+                                       "/usr/sbin/sendmail; Quillon adds \"-t -i\" itself.")
+                            .arg(program, qt_error_string(*error)),
+                        mb::Ok | mb::IconWarning);
+    return false;
 }
 
 const std::vector<MinuteEntry>& MinuteEntries() {

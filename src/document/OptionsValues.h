@@ -24,6 +24,10 @@ enum class MailButton { SystemMail, Tool, NoMail };
 MailButton MailButtonFor(int method);
 int MailMethodFor(MailButton button);
 
+// With the system mail chosen, its program has to exist here and be one this user may run:
+// refused on OK rather than reported at every save. Tells the user why a program is refused.
+bool CheckSendmailProgram(MailButton button, const QString& program);
+
 // One entry of the minute choices: "never", then the table of minutes as time spans.
 struct MinuteEntry {
     int minutes = 0;

@@ -6,11 +6,14 @@
 #include "base/ContextTrace.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
+#include "base/Result.h"
 #include "base/UserPrompt.h"
 #include "defects/DefectRecord.h"
 #include "defects/LookupLists.h"
 #include "workstation/LocalSettings.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 namespace quil {
@@ -34,6 +37,27 @@ QString AttachmentFolderOf(const DefectRecord& record, const MailEnvironment& en
                                         : QString();
 }
 
+// A folder left without files (all deleted, or only empty folders) has nothing to pack: a ZIP
+// tool fails on it, so it counts as no attachments.
+bool HoldsAFile(const QString& folder) {
+    if (folder.isEmpty())
+        return false;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    return files.hasNext();
+}
+
+// The tool reads the mail from this file: without it, it would send an empty mail.
+bool WriteMailText(const QString& path, const QString& body) {
+    CBResult written = WritePrivateFile(path, body.toUtf8());
+    if (written.Value())
+        return true;
+    Prompt().MessageBox(QStringLiteral("The text of the mail cannot be written to \"%1\": %2.\n"
+                                       "The mail was not sent.")
+                            .arg(path, qt_error_string(written.ErrorCode())),
+                        mb::Ok | mb::IconError);
+    return false;
+}
+
 } // namespace
 
 bool SendNotification(const DefectRecord& record, const MailEnvironment& environment,
@@ -55,7 +79,7 @@ bool SendNotification(const DefectRecord& record, const MailEnvironment& environ
         return ReportMissingUser(record, "From", record.FromID);
     MailRequest resolved = request;
     resolved.includeAttachments =
-        request.includeAttachments && !AttachmentFolderOf(record, environment).isEmpty();
+        request.includeAttachments && HoldsAFile(AttachmentFolderOf(record, environment));
     if (method == mail_method::SystemMail)
         return SendByMapi(record, environment, resolved, recipients.addresses, *sender);
     if (method == mail_method::ExternalTool)
@@ -132,8 +156,8 @@ bool SendByTool(const DefectRecord& record, const MailEnvironment& environment,
         NormalizeLineEnds(ComposeMailBody(request.comment, environment.mailTemplate, record,
                                           environment.lookups, environment.homepage),
                           QStringLiteral("\r\n"));
-    // A text that cannot be written leaves the tool to report the missing file.
-    WritePrivateFile(textFile, body.toUtf8());
+    if (!WriteMailText(textFile, body))
+        return false;
 
     const int result =
         RunToolCommand(command, environment.processes, environment.sliceMilliseconds);

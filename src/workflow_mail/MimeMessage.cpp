@@ -29,19 +29,32 @@ QByteArray Utf8(const QString& text) {
     return text.toUtf8();
 }
 
+void SetContent(GMimePart* part, const QByteArray& content) {
+    GOwned<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(
+        content.constData(), static_cast<size_t>(content.size())));
+    GOwned<GMimeDataWrapper> wrapper(
+        g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+    g_mime_part_set_content(part, wrapper.get());
+}
+
+// The text as UTF-8 bytes under the label "utf-8". GMime's own text setter converts a text
+// whose letters all fit Latin-1 into ISO-8859-1, so the label and the bytes come from one
+// place here.
+GOwned<GMimeTextPart> Utf8TextPart(const QString& body) {
+    GOwned<GMimeTextPart> text(g_mime_text_part_new_with_subtype("plain"));
+    SetContent(GMIME_PART(text.get()), Utf8(body));
+    g_mime_text_part_set_charset(text.get(), "utf-8");
+    return text;
+}
+
 // The ZIP as a base64 part; nothing when the file cannot be read.
 GOwned<GMimePart> ZipPart(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
-    const QByteArray content = file.readAll();
     GOwned<GMimePart> part(g_mime_part_new_with_type("application", "zip"));
     g_mime_part_set_filename(part.get(), Utf8(QFileInfo(path).fileName()).constData());
-    GOwned<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(
-        content.constData(), static_cast<size_t>(content.size())));
-    GOwned<GMimeDataWrapper> wrapper(
-        g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
-    g_mime_part_set_content(part.get(), wrapper.get());
+    SetContent(part.get(), file.readAll());
     g_mime_part_set_content_encoding(part.get(), GMIME_CONTENT_ENCODING_BASE64);
     return part;
 }
@@ -69,9 +82,7 @@ QByteArray BuildMimeMessage(const MailMessage& message, const QDateTime& date,
     g_mime_message_set_message_id(mime.get(), id);
     g_free(id);
 
-    GOwned<GMimeTextPart> text(g_mime_text_part_new_with_subtype("plain"));
-    g_mime_text_part_set_text(text.get(), Utf8(message.body).constData());
-    g_mime_text_part_set_charset(text.get(), "utf-8");
+    GOwned<GMimeTextPart> text = Utf8TextPart(message.body);
 
     GOwned<GMimePart> zip = message.attachment.isEmpty() ? nullptr : ZipPart(message.attachment);
     if (zip) {

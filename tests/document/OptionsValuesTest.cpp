@@ -137,6 +137,51 @@ TEST(SharedOptionsCheckTest, RefusesTheFirstProblemWithItsMessageAndField) {
     }
 }
 
+TEST(SendmailProgramCheckTest, TheSystemMailNeedsAProgramThatRunsHere) {
+    TestFolder folder;
+    const QString program = folder.Path("sendmail");
+    folder.WriteFile("sendmail", "#!/bin/sh\ncat > /dev/null\n");
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    folder.WriteFile("not-a-program", "#!/bin/sh\n");
+    auto refused = [](const QString& entered, int error) {
+        return QStringLiteral("The mail program \"%1\" cannot be run: %2.\nEnter this computer's "
+                              "sendmail program without arguments, such as /usr/sbin/sendmail; "
+                              "Quillon adds \"-t -i\" itself.")
+            .arg(entered, qt_error_string(error));
+    };
+    struct Case {
+        const char* name;
+        MailButton button;
+        QString program;
+        QString message; // empty: accepted
+    };
+    const QString missing = folder.Path("no-such-sendmail");
+    const std::vector<Case> cases = {
+        {"a program with its path", MailButton::SystemMail, program, {}},
+        {"a program on the search path", MailButton::SystemMail, "sh", {}},
+        {"no such file", MailButton::SystemMail, missing, refused(missing, ENOENT)},
+        {"not on the search path", MailButton::SystemMail, "no-such-sendmail",
+         refused("no-such-sendmail", ENOENT)},
+        {"nothing entered", MailButton::SystemMail, "", refused("", ENOENT)},
+        {"a file that may not be run", MailButton::SystemMail, folder.Path("not-a-program"),
+         refused(folder.Path("not-a-program"), EACCES)},
+        {"a folder", MailButton::SystemMail, folder.Path(""), refused(folder.Path(""), EISDIR)},
+        {"the arguments written with it", MailButton::SystemMail, program + " -t -i",
+         refused(program + " -t -i", ENOENT)},
+        {"the tool sends, not the program", MailButton::Tool, missing, {}},
+        {"no mail is sent", MailButton::NoMail, missing, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompt prompt;
+        if (!c.message.isEmpty())
+            prompt.AnswerMessage(answer::Ok);
+        EXPECT_EQ(CheckSendmailProgram(c.button, c.program), c.message.isEmpty());
+        EXPECT_EQ(prompt.MessageTexts(),
+                  c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+    }
+}
+
 TEST(BrowsedToolTest, AMailToolCannotBeSavedUntilTheServerIsNamed) {
     ScriptedPrompt prompt;
     const std::optional<QString> browsed = BrowsedToolCommandLine(Tool::Mail, "/opt/my mailer");

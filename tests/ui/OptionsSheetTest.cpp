@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,6 +160,39 @@ TEST_F(OptionsSheetTest, EveryPageIsFilledFromItsStoreAndOkWritesThemBack) {
               QStringList({"30|3|" + mailTool}));
 }
 
+// The system mail's program is checked on OK: a refused one brings the Mail page up with the
+// focus on the program, and nothing is stored until one that runs is entered.
+TEST_F(OptionsSheetTest, TheSystemMailsProgramMustRunHere) {
+    OpenFrame();
+    TheLocalSettings().mail.method = 1;
+    const QString missing = folder_.Path(QStringLiteral("no-such-sendmail"));
+    TheLocalSettings().sendmailProgram = missing;
+    const QString sendmail = folder_.Path(QStringLiteral("sendmail"));
+    folder_.WriteFile(QStringLiteral("sendmail"), "#!/bin/sh\ncat > /dev/null\n");
+    ASSERT_TRUE(QFile::setPermissions(sendmail, QFile::ReadOwner | QFile::ExeOwner));
+
+    RunOptions([&](COptionsSheet* sheet) {
+        auto* pages = Child<QTabWidget>(sheet, "pages");
+        auto* program = Child<QLineEdit>(sheet, "sendmailProgram");
+        pages->setCurrentIndex(2);
+        prompt_.AnswerMessage(answer::Ok);
+        ClickOk(sheet);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(pages->currentIndex(), 0) << "OK brings the Mail page up";
+        EXPECT_EQ(sheet->focusWidget(), program);
+        EXPECT_EQ(program->selectedText(), missing);
+        ASSERT_EQ(prompt_.MessageTexts().size(), 1);
+        EXPECT_TRUE(prompt_.MessageTexts().last().startsWith(
+            QStringLiteral("The mail program \"%1\" cannot be run").arg(missing)));
+
+        Retype(program, sendmail);
+        ClickOk(sheet);
+        EXPECT_FALSE(sheet->isVisible());
+    });
+    EXPECT_EQ(TheLocalSettings().sendmailProgram, sendmail);
+    EXPECT_EQ(prompt_.MessageTexts().size(), 1);
+}
+
 TEST_F(OptionsSheetTest, CancelChangesNothing) {
     OpenFrame();
     const UserSettings before = doc_->Settings();
@@ -196,6 +230,7 @@ TEST_F(OptionsSheetTest, AStoredMailMethodWithoutAButtonKeepsTheSheetClosed) {
 // lets nobody change it, and the workstation's folder is for server databases only.
 TEST_F(OptionsSheetTest, AFileShowsItsAttachmentFolderWithoutLettingItBeChanged) {
     OpenFrame();
+    TheLocalSettings().sendmailProgram = QStringLiteral("true"); // OK checks that it runs
     RunOptions([&](COptionsSheet* sheet) {
         auto* shared = Child<QLineEdit>(sheet, "attachmentRoot");
         EXPECT_FALSE(shared->isEnabled());
@@ -221,6 +256,7 @@ TEST_F(OptionsSheetTest, AServerDatabasesFoldersMustExistWhenEntered) {
     const QString missing = folder_.Path(QStringLiteral("not-mounted"));
     OptionsValues values;
     values.serverDatabase = true;
+    values.sendmailProgram = QStringLiteral("true"); // OK checks that it runs
     values.shared.attachmentRoot = missing; // another workstation's share: it passes unchanged
     COptionsSheet sheet(values);
     sheet.show();

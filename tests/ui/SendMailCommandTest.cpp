@@ -6,14 +6,17 @@
 #include "ui/ModalDriver.h"
 #include "ui/defect/SendMailDialog.h"
 #include "ui/defect/SendProgressDialog.h"
+#include "ui/dialogs/MailOptionsPage.h"
 #include "ui/frame/GlobalHotkey.h"
 #include "ui/frame/TrayIconController.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -91,6 +94,21 @@ TEST_F(SendMailCommandTest, EachSelectedDefectIsMailedToItsOwnPeopleAfterTheQues
     EXPECT_EQ(notifier_.sent[3].recipients, "tom@team,anna@team") << "its own people";
     EXPECT_EQ(TheLocalSettings().sendHistory.comment, "retest") << "offered again next time";
     EXPECT_TRUE(frame_->isEnabled());
+}
+
+// One method, one name: the send dialog offers the methods as the options name them.
+TEST(SendMailDialogTest, OffersTheMethodsUnderTheNamesOfTheOptions) {
+    const CSendMailDialog dialog{SendDialogHistory{}};
+    const CMailOptionsPage options;
+    const auto* methods = dialog.findChild<QComboBox*>(QStringLiteral("sendMethod"));
+    ASSERT_NE(methods, nullptr);
+    QStringList offered;
+    for (int i = 0; i < methods->count(); ++i)
+        offered << methods->itemText(i);
+    QStringList named;
+    for (const char* button : {"systemMail", "mailTool"})
+        named << options.findChild<QRadioButton*>(QLatin1String(button))->text();
+    EXPECT_EQ(offered, named);
 }
 
 TEST_F(SendMailCommandTest, TwoDefectsAskNothingAndCancelInTheDialogSendsNothing) {

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace quil {
@@ -82,16 +83,12 @@ protected:
     }
 
     MailEnvironment Environment(MailTransport& transport, int method) {
-        return MailEnvironment{lists_,
-                               method,
-                               kTemplate,
-                               sendmailTool_,
-                               compressionTool_,
-                               [this](qint32) { return folderExists_ ? attachments_ : QString(); },
-                               runner_,
-                               transport,
-                               slice_,
-                               QStringLiteral("https://tracker.example.org/")};
+        return MailEnvironment{
+            lists_,           method,
+            kTemplate,        sendmailTool_,
+            compressionTool_, [this](qint32) { return folderExists_ ? attachments_ : QString(); },
+            runner_,          transport,
+            slice_,           QStringLiteral("https://tracker.example.org/")};
     }
     QStringList PrivateFiles() const { return QDir(PrivateTempFolder()).entryList(QDir::Files); }
 
@@ -223,22 +220,40 @@ TEST_F(MailDeliveryTest, AttachmentsTokenDecidesAboutZipAndPlaceholder) {
     struct Case {
         std::string name;
         QString arguments;
-        bool folderExists;
+        std::optional<QStringList> folder; // its entries ("/" ends a folder); none: no folder
         bool zipRuns;
         QString attachmentEnd;      // how the tool's second argument ends; empty: no such argument
         QByteArray attachmentStart; // how the file it names starts
     };
     const QString zipMarker = tools_.filePath("zip-ran");
+    const QString both = "\"%textfile%\" \"%attachments%\"";
     const std::vector<Case> cases = {
-        {"no_token_no_zip_no_placeholder", "\"%textfile%\"", true, false, "", ""},
-        {"no_folder_gives_the_placeholder", "\"%textfile%\" \"%attachments%\"", false, false,
-         "-empty.txt", "no attachments"},
-        {"folder_gives_the_zip", "\"%textfile%\" \"%attachments%\"", true, true, ".zip", "PK"},
+        {"no_token_no_zip_no_placeholder", "\"%textfile%\"", QStringList{"crash.log"}, false, "",
+         ""},
+        {"no_folder_gives_the_placeholder", both, std::nullopt, false, "-empty.txt",
+         "no attachments"},
+        // zip finds nothing to pack in these and fails: they count as no attachments.
+        {"empty_folder_gives_the_placeholder", both, QStringList{}, false, "-empty.txt",
+         "no attachments"},
+        {"folder_of_empty_folders_gives_the_placeholder", both, QStringList{"old/", "old/new/"},
+         false, "-empty.txt", "no attachments"},
+        {"folder_gives_the_zip", both, QStringList{"crash.log"}, true, ".zip", "PK"},
+        {"file_in_a_subfolder_gives_the_zip", both, QStringList{"logs/", "logs/crash.log"}, true,
+         ".zip", "PK"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(zipMarker);
-        folderExists_ = c.folderExists;
+        ASSERT_TRUE(QDir(attachments_).removeRecursively());
+        folderExists_ = c.folder.has_value();
+        if (folderExists_) {
+            ASSERT_TRUE(QDir().mkpath(attachments_));
+            for (const QString& entry : *c.folder) {
+                const QString path = attachments_ + "/" + entry;
+                ASSERT_TRUE(entry.endsWith('/') ? QDir().mkpath(path)
+                                                : WritePrivateFile(path, "stack trace\n"));
+            }
+        }
         compressionTool_ = "\"" + Script("zip-tool", "touch \"$OUT/zip-ran\"\nexec zip \"$@\"") +
                            "\" -q -r -j \"%zipfile%\" \"%attachmentdir%\"";
         sendmailTool_ = "\"" + CaptureTool(0) + "\" " + c.arguments;
@@ -286,6 +301,22 @@ TEST_F(MailDeliveryTest, FailingToolKeepsItsFilesAndShowsItsOutput) {
     sendmailTool_ = "\"" + CaptureTool(0) + "\" \"%textfile%\" \"%attachments%\"";
     EXPECT_TRUE(SendNotification(record_, Environment(recording_, mail_method::ExternalTool), {}));
     EXPECT_EQ(PrivateFiles(), QStringList());
+}
+
+TEST_F(MailDeliveryTest, ToolNeverRunsWithoutItsTextFile) {
+    // A folder in the text file's place: the mail's text cannot be written there.
+    const QString textFile = TempFileBase(7) + ".txt";
+    ASSERT_TRUE(QDir().mkpath(textFile));
+    sendmailTool_ = "\"" + CaptureTool(0) + "\" \"%textfile%\" -to \"%to%\"";
+    prompt_.AnswerMessage(answer::Ok);
+
+    EXPECT_FALSE(SendNotification(record_, Environment(recording_, mail_method::ExternalTool), {}));
+
+    EXPECT_FALSE(QFile::exists(tools_.filePath("argv"))) << "the tool was started";
+    EXPECT_EQ(prompt_.MessageTexts(),
+              QStringList{QStringLiteral("The text of the mail cannot be written to \"%1\": %2.\n"
+                                         "The mail was not sent.")
+                              .arg(textFile, qt_error_string(EISDIR))});
 }
 
 TEST_F(MailDeliveryTest, MissingToolProgramReportsTheSystemErrorNumber) {
@@ -359,6 +390,36 @@ TEST_F(MailDeliveryTest, MissingMailToolIsReported) {
     prompt_.AnswerMessage(answer::Ok);
     EXPECT_FALSE(SendNotification(record_, Environment(recording_, mail_method::ExternalTool), {}));
     EXPECT_EQ(prompt_.MessageTexts(), QStringList{MessageText(msg::NoMailTool)});
+}
+
+TEST(MimeMessageTest, TextSubjectAndNamesReadBackAsComposed) {
+    struct Case {
+        std::string name;
+        QString text; // body, subject and names are made of it
+    };
+    const std::vector<Case> cases = {
+        {"ascii", QStringLiteral("Size: large")},
+        // Every letter fits Latin-1: the text must not be sent in one charset and named in
+        // another.
+        {"german", QStringLiteral("Größe: Übergröße, Ärger mit ß")},
+        {"beyond_latin1", QStringLiteral("Größe ✓ – Ωmega")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MailMessage message;
+        message.from = {"Von " + c.text, "from@team"};
+        message.to = {{"An " + c.text, "to@team"}};
+        message.subject = "[Quillon] 7:open '" + c.text + "'";
+        // A long line as well, which the transfer encoding has to break and join again.
+        message.body = c.text + "\n\n" + c.text.repeated(8) + "\nend\n";
+        const QByteArray mime = BuildMimeMessage(message, QDateTime::currentDateTime(), "team");
+        const std::optional<test::ParsedMail> mail = test::ParseMail(mime);
+        ASSERT_TRUE(mail);
+        EXPECT_EQ(mail->body, message.body) << mime.constData();
+        EXPECT_EQ(mail->subject, message.subject) << mime.constData();
+        EXPECT_EQ(mail->fromName, message.from.name) << mime.constData();
+        EXPECT_EQ(mail->toNames, QStringList{message.to[0].name}) << mime.constData();
+    }
 }
 
 TEST(CheckMailConfiguration, RemindsOnlyAnUnconfiguredWorkstation) {

@@ -50,9 +50,12 @@ std::optional<ParsedMail> ParseMail(const QByteArray& bytes) {
             QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(sender)));
     }
     InternetAddressList* to = g_mime_message_get_to(message);
-    for (int i = 0; i < internet_address_list_length(to); ++i)
-        mail.to.append(QString::fromUtf8(internet_address_mailbox_get_addr(
-            INTERNET_ADDRESS_MAILBOX(internet_address_list_get_address(to, i)))));
+    for (int i = 0; i < internet_address_list_length(to); ++i) {
+        InternetAddress* recipient = internet_address_list_get_address(to, i);
+        mail.to.append(QString::fromUtf8(
+            internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(recipient))));
+        mail.toNames.append(QString::fromUtf8(internet_address_get_name(recipient)));
+    }
     mail.subject = QString::fromUtf8(g_mime_message_get_subject(message));
     mail.hasDate = g_mime_message_get_date(message) != nullptr;
     mail.hasMessageId = g_mime_message_get_message_id(message) != nullptr;

@@ -12,6 +12,7 @@ struct ParsedMail {
     QString fromName;
     QString fromAddress;
     QStringList to;
+    QStringList toNames;
     QString subject;
     QString textType; // "text/plain; charset=utf-8" as given
     QString body;

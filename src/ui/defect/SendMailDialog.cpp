@@ -1,5 +1,6 @@
 #include "SendMailDialog.h"
 
+#include "workflow_mail/MailMethod.h"
 #include "workstation/LocalSettings.h"
 
 #include <QCheckBox>
@@ -36,7 +37,9 @@ CSendMailDialog::CSendMailDialog(const SendDialogHistory& choices, QWidget* pare
     setWindowTitle(QStringLiteral("send mails..."));
     addresses_->setObjectName(QStringLiteral("addresses"));
     method_->setObjectName(QStringLiteral("sendMethod"));
-    method_->addItems({QStringLiteral("MAPI"), QStringLiteral("ext. tool")});
+    // The entries' order is the remembered index: 0 the system mail, 1 the tool.
+    method_->addItems({mail_method::DisplayName(mail_method::SystemMail),
+                       mail_method::DisplayName(mail_method::ExternalTool)});
     method_->setCurrentIndex(choices.sendMethod == 1 ? 1 : 0);
     comment_->setObjectName(QStringLiteral("comment"));
     // The addresses count only while their box is checked.

@@ -1,6 +1,7 @@
 #include "GlobalOptionsPage.h"
 
 #include "base/UserPrompt.h"
+#include "ui/common/DialogParts.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -203,35 +204,20 @@ SharedOptions CGlobalOptionsPage::Fields() const {
 bool CGlobalOptionsPage::Take(OptionsValues& values, const std::function<void()>& show) {
     const SharedOptions fields = Fields();
     if (const std::optional<SharedField> refused = CheckSharedOptions(fields)) {
-        if (show)
-            show();
         switch (*refused) {
         case SharedField::CompressEveryNDays:
-            compressEveryNDays_->setFocus();
-            compressEveryNDays_->selectAll();
-            break;
+            return RefuseField(compressEveryNDays_, show);
         case SharedField::BackupsToKeep:
-            backupsToKeep_->setFocus();
-            backupsToKeep_->selectAll();
-            break;
+            return RefuseField(backupsToKeep_, show);
         case SharedField::MailTool:
-            sendmailTool_->setFocus();
-            sendmailTool_->selectAll();
-            break;
+            return RefuseField(sendmailTool_, show);
         case SharedField::ZipTool:
-            compressionTool_->setFocus();
-            compressionTool_->selectAll();
-            break;
+            return RefuseField(compressionTool_, show);
         }
         return false;
     }
-    if (!CheckAttachmentFolder(fields.attachmentRoot, values.shared.attachmentRoot)) {
-        if (show)
-            show();
-        attachmentRoot_->setFocus();
-        attachmentRoot_->selectAll();
-        return false;
-    }
+    if (!CheckAttachmentFolder(fields.attachmentRoot, values.shared.attachmentRoot))
+        return RefuseField(attachmentRoot_, show);
     values.shared = fields;
     return true;
 }

@@ -1,5 +1,8 @@
 #include "MailOptionsPage.h"
 
+#include "ui/common/DialogParts.h"
+#include "workflow_mail/MailMethod.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFormLayout>
@@ -25,11 +28,11 @@ CMailOptionsPage::CMailOptionsPage(QWidget* parent) : QWidget(parent) {
     auto* method = new QGroupBox(QStringLiteral("Method"));
     auto* methodLayout = new QVBoxLayout(method);
     // The mail client's button: here the system mail hands the message to sendmail.
-    systemMail_ = new QRadioButton(QStringLiteral("System mail"));
+    systemMail_ = new QRadioButton(mail_method::DisplayName(mail_method::SystemMail));
     systemMail_->setObjectName(QStringLiteral("systemMail"));
-    tool_ = new QRadioButton(QStringLiteral("ext. Tool"));
+    tool_ = new QRadioButton(mail_method::DisplayName(mail_method::ExternalTool));
     tool_->setObjectName(QStringLiteral("mailTool"));
-    noMail_ = new QRadioButton(QStringLiteral("no mail"));
+    noMail_ = new QRadioButton(mail_method::DisplayName(mail_method::NoMail));
     noMail_->setObjectName(QStringLiteral("noMail"));
     auto* buttons = new QButtonGroup(this);
     for (QRadioButton* button : {systemMail_, tool_, noMail_})
@@ -84,12 +87,16 @@ void CMailOptionsPage::Fill(const OptionsValues& values) {
     includeAttachments_->setChecked(values.includeAttachments);
 }
 
-void CMailOptionsPage::Take(OptionsValues& values) const {
-    values.mailButton = tool_->isChecked()     ? MailButton::Tool
-                        : noMail_->isChecked() ? MailButton::NoMail
-                                               : MailButton::SystemMail;
+bool CMailOptionsPage::Take(OptionsValues& values, const std::function<void()>& show) {
+    const MailButton button = tool_->isChecked()     ? MailButton::Tool
+                              : noMail_->isChecked() ? MailButton::NoMail
+                                                     : MailButton::SystemMail;
+    if (!CheckSendmailProgram(button, sendmailProgram_->text()))
+        return RefuseField(sendmailProgram_, show);
+    values.mailButton = button;
     values.sendmailProgram = sendmailProgram_->text();
     values.includeAttachments = includeAttachments_->isChecked();
+    return true;
 }
 
 } // namespace quil

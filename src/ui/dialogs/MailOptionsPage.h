@@ -3,6 +3,7 @@
 #include "document/OptionsValues.h"
 
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QLineEdit;
@@ -16,7 +17,10 @@ class CMailOptionsPage : public QWidget {
 public:
     explicit CMailOptionsPage(QWidget* parent = nullptr);
     void Fill(const OptionsValues& values);
-    void Take(OptionsValues& values) const;
+    // Takes the fields when the system mail's program passes its check; otherwise the user was
+    // told, the program has the focus (after show has brought the page up), and false keeps
+    // the page open.
+    bool Take(OptionsValues& values, const std::function<void()>& show = {});
 
 private:
     QRadioButton* systemMail_;

@@ -55,7 +55,6 @@ void COptionsSheet::PageChanged(int index) {
 
 void COptionsSheet::accept() {
     OptionsValues taken = values_;
-    mail_->Take(taken);
     const auto show = [this](QWidget* page) {
         return [this, page] {
             const QSignalBlocker blocker(pages_);
@@ -63,7 +62,8 @@ void COptionsSheet::accept() {
             shownPage_ = pages_->currentIndex();
         };
     };
-    if (!other_->Take(taken, show(other_)) || !global_->Take(taken, show(global_)))
+    if (!mail_->Take(taken, show(mail_)) || !other_->Take(taken, show(other_)) ||
+        !global_->Take(taken, show(global_)))
         return;
     values_ = taken;
     QDialog::accept();

@@ -2,6 +2,7 @@
 
 #include "HotkeyEdit.h"
 #include "base/UserPrompt.h"
+#include "ui/common/DialogParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,13 +103,8 @@ void COtherOptionsPage::Fill(const OptionsValues& values) {
 bool COtherOptionsPage::Take(OptionsValues& values, const std::function<void()>& show) {
     const QString attachmentRoot =
         values.serverDatabase ? attachmentRoot_->text().trimmed() : QString();
-    if (!CheckAttachmentFolder(attachmentRoot, values.workstationAttachmentRoot)) {
-        if (show)
-            show();
-        attachmentRoot_->setFocus();
-        attachmentRoot_->selectAll();
-        return false;
-    }
+    if (!CheckAttachmentFolder(attachmentRoot, values.workstationAttachmentRoot))
+        return RefuseField(attachmentRoot_, show);
     values.hotkey = hotkey_->Value();
     values.systray = systray_->isChecked();
     values.autoCloseDB = autoCloseDB_->currentData().toInt();
