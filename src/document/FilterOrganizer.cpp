@@ -36,6 +36,21 @@ db::Record FilterRecord() {
                        {QStringLiteral("UserId"), db::FieldKind::Integer}});
 }
 
+// Reads filter `id` back for writing. Only a missing row or another id means that someone
+// deleted it (false); any other failure, a busy database say, throws as the database's own.
+bool ReadBack(db::Session& session, qint32 id, db::TableRowset& rowset, db::Record& record) {
+    CHResult result = rowset.Open(session, QStringLiteral("Filter"), kFilterColumns,
+                                  QStringLiteral("WHERE Id=?"), {id});
+    result.Check();
+    result = rowset.MoveFirst();
+    if (result.Is(hr::EndOfRowset))
+        return false;
+    result.Check();
+    result = rowset.Read(record);
+    result.Check();
+    return record.Integer(2) == id;
+}
+
 // A condition on the automation dates as stored: days since 1899-12-30 (Julian day
 // 2415018.5), local time.
 const QString kChangedToday =
@@ -110,8 +125,6 @@ db::Session& FilterOrganizer::Connection() {
 }
 
 void FilterOrganizer::Fill() {
-    rows_.clear();
-    ClearFields();
     db::Query query;
     CHResult opened =
         query.Open(Connection(),
@@ -120,20 +133,22 @@ void FilterOrganizer::Fill() {
                    {loggedInId_});
     opened.Check();
     db::Record record = FilterRecord();
+    // Read aside: a list that cannot be read leaves the one shown, and what was typed, as it was.
+    std::vector<Row> rows;
     HRESULT moved;
     while ((moved = query.MoveNext()) == hr::Ok) {
         CHResult read = query.Read(record);
         read.Check();
-        rows_.push_back(
+        rows.push_back(
             {qint32(record.Integer(2)), record.Text(0), record.Integer(3) != 0, record.Text(1)});
     }
     CHResult ended = moved;
     ended.Check();
-    std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
         return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
     });
-    if (!rows_.empty())
-        LoadRow(0);
+    rows_ = std::move(rows);
+    LoadRow(rows_.empty() ? -1 : 0);
 }
 
 bool FilterOrganizer::FieldsEnabled() const {
@@ -174,9 +189,13 @@ bool FilterOrganizer::FieldsDiffer() const {
 
 bool FilterOrganizer::TextIsRunnable() {
     const QString text = CutTo(text_, limits::kFilterText);
-    const HRESULT checked = CheckFilterText(Connection(), text, loggedInId_);
-    if (Succeeded(checked))
+    CHResult checked = CheckFilterText(Connection(), text, loggedInId_);
+    if (!checked.Is(hr::CommandTextError)) {
+        // Only the text's own faults are refusals; a database that cannot answer is reported
+        // as the database's failure.
+        checked.Check();
         return true;
+    }
     const std::optional<ErrorRecord> record = TakeLastErrorRecord();
     Prompt().MessageBox(QStringLiteral("The filter cannot be saved: the defect list could not "
                                        "run its text.\n\n") +
@@ -209,12 +228,8 @@ bool FilterOrganizer::SaveCurrent() {
     }
 
     db::TableRowset rowset;
-    if (Failed(rowset.Open(Connection(), QStringLiteral("Filter"), kFilterColumns,
-                           QStringLiteral("WHERE Id=?"), {row.id})) ||
-        rowset.MoveFirst() != hr::Ok)
-        FailAsGone("filter was deleted from the database");
     db::Record record = FilterRecord();
-    if (Failed(rowset.Read(record)) || record.Integer(2) != row.id)
+    if (!ReadBack(Connection(), row.id, rowset, record))
         FailAsGone("filter was deleted from the database");
 
     const Row saved{row.id, CutTo(name_, limits::kFilterName), private_,
@@ -278,12 +293,8 @@ void FilterOrganizer::Delete() {
         return;
     constexpr const char* kGone = "Database has been modified externally, filter no longer exists.";
     db::TableRowset rowset;
-    if (Failed(rowset.Open(Connection(), QStringLiteral("Filter"), kFilterColumns,
-                           QStringLiteral("WHERE Id=?"), {id})) ||
-        rowset.MoveFirst() != hr::Ok)
-        FailAsGone(kGone);
     db::Record record = FilterRecord();
-    if (Failed(rowset.Read(record)) || record.Integer(2) != id)
+    if (!ReadBack(Connection(), id, rowset, record))
         FailAsGone(kGone);
     CHResult deleted = rowset.Delete();
     deleted.Check();

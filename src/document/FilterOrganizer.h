@@ -41,7 +41,8 @@ public:
     FilterOrganizer(ConnectionProvider& provider, qint32 loggedInId);
 
     // Reads the list afresh (public filters and the user's own, sorted by name without regard
-    // to case) and loads its first row; without rows nothing is loaded.
+    // to case) and loads its first row; without rows nothing is loaded. When the list cannot be
+    // read, the one shown and the fields stay as they were.
     void Fill();
 
     int RowCount() const { return int(rows_.size()); }
@@ -68,8 +69,10 @@ public:
     bool SelectRow(int row);
     // Saves the fields into the current row when they differ from it (operation context
     // "Saving filter data"). A filter text the list could not run is reported with the
-    // engine's message and not saved. A filter deleted meanwhile refills the list and fails
-    // with the contract message "filter was deleted from the database".
+    // engine's message and not saved. A filter deleted meanwhile (no row, or another id)
+    // refills the list and fails with the contract message "filter was deleted from the
+    // database"; any other failure to read it back is the database's own, and the fields keep
+    // what was typed.
     bool SaveCurrent();
     // "&Save" (operation context "user clicked 'save' button").
     bool Save();
@@ -80,7 +83,8 @@ public:
     bool Copy();
     // "&Delete" (operation context "Deleting filter"): asks message 115, deletes the row,
     // reads the list again and loads its first row. A filter deleted meanwhile refills the
-    // list and fails with the contract message of the operation.
+    // list and fails with the contract message of the operation; any other failure is the
+    // database's own and changes nothing.
     void Delete();
 
 private:

@@ -8,6 +8,7 @@
 #include "base/Result.h"
 #include "base/UserPrompt.h"
 #include "storage/DbQuery.h"
+#include "storage/DbReports.h"
 #include "storage/DbSession.h"
 
 #include <algorithm>
@@ -84,6 +85,14 @@ void ViewOrganizer::SaveRow(int row) {
     changed_.insert(shown.id);
 }
 
+void ViewOrganizer::SelectRow(int row) {
+    if (row == selected_)
+        return;
+    if (selected_ >= 0)
+        SaveRow(selected_);
+    LoadRow(row);
+}
+
 void ViewOrganizer::SaveSelected() {
     if (selected_ >= 0)
         SaveRow(selected_);
@@ -94,19 +103,28 @@ void ViewOrganizer::Copy() {
         return;
     ContextGuard context("Copying view");
     const qint32 sourceId = rows_[std::size_t(selected_)].id;
-    CHResult inserted =
-        session_.Execute(QStringLiteral("INSERT INTO Views (Viewname, UserId) VALUES (?, ?)"),
-                         {CutName(QStringLiteral("*") + name_), loggedInId_});
-    inserted.Check();
-    qint32 copyId = 0;
-    CHResult identified = session_.LastInsertId(copyId);
-    identified.Check();
-    ViewSettings columns;
-    if (LoadView(session_, sourceId, columns)) {
-        columns.viewId = copyId;
-        SaveView(session_, columns);
-    }
-    Refill();
+    const QString copyName = CutName(QStringLiteral("*") + name_);
+    // The view row and its columns come together or not at all: a copy without its columns
+    // would show the default layout in their place.
+    const bool copied = RunInTransaction(
+        [this, sourceId, &copyName](db::Session& session) {
+            CHResult inserted = session.Execute(
+                QStringLiteral("INSERT INTO Views (Viewname, UserId) VALUES (?, ?)"),
+                {copyName, loggedInId_});
+            inserted.Check();
+            qint32 copyId = 0;
+            CHResult identified = session.LastInsertId(copyId);
+            identified.Check();
+            ViewSettings columns;
+            if (ReadViewOnce(session, sourceId, columns)) {
+                columns.viewId = copyId;
+                WriteView(session, columns);
+            }
+            return true;
+        },
+        session_, true, kViewRetrySeconds);
+    if (copied)
+        Refill();
 }
 
 void ViewOrganizer::Delete() {
@@ -117,20 +135,29 @@ void ViewOrganizer::Delete() {
         return;
     if (ShowMessage(msg::DeleteView, mb::YesNo | mb::IconQuestion) != answer::Yes)
         return;
-    // The columns go first: a view deleted meanwhile leaves none of its columns behind.
-    CHResult columnsDeleted =
-        session_.Execute(QStringLiteral("DELETE FROM ViewColumns WHERE ViewId=?"), {viewId});
-    columnsDeleted.Check();
+    bool gone = false;
+    // The columns go first, so a view deleted meanwhile leaves none of its columns behind; and
+    // together with the view, so a failure never leaves a view without its columns.
+    const bool deleted = RunInTransaction(
+        [this, viewId, &gone](db::Session& session) {
+            CHResult columnsDeleted =
+                session.Execute(QStringLiteral("DELETE FROM ViewColumns WHERE ViewId=?"), {viewId});
+            columnsDeleted.Check();
+            gone = !ViewIsVisible(viewId);
+            if (!gone) {
+                CHResult viewDeleted =
+                    session.Execute(QStringLiteral("DELETE FROM Views WHERE Id=?"), {viewId});
+                viewDeleted.Check();
+            }
+            return true;
+        },
+        session_, true, kViewRetrySeconds);
+    if (!deleted)
+        return;
     deleted_.insert(viewId);
     changed_.erase(viewId);
-    if (!ViewIsVisible(viewId)) {
-        Refill();
-        check::assertion(false, kViewGoneOnDelete);
-    }
-    CHResult viewDeleted =
-        session_.Execute(QStringLiteral("DELETE FROM Views WHERE Id=?"), {viewId});
-    viewDeleted.Check();
     Refill();
+    check::assertion(!gone, kViewGoneOnDelete);
 }
 
 void ViewOrganizer::Refill() {

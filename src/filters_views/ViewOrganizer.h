@@ -48,13 +48,18 @@ public:
     // A row loses the focus, or is saved by "&Save" or "&Exit": its fields are stored when they
     // differ from the row. Making a public view private asks first; No restores the fields.
     void SaveRow(int row);
+    // Another row gains the focus: the selected row is saved first; when that fails it stays
+    // the selected one, with what was typed.
+    void SelectRow(int row);
     // "&Save" and "&Exit": saves the selected row, if any.
     void SaveSelected();
-    // A private copy named "*" + the name field, with the source's columns; then the list is
-    // read again with its first row loaded. Nothing happens without a selected row.
+    // A private copy named "*" + the name field, with the source's columns, in one
+    // transaction retried through RunInTransaction; then the list is read again with its first
+    // row loaded. Nothing happens without a selected row, or when the copy fails.
     void Copy();
-    // Asks, then deletes the selected view's columns and the view; then the list is read again
-    // with its first row loaded.
+    // Asks, then deletes the selected view's columns and the view in one transaction, retried
+    // through RunInTransaction; then the list is read again with its first row loaded. When it
+    // fails, nothing is deleted.
     void Delete();
 
     // What the dialog did to which views, for the document afterwards.

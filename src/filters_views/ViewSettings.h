@@ -16,6 +16,9 @@ namespace limits {
 constexpr int kColumnCaption = 50;
 } // namespace limits
 
+// The retry dialog's countdown between attempts at reading or writing a view's rows.
+constexpr int kViewRetrySeconds = 3;
+
 // One column of a view, as stored in ViewColumns.
 struct ViewColumn {
     qint32 ColumnId = 0;
@@ -57,6 +60,12 @@ bool LoadView(db::Session& session, qint32 viewId, ViewSettings& view);
 // Writes the sort keys into the columns and rewrites the view's rows in one transaction,
 // retried through RunInTransaction. modified stays true when it fails.
 bool SaveView(db::Session& session, ViewSettings& view);
+
+// The two steps for a caller that runs them inside a transaction of its own, where a failure
+// must roll back its other writes too: one attempt at reading (false when the view has no
+// columns) and the rewriting of SaveView. Failures throw.
+bool ReadViewOnce(db::Session& session, qint32 viewId, ViewSettings& view);
+void WriteView(db::Session& session, ViewSettings& view);
 
 // Before the view is left: reads the list's layout back and, when the view differs from the
 // stored one, asks msg::SaveViewChanges. Yes saves, No keeps the changes in memory only; false

@@ -11,7 +11,6 @@
 namespace quil {
 namespace {
 
-constexpr int kRetrySeconds = 3;
 constexpr int kMaxSortOrder = 255; // the stored number is one byte
 // Booleans are stored as the old engine stored them.
 constexpr qint64 kStoredTrue = -1;
@@ -48,23 +47,20 @@ ViewColumn ToColumn(const db::Record& record) {
     return column;
 }
 
-enum class ReadResult { Rows, NoRows, Failed };
-
-// One attempt at reading the view's columns.
-ReadResult ReadColumns(db::Session& session, qint32 viewId, std::vector<ViewColumn>& columns) {
+// One attempt at reading the view's columns; none read is a success too.
+HRESULT ReadColumns(db::Session& session, qint32 viewId, std::vector<ViewColumn>& columns) {
     db::Query query;
-    if (Failed(query.Open(session, QString::fromLatin1(kSelectColumns), {viewId})))
-        return ReadResult::Failed;
+    if (const HRESULT opened = query.Open(session, QString::fromLatin1(kSelectColumns), {viewId});
+        Failed(opened))
+        return opened;
     db::Record record = ColumnRecord();
     HRESULT moved;
     while ((moved = query.MoveNext()) == hr::Ok) {
-        if (Failed(query.Read(record)))
-            return ReadResult::Failed;
+        if (const HRESULT read = query.Read(record); Failed(read))
+            return read;
         columns.push_back(ToColumn(record));
     }
-    if (Failed(moved))
-        return ReadResult::Failed;
-    return columns.empty() ? ReadResult::NoRows : ReadResult::Rows;
+    return Failed(moved) ? moved : hr::Ok;
 }
 
 // Sort key n of the view is the column whose SortOrder is n; a number nobody holds leaves an
@@ -82,10 +78,16 @@ std::vector<SortKey> SortKeysOf(const std::vector<ViewColumn>& columns) {
     return keys;
 }
 
+void TakeColumns(ViewSettings& view, qint32 viewId, std::vector<ViewColumn> columns) {
+    view.sortKeys = SortKeysOf(columns);
+    view.columns = std::move(columns);
+    view.viewId = viewId;
+}
+
 bool RetryReading() {
     ClearLastErrorRecord();
     RetryRequest request;
-    request.countdownSeconds = kRetrySeconds;
+    request.countdownSeconds = kViewRetrySeconds;
     request.ownedByMainWindow = false;
     return Prompt().RetryDialog(request) != answer::Cancel;
 }
@@ -112,7 +114,33 @@ qint64 Stored(bool value) {
     return value ? kStoredTrue : 0;
 }
 
-bool RewriteColumns(db::Session& session, ViewSettings& view) {
+} // namespace
+
+bool LoadView(db::Session& session, qint32 viewId, ViewSettings& view) {
+    for (bool firstAttempt = true;; firstAttempt = false) {
+        if (!firstAttempt && !RetryReading())
+            return false;
+        try {
+            return ReadViewOnce(session, viewId, view);
+        } catch (CHResult& failure) {
+            failure.MarkHandled();
+        }
+    }
+}
+
+bool ReadViewOnce(db::Session& session, qint32 viewId, ViewSettings& view) {
+    view.modified = false;
+    std::vector<ViewColumn> columns;
+    CHResult read = ReadColumns(session, viewId, columns);
+    read.Check();
+    if (columns.empty())
+        return false;
+    TakeColumns(view, viewId, std::move(columns));
+    return true;
+}
+
+void WriteView(db::Session& session, ViewSettings& view) {
+    WriteSortKeys(view);
     view.modified = true;
     CHResult deleted =
         session.Execute(QStringLiteral("DELETE FROM ViewColumns WHERE ViewId=?"), {view.viewId});
@@ -128,37 +156,18 @@ bool RewriteColumns(db::Session& session, ViewSettings& view) {
              int(column.SortOrder), Stored(column.Descending), Stored(column.Invisible)});
         inserted.Check();
     }
-    return true;
-}
-
-} // namespace
-
-bool LoadView(db::Session& session, qint32 viewId, ViewSettings& view) {
-    view.modified = false;
-    std::vector<ViewColumn> columns;
-    for (bool firstAttempt = true;; firstAttempt = false) {
-        if (!firstAttempt && !RetryReading())
-            return false;
-        columns.clear();
-        const ReadResult read = ReadColumns(session, viewId, columns);
-        if (read == ReadResult::NoRows)
-            return false;
-        if (read == ReadResult::Rows)
-            break;
-    }
-    view.sortKeys = SortKeysOf(columns);
-    view.columns = std::move(columns);
-    view.viewId = viewId;
-    return true;
 }
 
 bool SaveView(db::Session& session, ViewSettings& view) {
     // Rows written for no view would never be read again.
     if (!view.IsLoaded())
         return false;
-    WriteSortKeys(view);
-    const bool saved = RunInTransaction([&view](db::Session& s) { return RewriteColumns(s, view); },
-                                        session, true, kRetrySeconds);
+    const bool saved = RunInTransaction(
+        [&view](db::Session& s) {
+            WriteView(s, view);
+            return true;
+        },
+        session, true, kViewRetrySeconds);
     if (saved)
         view.modified = false;
     return saved;

@@ -5,6 +5,7 @@
 #include "base/ErrorRecord.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
+#include "base/Result.h"
 #include "base/UserPrompt.h"
 #include "defects/ListQuery.h"
 #include "storage/DbQuery.h"
@@ -317,6 +318,85 @@ TEST_P(FilterOrganizerTest, AFilterDeletedElsewhereGivesTheContractMessage) {
         EXPECT_EQ(organizer.Current(), 0);
         organizer.SetText("statusid=2");
         EXPECT_TRUE(organizer.Save()) << "and it goes on";
+    }
+}
+
+// Another workstation holds a lock that keeps this one from reading the filters for longer
+// than it waits: the whole file's exclusive lock, or the server's lock of the table.
+class FiltersHeldElsewhere {
+public:
+    FiltersHeldElsewhere(test::Engine engine, const QString& path, db::Session& waiting) {
+        const bool file = engine == test::Engine::File;
+        EXPECT_EQ(waiting.Execute(file ? QStringLiteral("PRAGMA busy_timeout=50")
+                                       : QStringLiteral("SET lock_timeout = 50")),
+                  hr::Ok);
+        EXPECT_EQ(other_.Open(path), hr::Ok);
+        if (file) {
+            EXPECT_EQ(other_.Execute(QStringLiteral("BEGIN EXCLUSIVE")), hr::Ok);
+        } else {
+            EXPECT_EQ(other_.BeginTransaction(), hr::Ok);
+            EXPECT_EQ(other_.Execute(QStringLiteral("LOCK TABLE filter IN ACCESS EXCLUSIVE MODE")),
+                      hr::Ok);
+        }
+    }
+    ~FiltersHeldElsewhere() { other_.Abort(); }
+
+private:
+    db::Session other_;
+};
+
+// A database that cannot answer in time has not lost the filter: its failure is reported as
+// the database's, with the operation's context, and the list and the fields stay as they were
+// for another try.
+TEST_P(FilterOrganizerTest, ABusyDatabaseIsNoDeletedFilterAndKeepsWhatWasTyped) {
+    struct Case {
+        const char* name;
+        std::function<void(FilterOrganizer&)> act;
+        const char* context; // nullptr: the operation names none
+    };
+    const Case cases[] = {
+        {"save", [](FilterOrganizer& o) { o.Save(); }, "Saving filter data"},
+        {"leave the row", [](FilterOrganizer& o) { o.SelectRow(0); }, "Saving filter data"},
+        {"delete",
+         [this](FilterOrganizer& o) {
+             prompt_.AnswerMessage(answer::Yes);
+             o.Delete();
+         },
+         "Deleting filter"},
+        {"read the list again", [](FilterOrganizer& o) { o.Fill(); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilterOrganizer organizer(provider_, kAnna);
+        organizer.Fill();
+        const int row = RowNamed(organizer, "unread");
+        organizer.LoadRow(row);
+        organizer.SetName("unread typed");
+        organizer.SetText("lastread=0 AND toid=@loggedInId");
+        {
+            FiltersHeldElsewhere held(TheEngine(), path_, session_);
+            try {
+                c.act(organizer);
+                ADD_FAILURE() << "no failure";
+            } catch (CHResult& failure) {
+                failure.MarkHandled();
+            }
+            const QString trace = TakeContextTrace(true);
+            if (c.context) {
+                EXPECT_TRUE(trace.contains(QString::fromUtf8(c.context))) << trace.toStdString();
+            }
+            ClearLastErrorRecord();
+        }
+        EXPECT_EQ(organizer.RowCount(), 7) << "the list as it was";
+        EXPECT_EQ(organizer.Current(), row);
+        EXPECT_EQ(organizer.Name(), "unread typed");
+        EXPECT_EQ(organizer.Text(), "lastread=0 AND toid=@loggedInId");
+
+        EXPECT_TRUE(organizer.Save()) << "once the database answers again";
+        EXPECT_EQ(Stored("Filtername LIKE 'unread%'"),
+                  QStringList({"unread typed|lastread=0 AND toid=@loggedInId|0"}));
+        Execute("UPDATE Filter SET Filtername='unread', Filtertext='lastread=0' "
+                "WHERE Filtername='unread typed'");
     }
 }
 

@@ -75,6 +75,24 @@ protected:
         return {};
     }
 
+    // An obstacle midway: the engine refuses every `event` ("INSERT", "DELETE") on `table`
+    // through a trigger of its own kind, until AllowAgain.
+    void Refuse(const QString& event, const QString& table) {
+        if (TheEngine() == test::Engine::File) {
+            Execute("CREATE TRIGGER refuse BEFORE " + event + " ON " + table +
+                    " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+            return;
+        }
+        Execute("CREATE OR REPLACE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql "
+                "AS $$BEGIN RAISE EXCEPTION 'refused'; END$$");
+        Execute("CREATE TRIGGER refuse BEFORE " + event + " ON " + table +
+                " FOR EACH ROW EXECUTE FUNCTION refuse()");
+    }
+    void AllowAgain(const QString& table) {
+        Execute(TheEngine() == test::Engine::File ? QStringLiteral("DROP TRIGGER refuse")
+                                                  : "DROP TRIGGER refuse ON " + table);
+    }
+
     ViewOrganizer organizer_{session_, kAnna};
 };
 using ViewOrganizerTest = test::OnEachEngine<ViewOrganizerFixture>;
@@ -218,6 +236,58 @@ TEST_P(ViewOrganizerTest, DeletingAsksAndRemovesTheColumnsAndTheView) {
     }
     EXPECT_EQ(Shown(), QStringList({"alpha", "Bugs", "default", "mine|*"}));
     EXPECT_EQ(organizer_.DeletedViews(), std::set<qint32>({copyId}));
+}
+
+// The copy's row and its columns are written in one transaction: a failure midway that the
+// user gives up at the retry dialog leaves no copy at all, never one without its columns; a
+// retry once the obstacle is gone makes one whole copy.
+TEST_P(ViewOrganizerTest, ACopyIsTheViewWithItsColumnsOrNothing) {
+    struct Case {
+        const char* name;
+        int answer;
+        int copies;
+    } cases[] = {{"given up", answer::Cancel, 0}, {"retried", answer::Retry, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Refuse("INSERT", "viewcolumns");
+        test::ScriptedPrompt prompt;
+        prompt.AnswerRetry(c.answer, [this] { AllowAgain("viewcolumns"); });
+        organizer_.LoadRow(RowOf("default"));
+        organizer_.Copy();
+        ASSERT_EQ(prompt.Asks(Kind::Retry).size(), 1U);
+        EXPECT_FALSE(session_.InTransaction());
+
+        const QStringList copies = Stored(QStringLiteral("viewname='*default'"));
+        ASSERT_EQ(copies.size(), c.copies);
+        EXPECT_EQ(Shown().contains("*default|*"), c.copies == 1);
+        if (c.copies == 1) {
+            EXPECT_EQ(StoredColumns(copies[0].section(QLatin1Char('|'), 0, 0).toInt()),
+                      StoredColumns(1));
+        }
+        EXPECT_EQ(test::Rows(session_, "SELECT count(*) FROM viewcolumns WHERE viewid<>1"),
+                  QStringList({QString::number(18 * c.copies)}));
+    }
+}
+
+// The view and its columns are deleted in one transaction: when the view's own row cannot be
+// deleted and the user gives up, the view keeps all its columns.
+TEST_P(ViewOrganizerTest, AFailedDeleteKeepsTheViewWithItsColumns) {
+    organizer_.LoadRow(RowOf("default"));
+    organizer_.Copy();
+    const qint32 copyId = organizer_.Rows()[0].id;
+    ASSERT_EQ(StoredColumns(copyId).size(), 18);
+    Refuse("DELETE", "views");
+    prompt_.AnswerMessage(answer::Yes);
+    prompt_.AnswerRetry(answer::Cancel);
+    organizer_.LoadRow(0);
+    organizer_.Delete();
+    AllowAgain("views");
+    EXPECT_EQ(prompt_.Asks(Kind::Retry).size(), 1U);
+    EXPECT_FALSE(session_.InTransaction());
+    EXPECT_EQ(Stored(QStringLiteral("id=%1").arg(copyId)).size(), 1);
+    EXPECT_EQ(StoredColumns(copyId).size(), 18) << "the columns came back with the rollback";
+    EXPECT_TRUE(organizer_.DeletedViews().empty());
+    EXPECT_EQ(Shown(), QStringList({"*default|*", "alpha", "Bugs", "default", "mine|*"}));
 }
 
 TEST_P(ViewOrganizerTest, TheDefaultViewIsNeverDeleted) {

@@ -48,6 +48,7 @@ protected:
         ASSERT_NE(item, nullptr);
         QTest::mouseClick(rows_->viewport(), Qt::LeftButton, {},
                           rows_->visualItemRect(item).center());
+        QCoreApplication::processEvents(); // the row change is queued
         ASSERT_EQ(rows_->currentItem(), item);
     }
     QPushButton* Button(const char* name) { return dialog_->findChild<QPushButton*>(name); }
@@ -69,6 +70,12 @@ protected:
             shown << item->text(0) + (item->text(1).isEmpty() ? QString() : "|" + item->text(1));
         }
         return shown;
+    }
+    // Another workstation deletes the view.
+    void DeleteElsewhere(qint32 viewId) {
+        db::Session other;
+        ASSERT_EQ(other.Open(path_), hr::Ok);
+        ASSERT_EQ(other.Execute("DELETE FROM views WHERE id=?", {viewId}), hr::Ok);
     }
     QStringList Stored() {
         return test::Rows(session_, "SELECT id, userid, viewname FROM views ORDER BY id");
@@ -166,6 +173,7 @@ TEST_F(OrganizeViewsDialogTest, EscapeDiscardsWhatWasTypedAndExitSavesIt) {
         auto* rows = dialog.findChild<QTreeWidget*>("views");
         auto* name = dialog.findChild<QLineEdit*>("name");
         rows->setCurrentItem(rows->topLevelItem(2));
+        QCoreApplication::processEvents();
         name->selectAll();
         QTest::keyClicks(name, QString(60, QLatin1Char('r'))); // cut to 50 when stored
         if (QString(c.how) == "escape")
@@ -182,11 +190,7 @@ TEST_F(OrganizeViewsDialogTest, EscapeDiscardsWhatWasTypedAndExitSavesIt) {
 TEST_F(OrganizeViewsDialogTest, AViewDeletedElsewhereIsReportedAndTheDialogGoesOn) {
     ClickRow(2);
     Type("renamed");
-    {
-        db::Session other;
-        ASSERT_EQ(other.Open(path_), hr::Ok);
-        ASSERT_EQ(other.Execute("DELETE FROM views WHERE id=3"), hr::Ok);
-    }
+    DeleteElsewhere(3);
     prompt_.AnswerMessage(answer::Ok);
     Click("save");
     const auto asked = prompt_.Asks(Kind::Message);
@@ -201,6 +205,33 @@ TEST_F(OrganizeViewsDialogTest, AViewDeletedElsewhereIsReportedAndTheDialogGoesO
     Click("exit");
     EXPECT_FALSE(dialog_->isVisible());
     EXPECT_TRUE(Stored().contains("2|0|Defects"));
+}
+
+// Leaving a row whose view another workstation deleted: the failure is reported and the list
+// is read again; the row highlighted afterwards is the one whose fields are shown.
+TEST_F(OrganizeViewsDialogTest, AFailedSaveOnLeavingARowLeavesTheListAndTheFieldsAgreed) {
+    ClickRow(2);
+    Type("renamed");
+    DeleteElsewhere(3);
+    prompt_.AnswerMessage(answer::Ok);
+    QTest::mouseClick(rows_->viewport(), Qt::LeftButton, {},
+                      rows_->visualItemRect(rows_->topLevelItem(1)).center());
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(prompt_.Asks(Kind::Message).size(), 1U);
+    EXPECT_TRUE(prompt_.Asks(Kind::Message)[0].text.contains("view was deleted from the database"));
+    EXPECT_EQ(Shown(), QStringList({"Bugs", "default"}));
+    ASSERT_NE(rows_->currentItem(), nullptr);
+    EXPECT_EQ(rows_->selectedItems(), QList<QTreeWidgetItem*>({rows_->currentItem()}))
+        << "the highlighted row is the current one";
+    EXPECT_EQ(rows_->currentItem()->text(0), name_->text()) << "whose fields are shown";
+    EXPECT_EQ(rows_->indexOfTopLevelItem(rows_->currentItem()), organizer_.Selected());
+
+    // What is typed now belongs to that row.
+    Type("Defects");
+    Click("exit");
+    EXPECT_TRUE(Stored().contains("2|0|Defects"));
+    EXPECT_TRUE(Stored().contains("1|0|default"));
 }
 
 } // namespace

@@ -64,11 +64,11 @@ COrganizeViewsDialog::COrganizeViewsDialog(ViewOrganizer& organizer, QWidget* pa
     LayOutListDialog(*this, rows_, selected, {copy_, delete_, save_}, exit_);
     resize(420, 380);
 
-    connect(rows_, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
-                OnCurrentRowChanged(current ? rows_->indexOfTopLevelItem(current) : -1,
-                                    previous ? rows_->indexOfTopLevelItem(previous) : -1);
-            });
+    // Queued: a failed save reads the rows again, which must not happen inside the list's own
+    // handling of the click.
+    connect(
+        rows_, &QTreeWidget::currentItemChanged, this, [this] { OnRowChanged(); },
+        Qt::QueuedConnection);
     connect(name_, &QLineEdit::textEdited, this,
             [this](const QString& text) { organizer_.SetNameField(text); });
     connect(private_, &QCheckBox::toggled, this, [this](bool on) {
@@ -103,7 +103,6 @@ bool COrganizeViewsDialog::Run(const std::function<void()>& handler) {
 }
 
 void COrganizeViewsDialog::SyncRows() {
-    const QScopedValueRollback<bool> syncing(syncing_, true);
     const std::vector<OrganizedView>& views = organizer_.Rows();
     bool sameViews = rows_->topLevelItemCount() == int(views.size());
     for (int row = 0; sameViews && row < int(views.size()); ++row)
@@ -144,14 +143,13 @@ void COrganizeViewsDialog::FitColumns() {
     rows_->setColumnWidth(1, kPrivateWidth);
 }
 
-void COrganizeViewsDialog::OnCurrentRowChanged(int current, int previous) {
-    if (syncing_)
+void COrganizeViewsDialog::OnRowChanged() {
+    QTreeWidgetItem* item = rows_->currentItem();
+    const int row = item ? rows_->indexOfTopLevelItem(item) : -1;
+    // The dialog's own placing of the current row, or a row put back after a failed save.
+    if (row == organizer_.Selected())
         return;
-    // The row that loses the focus is saved first; when that fails it stays the selected one,
-    // with what was typed into its fields.
-    if (previous >= 0 && !Run([this, previous] { organizer_.SaveRow(previous); }))
-        return;
-    Run([this, current] { organizer_.LoadRow(current); });
+    Run([this, row] { organizer_.SelectRow(row); });
 }
 
 void COrganizeViewsDialog::OnExit() {

@@ -32,7 +32,9 @@ private:
     void SyncRows();
     void SyncFields();
     void FitColumns();
-    void OnCurrentRowChanged(int current, int previous);
+    // Another row became the current one: the selected row is saved, then the new one loaded;
+    // when the save fails the list returns to the selected row.
+    void OnRowChanged();
     void OnExit();
 
     ViewOrganizer& organizer_;
@@ -43,7 +45,7 @@ private:
     QPushButton* delete_;
     QPushButton* save_;
     QPushButton* exit_;
-    // Set while the dialog itself fills the list, whose signals then carry no user's choice.
+    // Set while the dialog itself fills the fields, whose signals then carry no user's input.
     bool syncing_ = false;
 };
 
