@@ -34,11 +34,7 @@ void MessageLoopGuard::HandleCurrentException() {
         // The user has seen the retry dialog already.
     } catch (CHResult& result) {
         result.MarkHandled();
-        const QString text = FormatText(
-            "Exception caught: CHResult error code: %08lx",
-            static_cast<unsigned long>(static_cast<std::uint32_t>(result.RawValue().Code())));
-        WriteDumpFile(text, false);
-        ShowFailureBox(text, kFailureBoxStyle);
+        ReportUncheckedDbResult(result.RawValue(), kFailureBoxStyle);
     } catch (CBResult& result) {
         result.MarkHandled();
         const QString text = FormatText("Exception caught: CBResult error code: %08lx",
@@ -81,10 +77,9 @@ void RunCommandGuarded(const std::function<void()>& command) {
         command();
     } catch (CHResult& result) {
         result.MarkHandled();
-        Prompt().MessageBox(
-            DbFailureText(static_cast<HRESULT>(result.RawValue()),
-                          QStringLiteral("exception raised:\r\n") + TakeContextTrace(true)),
-            mb::Ok | mb::IconError);
+        ShowDbFailure(static_cast<HRESULT>(result.RawValue()),
+                      QStringLiteral("exception raised:\r\n") + TakeContextTrace(true),
+                      mb::Ok | mb::IconError);
     } catch (...) {
         if (commandFailureGuard) {
             commandFailureGuard->HandleCurrentException();
