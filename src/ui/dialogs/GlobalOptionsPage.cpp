@@ -1,6 +1,7 @@
 #include "GlobalOptionsPage.h"
 
 #include "base/UserPrompt.h"
+#include "ui/common/FixedPitchFont.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -66,7 +67,8 @@ CGlobalOptionsPage::CGlobalOptionsPage(QWidget* parent) : QWidget(parent) {
 
     emailTemplate_ = new QPlainTextEdit;
     emailTemplate_->setObjectName(QStringLiteral("emailTemplate"));
-    emailTemplate_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The template's columns line up as in the mails it makes.
+    emailTemplate_->setFont(FixedPitchFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)));
     emailTemplate_->setTabChangesFocus(true);
     emailTemplate_->setLineWrapMode(QPlainTextEdit::NoWrap);
     connect(emailTemplate_, &QPlainTextEdit::textChanged, this, [this] {
