@@ -36,11 +36,7 @@ void MessageLoopGuard::HandleCurrentException() {
         return;
     } catch (CHResult& result) {
         result.MarkHandled();
-        const QString text = FormatText(
-            "Exception caught: CHResult error code: %08lx",
-            static_cast<unsigned long>(static_cast<std::uint32_t>(result.RawValue().Code())));
-        WriteDumpFile(text, false);
-        ShowFailureBox(text, kFailureBoxStyle);
+        ReportUncheckedDbResult(result.RawValue(), kFailureBoxStyle);
     } catch (CBResult& result) {
         result.MarkHandled();
         const QString text = FormatText("Exception caught: CBResult error code: %08lx",
@@ -86,10 +82,9 @@ void RunCommandGuarded(const std::function<void()>& command) {
         // status bar and the tray say that the program works without its database.
     } catch (CHResult& result) {
         result.MarkHandled();
-        Prompt().MessageBox(
-            DbFailureText(static_cast<HRESULT>(result.RawValue()),
-                          QStringLiteral("exception raised:\r\n") + TakeContextTrace(true)),
-            mb::Ok | mb::IconError);
+        ShowDbFailure(static_cast<HRESULT>(result.RawValue()),
+                      QStringLiteral("exception raised:\r\n") + TakeContextTrace(true),
+                      mb::Ok | mb::IconError);
     } catch (...) {
         if (commandFailureGuard) {
             commandFailureGuard->HandleCurrentException();

@@ -10,27 +10,58 @@
 #include <QDir>
 #include <QLocale>
 #include <QTextStream>
+#include <cstdint>
 
 namespace quil {
 
-QString DbFailureText(HRESULT result, const QString& callerText) {
-    QString text;
+namespace {
+
+// What a result code means when the engine left no message of its own.
+QString ResultInPlainWords(HRESULT result) {
+    if (result == hr::CommandTextError)
+        return QStringLiteral("The database did not accept the command.");
+    if (result == hr::RowChangedByOtherUser)
+        return QStringLiteral("Another user changed the record meanwhile.");
+    if (result == hr::IntegrityViolation)
+        return QStringLiteral("The change would break a rule of the database.");
+    if (result == hr::DataSourceExists)
+        return QStringLiteral("The database already exists.");
+    return QStringLiteral("The database operation failed without a message from the database.");
+}
+
+// The engine's message, saying which engine spoke; the program's own texts stand alone.
+QString RecordInPlainWords(const ErrorRecord& record) {
+    if (record.source == QLatin1String("SQLite"))
+        return QStringLiteral("The database file reported: ") + record.description;
+    if (record.source == QLatin1String("PostgreSQL"))
+        return QStringLiteral("The database server reported: ") + record.description;
+    return record.description;
+}
+
+QString RecordDump(HRESULT result, const std::optional<ErrorRecord>& record) {
+    QString dump;
     if (result != hr::Ok)
-        text = FormatText("OLE DB Error Record dump for hr = 0x%x\n", unsigned(result.Code()));
+        dump = FormatText("Database error record dump for hr = 0x%x\n", unsigned(result.Code()));
+    if (!record)
+        return dump +
+               FormatText("No database error record found: hr = 0x%x\n", unsigned(hr::Fail.Code()));
+    return dump +
+           FormatText("Row #: %4d Source: \"%s\" Description: \"%s\" Code: %4d Identifier: %s\n", 0,
+                      record->source, record->description, record->helpContext,
+                      record->interfaceId) +
+           QStringLiteral("Database error record dump end\n");
+}
+
+} // namespace
+
+DbFailureDescription DescribeDbFailure(HRESULT result, const QString& callerText) {
     const std::optional<ErrorRecord> record = TakeLastErrorRecord();
-    if (!record) {
-        text +=
-            FormatText("No OLE DB Error Information found: hr = 0x%x\n", unsigned(hr::Fail.Code()));
-    } else {
-        text += FormatText("Row #: %4d Source: \"%s\" Description: \"%s\" Help File: \"%s\" "
-                           "Help Context: %4d GUID: %s\n",
-                           0, record->source, record->description, record->helpFile,
-                           record->helpContext, record->interfaceId);
-        text += QStringLiteral("OLE DB Error Record dump end\n");
-    }
+    DbFailureDescription description;
+    description.text = record ? RecordInPlainWords(*record) : ResultInPlainWords(result);
     if (!callerText.isEmpty())
-        text += QStringLiteral("\n\n") + callerText;
-    return text;
+        description.text += QStringLiteral("\n\n") + callerText;
+    description.details = RecordDump(result, record);
+    return description;
 }
 
 QString FormatErrorReport(const QString& message) {
@@ -38,16 +69,28 @@ QString FormatErrorReport(const QString& message) {
            TakeContextTrace(true);
 }
 
-int ShowFailureBox(const QString& message, unsigned style) {
-    return Prompt().MessageBox(QStringLiteral("Operation failed - \n") + FormatErrorReport(message),
-                               style);
+int ShowFailureBox(const QString& message, unsigned style, const QString& details) {
+    return Prompt().DetailedMessageBox(
+        QStringLiteral("Operation failed - \n") + FormatErrorReport(message), details, style);
+}
+
+int ShowDbFailure(HRESULT result, const QString& callerText, unsigned style) {
+    const DbFailureDescription failure = DescribeDbFailure(result, callerText);
+    return Prompt().DetailedMessageBox(failure.text, failure.details, style);
 }
 
 int ReportDbFailure(HRESULT result, const QString& callerText) {
-    const QString text = DbFailureText(result, callerText);
-    if (text.isEmpty())
-        return answer::Yes;
-    return Prompt().MessageBox(text, mb::YesNo);
+    return ShowDbFailure(result, callerText, mb::YesNo);
+}
+
+void ReportUncheckedDbResult(HRESULT result, unsigned style) {
+    const DbFailureDescription failure = DescribeDbFailure(result, QString());
+    const QString details =
+        FormatText("Exception caught: CHResult error code: %08lx\n",
+                   static_cast<unsigned long>(static_cast<std::uint32_t>(result.Code()))) +
+        failure.details;
+    WriteDumpFile(failure.text, false, details);
+    ShowFailureBox(failure.text, style, details);
 }
 
 namespace {
@@ -73,7 +116,7 @@ QString DumpFilePath() {
     return QDir(PrivateTempFolder()).filePath(QStringLiteral("Quillon.dump.txt"));
 }
 
-QString WriteDumpFile(const QString& message, bool crashAdvice) {
+QString WriteDumpFile(const QString& message, bool crashAdvice, const QString& details) {
     const QString path = DumpFilePath();
     PrivateFile file(path);
     // Without a dump file the failure box that follows still tells the user what happened.
@@ -105,7 +148,7 @@ QString WriteDumpFile(const QString& message, bool crashAdvice) {
     out << rule;
     out << FormatText("Quillon exception at %s\n",
                       QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
-    out << FormatText("Error: %s\n", message);
+    out << FormatText("Error: %s\n", message) << details;
     out << FormatText("Context:\n%s\n__________________________________________________________\n",
                       TakeContextTrace(false));
     out.flush();

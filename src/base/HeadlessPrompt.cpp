@@ -33,6 +33,14 @@ int HeadlessPrompt::MessageBox(const QString& text, unsigned style) {
     return preset != answers_.end() ? preset->second : FirstButton(buttons);
 }
 
+int HeadlessPrompt::DetailedMessageBox(const QString& text, const QString& details,
+                                       unsigned style) {
+    const int answerCode = MessageBox(text, style);
+    if (!details.isEmpty())
+        Print(details);
+    return answerCode;
+}
+
 HintAnswer HeadlessPrompt::Hint(const HintRequest& request) {
     Print(request.text);
     return {request.firstResult, false};

@@ -18,6 +18,8 @@ public:
     void SetOutput(QTextStream* output) { output_ = output; }
 
     int MessageBox(const QString& text, unsigned style) override;
+    // Nobody can open the details later: they are printed after the text.
+    int DetailedMessageBox(const QString& text, const QString& details, unsigned style) override;
     HintAnswer Hint(const HintRequest& request) override;
     int RetryDialog(const RetryRequest& request) override;
     std::optional<QString> ChooseFile(const FileChoice& choice) override;

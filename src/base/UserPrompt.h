@@ -97,6 +97,9 @@ public:
 
     // Shows a message box; returns one of the answer codes.
     virtual int MessageBox(const QString& text, unsigned style) = 0;
+    // A message box whose details (a failure's codes and records) open on request; empty
+    // details show none.
+    virtual int DetailedMessageBox(const QString& text, const QString& details, unsigned style) = 0;
     virtual HintAnswer Hint(const HintRequest& request) = 0;
     // Returns answer::Retry, answer::Cancel, or 4 when the countdown ran out.
     virtual int RetryDialog(const RetryRequest& request) = 0;

@@ -1,12 +1,11 @@
 #include "DbFiles.h"
 
+#include "DiskSync.h"
 #include "SqliteSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace quil::db {
 namespace {
@@ -17,15 +16,6 @@ public:
     ~FileHandle() { sqlite3_close_v2(handle_); }
     sqlite3* handle_ = nullptr;
 };
-
-bool SyncFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
 
 HRESULT CheckIntegrity(const QString& path) {
     FileHandle file;

@@ -3,6 +3,7 @@
 #include "AutomationDate.h"
 #include "DataConnection.h"
 #include "DbFiles.h"
+#include "DiskSync.h"
 #include "MaintenanceFiles.h"
 #include "MaintenanceLock.h"
 #include "SchemaSetup.h"
@@ -18,14 +19,36 @@
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace quil {
 namespace {
 
 QString NumberedBackup(const QString& databasePath, int number) {
     return databasePath + QLatin1Char('.') + QString::number(number);
+}
+
+// Copies the source over the destination through a temporary file beside it, so that the old
+// copy stays whole until the new one is complete. Returns why it failed; empty on success.
+QString CopyFile(const QString& source, const QString& destination) {
+    constexpr qint64 kChunk = 1 << 20;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly))
+        return out.errorString();
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(kChunk);
+        if (chunk.isEmpty())
+            return in.errorString();
+        if (out.write(chunk) != chunk.size())
+            return out.errorString();
+    }
+    return out.commit() ? QString() : out.errorString();
 }
 
 void ShowLockedMessage(const MaintenanceLock& lock) {
@@ -47,15 +70,20 @@ void RecordCompaction(DataConnection& connection) {
 
 } // namespace
 
-bool RotateBackups(const QString& source, const QString& databasePath, int count) {
+bool RotateBackups(const QString& source, const QString& databasePath, int count, QString* whyNot) {
     if (count <= 0)
         return true;
     QFile::remove(NumberedBackup(databasePath, count));
     for (int k = count - 1; k >= 1; --k)
         QFile::rename(NumberedBackup(databasePath, k), NumberedBackup(databasePath, k + 1));
     const QString newest = NumberedBackup(databasePath, 1);
-    QFile::remove(newest);
-    return QFile::copy(source, newest);
+    QString failure = CopyFile(source, newest);
+    // The copy must be on the disk before the original is replaced, and so must the names.
+    if (failure.isEmpty() && !SyncNewFile(newest))
+        failure = QStringLiteral("it could not be written to the disk");
+    if (whyNot)
+        *whyNot = failure;
+    return failure.isEmpty();
 }
 
 bool CompactFile(const QString& source, const QString& destination) {
@@ -92,10 +120,19 @@ bool CompactAndRepair(DataConnection& connection) {
         return false;
     }
     const QString locked = MaintenanceFilePath(path);
-    const bool backedUp = RotateBackups(locked, path, connection.Settings().BackupsToKeep);
+    QString whyNoBackup;
+    const bool backedUp =
+        RotateBackups(locked, path, connection.Settings().BackupsToKeep, &whyNoBackup);
     const bool compacted = backedUp && CompactFile(locked, path);
-    const bool oldRemoved = compacted && QFile::remove(locked);
+    // The compacted file's name is on the disk before the old file goes.
+    const bool oldRemoved = compacted && SyncFolderOf(path) && QFile::remove(locked);
     lock.Unlock();
+    if (!backedUp)
+        Prompt().MessageBox(
+            QStringLiteral("The backup \"%1\" could not be written: %2. The "
+                           "database was not compacted and is unchanged.")
+                .arg(QDir::toNativeSeparators(NumberedBackup(path, 1)), whyNoBackup),
+            mb::Ok | mb::IconError);
     if (!compacted)
         return false;
     RecordCompaction(connection);

@@ -10,8 +10,10 @@ class DataConnection;
 class MaintenanceLock;
 
 // Keeps count numbered copies of the source beside the database: P.1 is the newest, P.count
-// the oldest. count 0 keeps none.
-bool RotateBackups(const QString& source, const QString& databasePath, int count);
+// the oldest. count 0 keeps none. The new copy and the folder's names are on the disk when it
+// returns true; otherwise whyNot tells why the newest copy could not be written.
+bool RotateBackups(const QString& source, const QString& databasePath, int count,
+                   QString* whyNot = nullptr);
 
 // Compacts the source into the destination; an engine failure throws CHResult and leaves no
 // destination file behind.

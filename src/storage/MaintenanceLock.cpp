@@ -1,5 +1,6 @@
 #include "MaintenanceLock.h"
 
+#include "DiskSync.h"
 #include "MaintenanceFiles.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
@@ -104,16 +105,22 @@ bool MaintenanceLock::LockHeld(const QString& reason, bool databaseMustExist) {
         const bool absentAllowed = error == ENOENT && !databaseMustExist;
         check::assertion(absentAllowed, "database lock failed");
     }
+    // The rescue file and the maintenance name are on the disk before the work begins.
+    SyncFolderOf(databasePath_);
     return true;
 }
 
 bool MaintenanceLock::Unlock() {
     if (rescueFile_)
         rescueFile_->close();
+    // A session the maintenance opened on the file under its maintenance name left a lock file
+    // for that name; nobody else ever opens it.
+    QFile::remove(PresenceLock::LockFilePath(MaintenanceFilePath(databasePath_)));
     int error = 0;
     const bool renamedBack =
         RenameNoReplace(MaintenanceFilePath(databasePath_), databasePath_, error);
     const bool deleted = DeleteRescueFile(databasePath_);
+    SyncFolderOf(databasePath_);
     rescueFile_.reset();
     presence_.Release();
     return deleted && renamedBack;

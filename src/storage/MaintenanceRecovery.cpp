@@ -1,5 +1,6 @@
 #include "MaintenanceRecovery.h"
 
+#include "DiskSync.h"
 #include "MaintenanceFiles.h"
 #include "PresenceLock.h"
 #include "Trash.h"
@@ -145,6 +146,8 @@ RecoveryResult MoveDatabaseBack(const QString& databasePath, const QString& lock
                                       "Nothing was changed.")
                            .arg(Quoted(locked), Quoted(databasePath)));
     }
+    // The database is under its own name on the disk before the rescue file goes.
+    SyncFolderOf(databasePath);
     QString text = QStringLiteral("The database %1 is available again: its interrupted "
                                   "maintenance has been undone.\nIt had been locked as follows: "
                                   "%2")
@@ -215,10 +218,13 @@ RecoveryResult RecoverInterruptedMaintenance(const QString& databasePath) {
     RecoveryResult result = QFileInfo::exists(MaintenanceFilePath(databasePath))
                                 ? MoveDatabaseBack(databasePath, lockedBy)
                                 : KeepDatabaseInPlace(databasePath, lockedBy);
-    if (result.outcome == RecoveryOutcome::Restored && !DeleteRescueFile(databasePath))
+    if (result.outcome != RecoveryOutcome::Restored)
+        return result;
+    if (!DeleteRescueFile(databasePath))
         return Refused(QStringLiteral("The database %1 is back in place, but the rescue file %2 "
                                       "could not be deleted: delete it by hand.")
                            .arg(Quoted(databasePath), Quoted(RescueFilePath(databasePath))));
+    SyncFolderOf(databasePath);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "DataConnection.h"
 #include "DbQuery.h"
 #include "DbReports.h"
+#include "DiskSync.h"
 #include "ScriptRunner.h"
 #include "base/ContextTrace.h"
 #include "base/ErrorRecord.h"
@@ -30,12 +31,15 @@ const QString kVersionQuery = QStringLiteral("SELECT dbversion from versiontable
 
 bool KeepBackupCopy(const QString& path) {
     const QString backup = path + QStringLiteral(".bak");
-    if (QFile::copy(path, backup))
-        return true;
-    if (ShowMessage(msg::OverwriteBackup, mb::YesNo) != answer::Yes)
-        return false;
-    QFile::remove(backup);
-    QFile::copy(path, backup);
+    if (!QFile::copy(path, backup)) {
+        if (ShowMessage(msg::OverwriteBackup, mb::YesNo) != answer::Yes)
+            return false;
+        QFile::remove(backup);
+        QFile::copy(path, backup);
+    }
+    // The backup is on the disk, under its name, before the conversion changes the file. A
+    // disk that refuses the sync fails the conversion's own writes too, which report it.
+    SyncNewFile(backup);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "support/EngineDatabase.h"
 #include "support/ScriptedPrompt.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace quil {
@@ -57,6 +58,18 @@ TEST_F(AdminMigrateTest, TheServerGivesTheSameExportAsTheFile) {
             EXPECT_EQ(test::FileBytes(fromServer), test::FileBytes(fromFile)) << login << format;
         }
     }
+}
+
+TEST_F(AdminMigrateTest, LeavesNothingBesideTheFile) {
+    const auto entries = [this] {
+        return QDir(folder_.Path("."))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    const QStringList before = entries();
+    ServerDatabase server(ServerDatabase::Content::Empty);
+    const test::ToolRun migrated = RunTool({"migrate", file_, server.Address()});
+    ASSERT_EQ(migrated.status, 0) << migrated.err.toStdString();
+    EXPECT_EQ(entries(), before);
 }
 
 TEST_F(AdminMigrateTest, MigratingIntoAQuillonDatabaseIsRefused) {

@@ -253,6 +253,34 @@ INSTANTIATE_TEST_SUITE_P(Backups, AdminCompactTest,
                                                        "no backup was taken (backups to keep: 0)"}),
                          test::CaseName());
 
+// A backup that cannot be written stops the compaction, and the tool says which file and why.
+TEST_F(AdminToolTest, CompactNamesTheBackupItCouldNotWriteAndWhy) {
+    ASSERT_EQ(RunTool({"create", path_}).status, 0);
+    {
+        db::Session session;
+        ASSERT_EQ(session.Open(path_), hr::Ok);
+        ASSERT_EQ(session.Execute("INSERT INTO SystemSettings (BackupsToKeep, "
+                                  "SizeAfterLastCompress, DateOfLastCompress, CompressEveryNDays, "
+                                  "CompressGrowthFactor) VALUES (1, 0, 0, 7, 2)"),
+                  hr::Ok);
+    }
+    // A folder where the newest backup belongs.
+    ASSERT_TRUE(QDir().mkpath(path_ + ".1/notes"));
+    const QByteArray before = test::FileBytes(path_);
+
+    const ToolRun run = RunTool({"compact", path_});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              QStringLiteral("The backup \"%1.1\" could not be written: Filename refers to "
+                             "a directory. The database was not compacted and is "
+                             "unchanged.\n")
+                  .arg(path_));
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_EQ(test::FileBytes(path_), before);
+    EXPECT_FALSE(QFile::exists(RescueFilePath(path_)));
+    EXPECT_FALSE(QFile::exists(MaintenanceFilePath(path_)));
+}
+
 TEST_F(AdminToolTest, InfoNamesWhoLockedTheFileAndWhetherTheLockIsStillHeld) {
     ASSERT_EQ(RunTool({"create", path_}).status, 0);
     folder_.WriteFile("#RESCUE-team.quil.txt", "Locked by anna on build-host\r\nsteps...");

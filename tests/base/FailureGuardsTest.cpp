@@ -135,14 +135,20 @@ TEST_F(MessageLoopGuardTest, CommandsReportDatabaseFailuresAndGoOn) {
     RunCommandGuarded([] {
         ContextGuard context("loading a defect");
         ErrorRecord locked;
+        locked.source = QStringLiteral("SQLite");
         locked.description = QStringLiteral("database is locked");
+        locked.helpContext = 5;
         SetLastErrorRecord(locked);
         CHResult failed = hr::Fail;
         failed.Check();
     });
     ASSERT_EQ(prompt.MessageTexts().size(), 1);
-    EXPECT_TRUE(prompt.MessageTexts()[0].contains("database is locked"));
-    EXPECT_TRUE(prompt.MessageTexts()[0].contains("loading a defect"));
+    EXPECT_EQ(prompt.MessageTexts()[0],
+              "The database file reported: database is locked\n\nexception raised:\r\n"
+              "loading a defect\n ");
+    EXPECT_TRUE(prompt.Log()[0].details.contains("Source: \"SQLite\" Description: \"database is "
+                                                 "locked\" Code:    5"))
+        << prompt.Log()[0].details.toStdString();
     EXPECT_EQ(prompt.Log()[0].style, mb::Ok | mb::IconError);
     EXPECT_EQ(guard.State(), 0);
     EXPECT_EQ(destroyed, 0);
@@ -190,7 +196,11 @@ TEST_F(MessageLoopGuardTest, DialogsShowBrokenContractsAndGoOn) {
         CHResult failed = hr::Fail;
         failed.Check();
     });
-    EXPECT_TRUE(prompt.MessageTexts().back().startsWith("OLE DB Error Record dump"));
+    EXPECT_EQ(prompt.MessageTexts().back(),
+              "The database operation failed without a message from the database.\n\n"
+              "exception raised:\r\n");
+    EXPECT_TRUE(
+        prompt.Log().back().details.startsWith("Database error record dump for hr = 0x80004005\n"));
     EXPECT_EQ(guard.State(), 0);
     EXPECT_EQ(destroyed, 0);
     SetCommandFailureGuard(nullptr);
@@ -257,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
     Handlers, MessageLoopHandlerTest,
     ::testing::Values(LoopFailureCase{"IgnoredEngineFailure",
                                       [] { IgnoreEngineFailure(hr::RowChangedByOtherUser); },
-                                      "Exception caught: CHResult error code: 80040e38",
+                                      "Another user changed the record meanwhile.",
                                       "Saving record\n "},
                       LoopFailureCase{"FailedSystemCall", [] { FailSystemCall(EACCES); },
                                       "Exception caught: CBResult error code: 0000000d",
@@ -370,9 +380,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Thrown unchecked: the guard must mark it handled, or destroying it would throw again.
         StartupFailureCase{"EngineResultRunsTheDatabaseReport",
                            []() -> bool { throw CHResult(hr::CommandTextError); },
-                           "OLE DB Error Record dump for hr = 0x80040e14\n"
-                           "No OLE DB Error Information found: hr = 0x80004005\n"
-                           "\n\noperation could not be completed. exiting now.",
+                           "The database did not accept the command.\n"
+                           "\noperation could not be completed. exiting now.",
                            mb::YesNo},
         StartupFailureCase{"ContractShowsTheFailureBox",
                            []() -> bool {
@@ -434,9 +443,8 @@ INSTANTIATE_TEST_SUITE_P(
                              ContextGuard context("Compacting database");
                              throw CHResult(hr::DataSourceExists);
                          },
-                         "OLE DB Error Record dump for hr = 0x80040e17\n"
-                         "No OLE DB Error Information found: hr = 0x80004005\n"
-                         "\n\nexception raised:\r\nCompacting database\n ",
+                         "The database already exists.\n"
+                         "\nexception raised:\r\nCompacting database\n ",
                          mb::YesNo},
         AdminFailureCase{"StandardExceptionShowsTheErrorReport",
                          [] {

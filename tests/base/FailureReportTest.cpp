@@ -3,6 +3,7 @@
 #include "base/ErrorRecord.h"
 #include "base/PrivateFiles.h"
 #include "base/UserPrompt.h"
+#include "support/CaseName.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempFolder.h"
@@ -13,7 +14,10 @@
 #include <QLocale>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
 #include <stdexcept>
+#include <string>
 #include <unistd.h>
 
 namespace quil {
@@ -33,6 +37,13 @@ void RecordTwoContexts() {
         FailInside("Saving record", "GetDataConnection");
     } catch (const std::runtime_error&) {
     }
+}
+
+QString ReadUtf8(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
 }
 
 class FailureReportTest : public ::testing::Test {
@@ -73,47 +84,123 @@ TEST_F(FailureReportTest, FailureBoxShowsTheReportWithTheCallersStyle) {
     EXPECT_TRUE(TakeContextTrace(false).isEmpty());
 }
 
-TEST_F(FailureReportTest, DbFailureWithoutErrorRecordReportsTheGeneralFailureCode) {
+// A database failure says first, in plain words, what the engine said (naming the engine) or
+// what the result means, then the caller's text; the record dump with its codes is kept for
+// the box's details.
+struct DbFailureCase {
+    const char* name;
+    friend void PrintTo(const DbFailureCase& c, std::ostream* out) { *out << c.name; }
+    std::optional<ErrorRecord> record;
+    HRESULT result;
+    const char* callerText;
+    std::string text;
+    std::string details;
+};
+
+class DbFailureTextTest : public FailureReportTest,
+                          public ::testing::WithParamInterface<DbFailureCase> {};
+
+TEST_P(DbFailureTextTest, ShowsWhatHappenedFirstAndKeepsTheDumpAsDetails) {
+    const DbFailureCase& c = GetParam();
+    if (c.record)
+        SetLastErrorRecord(*c.record);
     prompt.AnswerMessage(answer::No);
-    EXPECT_EQ(ReportDbFailure(hr::Ok, "while saving"), answer::No);
+    EXPECT_EQ(ReportDbFailure(c.result, c.callerText), answer::No);
 
     ASSERT_EQ(prompt.Log().size(), 1u);
-    EXPECT_EQ(prompt.Log()[0].text.toStdString(),
-              "No OLE DB Error Information found: hr = 0x80004005\n\n\nwhile saving");
+    EXPECT_EQ(prompt.Log()[0].text.toStdString(), c.text);
+    EXPECT_EQ(prompt.Log()[0].details.toStdString(), c.details);
     EXPECT_EQ(prompt.Log()[0].style & mb::ButtonMask, mb::YesNo);
+    EXPECT_FALSE(prompt.Log()[0].text.contains("OLE DB"));
+    EXPECT_FALSE(prompt.Log()[0].details.contains("OLE DB"));
 }
 
-TEST_F(FailureReportTest, DbFailureNamesTheFailedResultFirst) {
-    prompt.AnswerMessage(answer::Yes);
-    EXPECT_EQ(ReportDbFailure(hr::IntegrityViolation), answer::Yes);
+INSTANTIATE_TEST_SUITE_P(
+    Engines, DbFailureTextTest,
+    ::testing::Values(
+        DbFailureCase{
+            "FileEngine",
+            ErrorRecord{"SQLite", "near \"SELEC\": syntax error [SELEC 1]", "", 1, "{SQLite}"},
+            hr::CommandTextError, "exception raised:\r\nLoading list\n ",
+            "The database file reported: near \"SELEC\": syntax error [SELEC 1]\n\n"
+            "exception raised:\r\nLoading list\n ",
+            "Database error record dump for hr = 0x80040e14\n"
+            "Row #:    0 Source: \"SQLite\" Description: \"near \"SELEC\": syntax error "
+            "[SELEC 1]\" Code:    1 Identifier: {SQLite}\n"
+            "Database error record dump end\n"},
+        DbFailureCase{"ServerEngine",
+                      ErrorRecord{"PostgreSQL", "ERROR:  relation \"defects\" does not exist", "",
+                                  0, "{PostgreSQL}42P01"},
+                      hr::Fail, "",
+                      "The database server reported: ERROR:  relation \"defects\" does not exist",
+                      "Database error record dump for hr = 0x80004005\n"
+                      "Row #:    0 Source: \"PostgreSQL\" Description: \"ERROR:  relation "
+                      "\"defects\" does not exist\" Code:    0 Identifier: {PostgreSQL}42P01\n"
+                      "Database error record dump end\n"},
+        DbFailureCase{"OwnText",
+                      ErrorRecord{"Quillon", "The compacted file is damaged: page 3", "", 0, ""},
+                      hr::Fail, "COMMIT", "The compacted file is damaged: page 3\n\nCOMMIT",
+                      "Database error record dump for hr = 0x80004005\n"
+                      "Row #:    0 Source: \"Quillon\" Description: \"The compacted file is "
+                      "damaged: page 3\" Code:    0 Identifier: \n"
+                      "Database error record dump end\n"},
+        DbFailureCase{"NoRecordForAFailedResult", std::nullopt, hr::IntegrityViolation, "",
+                      "The change would break a rule of the database.",
+                      "Database error record dump for hr = 0x80040e2f\n"
+                      "No database error record found: hr = 0x80004005\n"},
+        DbFailureCase{"NoRecordAndNoResult", std::nullopt, hr::Ok, "while saving",
+                      "The database operation failed without a message from the database.\n\n"
+                      "while saving",
+                      "No database error record found: hr = 0x80004005\n"}),
+    test::CaseName());
 
-    ASSERT_EQ(prompt.Log().size(), 1u);
-    EXPECT_EQ(prompt.Log()[0].text.toStdString(),
-              "OLE DB Error Record dump for hr = 0x80040e2f\n"
-              "No OLE DB Error Information found: hr = 0x80004005\n")
-        << "without a caller text nothing follows the dump";
-}
-
-TEST_F(FailureReportTest, DbFailureDumpsTheEngineErrorRecordOnce) {
-    SetLastErrorRecord({"SQLite", "near \"SELEC\": syntax error", "", 1,
-                        "{0C733A63-2A1C-11CE-ADE5-00AA0044773D}"});
+TEST_F(FailureReportTest, DbFailureTakesTheEngineErrorRecordOnce) {
+    SetLastErrorRecord({"SQLite", "database is locked", "", 5, "{SQLite}"});
     prompt.AnswerMessage(answer::Yes);
     prompt.AnswerMessage(answer::Yes);
 
-    ReportDbFailure(hr::CommandTextError, "exception raised:\r\nLoading list\n ");
-    ReportDbFailure(hr::CommandTextError);
+    ReportDbFailure(hr::Fail, "Saving record\n ");
+    ReportDbFailure(hr::Fail);
 
     const QStringList texts = prompt.MessageTexts();
     ASSERT_EQ(texts.size(), 2);
     EXPECT_EQ(texts[0].toStdString(),
-              "OLE DB Error Record dump for hr = 0x80040e14\n"
-              "Row #:    0 Source: \"SQLite\" Description: \"near \"SELEC\": syntax error\" "
-              "Help File: \"\" Help Context:    1 GUID: {0C733A63-2A1C-11CE-ADE5-00AA0044773D}\n"
-              "OLE DB Error Record dump end\n"
-              "\n\nexception raised:\r\nLoading list\n ");
-    EXPECT_EQ(texts[1].toStdString(), "OLE DB Error Record dump for hr = 0x80040e14\n"
-                                      "No OLE DB Error Information found: hr = 0x80004005\n")
+              "The database file reported: database is locked\n\nSaving record\n ");
+    EXPECT_EQ(texts[1].toStdString(),
+              "The database operation failed without a message from the database.")
         << "a record belongs to one failure and is not reported twice";
+}
+
+// An engine result nobody checked: the dump file and the failure box say what the engine
+// said; the result code and the record dump are the details of both.
+TEST_F(FailureReportTest, UncheckedResultIsReportedInTheEnginesWords) {
+    test::ScopedTempFolder temp;
+    ASSERT_TRUE(temp.IsInEffect());
+    RecordTwoContexts();
+    SetLastErrorRecord(
+        {"PostgreSQL", "server closed the connection unexpectedly", "", 0, "{PostgreSQL}08006"});
+    prompt.AnswerMessage(answer::Ok);
+    ReportUncheckedDbResult(hr::Fail, mb::IconError);
+
+    const std::string details =
+        "Exception caught: CHResult error code: 80004005\n"
+        "Database error record dump for hr = 0x80004005\n"
+        "Row #:    0 Source: \"PostgreSQL\" Description: \"server closed the connection "
+        "unexpectedly\" Code:    0 Identifier: {PostgreSQL}08006\n"
+        "Database error record dump end\n";
+    const auto boxes = prompt.Asks(ScriptedPrompt::Kind::Message);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.toStdString(),
+              "Operation failed - \nthe error is \"The database server reported: server closed "
+              "the connection unexpectedly\"\nSaving record\n GetDataConnection\n ");
+    EXPECT_EQ(boxes[0].details.toStdString(), details);
+    EXPECT_EQ(boxes[0].style, mb::IconError);
+
+    const QString dump = ReadUtf8(DumpFilePath());
+    EXPECT_TRUE(dump.contains(QString::fromStdString(
+        "\nError: The database server reported: server closed the connection unexpectedly\n" +
+        details + "Context:\nSaving record\n GetDataConnection\n \n___")))
+        << dump.toStdString();
 }
 
 // The dump file's fixed lines, in order, between the leading rule and the failure details.
@@ -143,13 +230,6 @@ QStringList ExpectedHeader(bool crashAdvice) {
           << ""
           << "------------------------------------------------";
     return lines;
-}
-
-QString ReadUtf8(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
 }
 
 class DumpFileTest : public FailureReportTest, public ::testing::WithParamInterface<bool> {

@@ -1,4 +1,5 @@
 #include "SchemaSupport.h"
+#include "SyncRecorder.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
@@ -189,6 +190,35 @@ TEST_F(ConversionTest, GermanStatesGetTheirDescriptions) {
                                "handelt sich nicht um einen Defekt, sondern um einen Fehler in der "
                                "Bedienung, oder die Defektmeldung ist hier an der falschen "
                                "Adresse.")}));
+}
+
+// The backup copy and its name are on the disk before the conversion changes the database, so
+// a power cut in the middle leaves a whole backup to go back to.
+TEST_F(ConversionTest, TheBackupIsOnTheDiskBeforeTheDatabaseChanges) {
+    const struct {
+        const char* name;
+        bool olderBackup;
+    } cases[] = {{"a first backup", false}, {"a backup replacing an older one", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = c.olderBackup ? "replaced.quil" : "first.quil";
+        const QString path = test::BuildOldDatabase(folder_, 7, name);
+        const QByteArray original = FileBytes(path);
+        ScriptedPrompt prompt;
+        if (c.olderBackup) {
+            folder_.WriteFile(name + ".bak", "an older backup");
+            prompt.AnswerMessage(answer::Yes);
+        }
+        const test::SyncRecorder syncs([&] {
+            return FileBytes(path) == original ? QStringLiteral("database unchanged")
+                                               : QStringLiteral("database changed");
+        });
+        ASSERT_TRUE(ConvertDatabase(path, SelectWorkflow));
+        EXPECT_EQ(syncs.Seen(), QStringList({"file " + name + ".bak: database unchanged",
+                                             QStringLiteral("folder: database unchanged")}));
+        EXPECT_EQ(FileBytes(path + ".bak"), original);
+        EXPECT_NE(FileBytes(path), original);
+    }
 }
 
 TEST_F(ConversionTest, AnExistingBackupIsOverwrittenOnlyWhenTheUserAgrees) {

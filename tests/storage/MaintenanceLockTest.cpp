@@ -1,12 +1,15 @@
 #include "storage/MaintenanceLock.h"
 #include "ChildProcess.h"
 #include "SchemaSupport.h"
+#include "SyncRecorder.h"
 #include "base/Check.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/SystemInfo.h"
+#include "storage/DbSession.h"
 #include "storage/Maintenance.h"
 #include "storage/MaintenanceFiles.h"
+#include "storage/PresenceLock.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -138,6 +141,21 @@ TEST_F(MaintenanceLockTest, LockMovesTheFileAsideBehindInstructionsAndUnlockRest
 
     EXPECT_TRUE(lock.Unlock());
     EXPECT_FALSE(lock.IsHeld());
+    ExpectFreeAndUnchanged();
+}
+
+// A maintenance that opens the file under its maintenance name (a copy to a server does) leaves
+// no lock file of that name behind.
+TEST_F(MaintenanceLockTest, UnlockRemovesTheLockFileOfTheMaintenanceName) {
+    MaintenanceLock lock;
+    ASSERT_TRUE(lock.Lock(path_, "copying the database", true));
+    {
+        db::Session session;
+        ASSERT_EQ(session.Open(MaintenanceFilePath(path_)), hr::Ok);
+        ASSERT_TRUE(QFile::exists(PresenceLock::LockFilePath(MaintenanceFilePath(path_))));
+    }
+    EXPECT_TRUE(lock.Unlock());
+    EXPECT_EQ(test::EntriesOf(folder_.Path(".")), "#team.quil.lock team.quil");
     ExpectFreeAndUnchanged();
 }
 

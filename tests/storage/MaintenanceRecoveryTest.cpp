@@ -2,6 +2,7 @@
 #include "ChildProcess.h"
 #include "SchemaSupport.h"
 #include "ScopedHome.h"
+#include "SyncRecorder.h"
 #include "storage/DbFiles.h"
 #include "storage/MaintenanceFiles.h"
 #include "storage/MaintenanceLock.h"
@@ -115,6 +116,18 @@ TEST_F(MaintenanceRecoveryTest, TheDatabaseComesBackAndTheUnfinishedFileGoesToTh
     EXPECT_EQ(FileBytes(TrashFiles() + "team.quil-journal"), journal);
     EXPECT_TRUE(result.message.contains(TrashFiles() + "team.quil"))
         << result.message.toStdString();
+    ExpectRestored();
+}
+
+// The database is under its own name on the disk before the rescue file goes, and the rescue
+// file's removal is on the disk before the recovery reports success.
+TEST_F(MaintenanceRecoveryTest, TheRestoredNameIsOnTheDiskBeforeTheLockGoes) {
+    LeaveInterruptedMaintenance();
+    const test::SyncRecorder syncs([this] { return test::EntriesOf(folder_.Path("share")); });
+    const RecoveryResult result = RecoverInterruptedMaintenance(path_);
+    ASSERT_EQ(result.outcome, RecoveryOutcome::Restored) << result.message.toStdString();
+    EXPECT_EQ(syncs.Seen(), QStringList({"folder: #RESCUE-team.quil.txt #team.quil.lock team.quil",
+                                         "folder: #team.quil.lock team.quil"}));
     ExpectRestored();
 }
 

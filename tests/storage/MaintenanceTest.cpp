@@ -1,6 +1,7 @@
 #include "storage/Maintenance.h"
 #include "ChildProcess.h"
 #include "SchemaSupport.h"
+#include "SyncRecorder.h"
 #include "base/Check.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
@@ -92,6 +93,27 @@ TEST_F(CompactionTest, CompactsBehindBackupsAndRecordsSizeAndDate) {
     const double date = stored[0].section('|', 1, 1).toDouble();
     EXPECT_GE(date, before);
     EXPECT_LE(date, after);
+}
+
+// A power cut at any moment leaves every name pointing at a whole file: the backup and the
+// moved database are on the disk before the compacted file replaces the original, and the
+// compacted file's name is before the old file goes.
+TEST_F(CompactionTest, EachStepIsOnTheDiskBeforeTheNextReplacesAFile) {
+    const test::SyncRecorder syncs([this] { return test::EntriesOf(folder_.Path(".")); });
+    DataConnection connection(path_);
+    ASSERT_TRUE(CompactAndRepair(connection));
+
+    EXPECT_EQ(syncs.Seen(),
+              QStringList({"folder: #RESCUE-team.quil.txt #team.quil.lock #team.quil.mt",
+                           "file team.quil.1: #RESCUE-team.quil.txt #team.quil.lock "
+                           "#team.quil.mt team.quil.1",
+                           "folder: #RESCUE-team.quil.txt #team.quil.lock #team.quil.mt "
+                           "team.quil.1",
+                           "file team.quil: #RESCUE-team.quil.txt #team.quil.lock #team.quil.mt "
+                           "team.quil team.quil.1",
+                           "folder: #RESCUE-team.quil.txt #team.quil.lock #team.quil.mt "
+                           "team.quil team.quil.1",
+                           "folder: #team.quil.lock team.quil team.quil.1"}));
 }
 
 TEST_F(CompactionTest, AnotherWorkstationsConnectionKeepsCompactionOut) {

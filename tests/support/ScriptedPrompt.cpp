@@ -57,6 +57,12 @@ int ScriptedPrompt::MessageBox(const QString& text, unsigned style) {
     return Next(messages_, answer::Cancel, text);
 }
 
+int ScriptedPrompt::DetailedMessageBox(const QString& text, const QString& details,
+                                       unsigned style) {
+    Record(Kind::Message, text, style).details = details;
+    return Next(messages_, answer::Cancel, text);
+}
+
 HintAnswer ScriptedPrompt::Hint(const HintRequest& request) {
     Record(Kind::Hint, request.text, 0).hint = request;
     return Next(hints_, HintAnswer{request.firstResult, false}, request.text);

@@ -28,6 +28,7 @@ public:
     struct Asked {
         Kind kind = Kind::Message;
         QString text;
+        QString details; // a message box's details, shown on request
         unsigned style = 0;
         RetryRequest retry;
         HintRequest hint;
@@ -67,6 +68,7 @@ public:
     const std::vector<std::pair<tray::State, QString>>& TrayStates() const { return trayStates_; }
 
     int MessageBox(const QString& text, unsigned style) override;
+    int DetailedMessageBox(const QString& text, const QString& details, unsigned style) override;
     HintAnswer Hint(const HintRequest& request) override;
     int RetryDialog(const RetryRequest& request) override;
     std::optional<QString> ChooseFile(const FileChoice& choice) override;

@@ -17,6 +17,12 @@ int UnscriptedPrompt::MessageBox(const QString& text, unsigned style) {
     return HeadlessPrompt::MessageBox(text, style);
 }
 
+int UnscriptedPrompt::DetailedMessageBox(const QString& text, const QString& details,
+                                         unsigned style) {
+    Unscripted("message box", text);
+    return HeadlessPrompt::DetailedMessageBox(text, details, style);
+}
+
 HintAnswer UnscriptedPrompt::Hint(const HintRequest& request) {
     Unscripted("hint", request.text);
     return HeadlessPrompt::Hint(request);

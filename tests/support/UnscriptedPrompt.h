@@ -10,6 +10,7 @@ namespace quil::test {
 class UnscriptedPrompt : public HeadlessPrompt {
 public:
     int MessageBox(const QString& text, unsigned style) override;
+    int DetailedMessageBox(const QString& text, const QString& details, unsigned style) override;
     HintAnswer Hint(const HintRequest& request) override;
     int RetryDialog(const RetryRequest& request) override;
     std::optional<QString> ChooseFile(const FileChoice& choice) override;

@@ -41,6 +41,8 @@ private slots:
     void translatesFileFilters();
     void messageBoxShowsStyleAndReturnsAnswer_data();
     void messageBoxShowsStyleAndReturnsAnswer();
+    void failureDetailsOpenOnRequest_data();
+    void failureDetailsOpenOnRequest();
     void retryDialogFollowsRequest_data();
     void retryDialogFollowsRequest();
     void passwordIsAskedHiddenAndHandedBackOnce_data();
@@ -142,6 +144,30 @@ void QtUserPromptTest::messageBoxShowsStyleAndReturnsAnswer() {
     QCOMPARE(caption, QStringLiteral("Quillon"));
     QCOMPARE(text, QStringLiteral("Something to say."));
     QVERIFY(firstIsDefault);
+}
+
+void QtUserPromptTest::failureDetailsOpenOnRequest_data() {
+    QTest::addColumn<QString>("details");
+    QTest::newRow("a record dump") << QStringLiteral(
+        "Database error record dump for hr = 0x80040e14\nDatabase error record dump end\n");
+    QTest::newRow("none") << QString();
+}
+
+// The box says what happened; the codes and records wait behind its details button.
+void QtUserPromptTest::failureDetailsOpenOnRequest() {
+    QFETCH(QString, details);
+    QtUserPrompt prompt;
+    QString text, shownDetails;
+    const auto watch = test::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        text = box->text();
+        shownDetails = box->detailedText();
+        box->button(QMessageBox::Yes)->click();
+    });
+    const int result = prompt.DetailedMessageBox(
+        QStringLiteral("The database file reported: database is locked"), details, mb::YesNo);
+    QCOMPARE(result, answer::Yes);
+    QCOMPARE(text, QStringLiteral("The database file reported: database is locked"));
+    QCOMPARE(shownDetails, details);
 }
 
 void QtUserPromptTest::retryDialogFollowsRequest_data() {

@@ -2,6 +2,7 @@
 
 #include "base/UserPrompt.h"
 #include "ui/common/DialogParts.h"
+#include "ui/common/FixedPitchFont.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -67,7 +68,8 @@ CGlobalOptionsPage::CGlobalOptionsPage(QWidget* parent) : QWidget(parent) {
 
     emailTemplate_ = new QPlainTextEdit;
     emailTemplate_->setObjectName(QStringLiteral("emailTemplate"));
-    emailTemplate_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The template's columns line up as in the mails it makes.
+    emailTemplate_->setFont(FixedPitchFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)));
     emailTemplate_->setTabChangesFocus(true);
     emailTemplate_->setLineWrapMode(QPlainTextEdit::NoWrap);
     connect(emailTemplate_, &QPlainTextEdit::textChanged, this, [this] {

@@ -171,10 +171,16 @@ QtUserPrompt::~QtUserPrompt() {
 }
 
 int QtUserPrompt::MessageBox(const QString& text, unsigned style) {
+    return DetailedMessageBox(text, QString(), style);
+}
+
+int QtUserPrompt::DetailedMessageBox(const QString& text, const QString& details, unsigned style) {
     const DialogCursor cursor(*this);
     const ButtonSet set = ButtonsFor(style);
     ModalWindow<QMessageBox> box(
         new QMessageBox(IconFor(style), QStringLiteral("Quillon"), text, set.buttons, mainWindow_));
+    // The codes and records are for whoever reports the failure; the text says what happened.
+    box->setDetailedText(details);
     box->setDefaultButton((style & mb::DefaultSecond) && set.second != QMessageBox::NoButton
                               ? set.second
                               : set.first);
