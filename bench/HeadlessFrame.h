@@ -19,6 +19,7 @@ public:
     void OpenSetupLists() override {}
     void RegisterHotkey(int) override {}
     bool ShiftKeyDown() const override { return false; }
+    bool IsDialogOpen() const override { return false; }
 
     QString statusText;
 };
