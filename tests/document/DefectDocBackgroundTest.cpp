@@ -12,6 +12,18 @@ namespace {
 
 class DefectDocBackgroundFixture : public DocumentFixture {
 protected:
+    // Anna's document showing the defect after the automatic close, with the file moved away
+    // under it as a share that went away.
+    std::unique_ptr<CDefectDoc> ClosedWithTheFileAway(qint32 defect) {
+        auto document = OpenAs("anna", frame_, form_, header_);
+        document->GoToDefect(defect);
+        document->OnCountdown(Countdown::CloseConnection);
+        session_.Close();
+        EXPECT_TRUE(QFile::rename(path_, path_ + ".away"));
+        prompt_.SetMainWindow(true);
+        return document;
+    }
+
     FakeFrame frame_;
     FakeForm form_;
     FakeListHeader header_;
@@ -102,12 +114,7 @@ TEST_P(DefectDocBackgroundTest, NewUnreadEntriesAreReportedOnceAndOwnSavesNever)
 
 TEST_F(DefectDocBackgroundFileTest, AVanishedFileShowsTheRetryDialogAndTheOfflineTray) {
     const qint32 defect = AddDefect("one");
-    auto document = OpenAs("anna", frame_, form_, header_);
-    document->GoToDefect(defect);
-    document->OnCountdown(Countdown::CloseConnection);
-    session_.Close();
-    ASSERT_TRUE(QFile::rename(path_, path_ + ".away"));
-    prompt_.SetMainWindow(true);
+    auto document = ClosedWithTheFileAway(defect);
     prompt_.AnswerRetry(answer::Cancel);
     EXPECT_THROW(document->OnCountdown(Countdown::RefreshList), database_unavailable);
     EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::Retry).size(), 1u);
@@ -132,13 +139,7 @@ TEST_F(DefectDocBackgroundFileTest, AVanishedFileShowsTheRetryDialogAndTheOfflin
 // stays greyed for the next click, the status bar and the tray say that the program works
 // without its database, and the click after the file is back opens it and says so no more.
 TEST_F(DefectDocBackgroundFileTest, CancelInTheRetryDialogLeavesTheProgramOfflineUntilTheNextTry) {
-    const qint32 defect = AddDefect("one");
-    auto document = OpenAs("anna", frame_, form_, header_);
-    document->GoToDefect(defect);
-    document->OnCountdown(Countdown::CloseConnection);
-    session_.Close();
-    ASSERT_TRUE(QFile::rename(path_, path_ + ".away"));
-    prompt_.SetMainWindow(true);
+    auto document = ClosedWithTheFileAway(AddDefect("one"));
 
     prompt_.AnswerRetry(answer::Cancel);
     EXPECT_THROW(document->ReopenAfterIdleClose(), database_unavailable);

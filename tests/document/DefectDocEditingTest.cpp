@@ -36,6 +36,16 @@ using DefectDocEditingFileTest = test::OnFileOnly<DefectDocEditingFixture>;
 class DefectDocEditingServerTest : public DefectDocEditingFixture {
 protected:
     Engine TheEngine() const override { return Engine::Server; }
+    // Anna edits the subject of a defect; then the server lets nobody in and ends every
+    // session on her database, whose name it returns.
+    QString EditedWhileTheServerGoesAway(std::unique_ptr<CDefectDoc>& anna, qint32 defect) {
+        const QString database = Query(QStringLiteral("SELECT current_database()")).first();
+        anna = OpenAs("anna", frame_, form_, header_);
+        anna->GoToDefect(defect);
+        form_.Edit([](DefectRecord& r) { r.Subject = "mine"; });
+        ServerDatabase::AllowConnections(database, false);
+        return database;
+    }
 };
 
 TEST_P(DefectDocEditingTest, TheFirstSaveWritesTheFirstHistoryEntryAndTheReadMarkRule) {
@@ -502,12 +512,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, DefectDocEditingTest, test::BothEngines(), tes
 // intact.
 TEST_F(DefectDocEditingServerTest, AServerThatWentAwayKeepsTheEditsUntilItIsBack) {
     const qint32 defect = AddDefect("before");
-    const QString database = Query(QStringLiteral("SELECT current_database()")).first();
-    auto anna = OpenAs("anna", frame_, form_, header_);
-    anna->GoToDefect(defect);
-    form_.Edit([](DefectRecord& r) { r.Subject = "mine"; });
-
-    ServerDatabase::AllowConnections(database, false);
+    std::unique_ptr<CDefectDoc> anna;
+    const QString database = EditedWhileTheServerGoesAway(anna, defect);
     prompt_.AnswerRetry(answer::Cancel);
     EXPECT_THROW(anna->SaveRecord(true), database_unavailable);
     EXPECT_EQ(prompt_.Asks(Kind::Retry).size(), 1u) << "at the first attempt";
@@ -533,12 +539,8 @@ TEST_F(DefectDocEditingServerTest, AServerThatWentAwayKeepsTheEditsUntilItIsBack
 // Closing while the server is away: the user, not the database, decides whether the unsaved
 // edits may go. No keeps the program and the edits; Yes closes.
 TEST_F(DefectDocEditingServerTest, ClosingWithoutTheServerAsksWhetherToLoseTheEdits) {
-    const qint32 defect = AddDefect("before");
-    const QString database = Query(QStringLiteral("SELECT current_database()")).first();
-    auto anna = OpenAs("anna", frame_, form_, header_);
-    anna->GoToDefect(defect);
-    form_.Edit([](DefectRecord& r) { r.Subject = "mine"; });
-    ServerDatabase::AllowConnections(database, false);
+    std::unique_ptr<CDefectDoc> anna;
+    const QString database = EditedWhileTheServerGoesAway(anna, AddDefect("before"));
     // Every access asks the server, as after a while without use.
     const auto before = db::ServerConnection::SetIdleBeforeProbe(std::chrono::milliseconds(0));
 
