@@ -41,6 +41,8 @@ private slots:
     void translatesFileFilters();
     void messageBoxShowsStyleAndReturnsAnswer_data();
     void messageBoxShowsStyleAndReturnsAnswer();
+    void foreignTextIsShownAsPlainText_data();
+    void foreignTextIsShownAsPlainText();
     void failureDetailsOpenOnRequest_data();
     void failureDetailsOpenOnRequest();
     void retryDialogFollowsRequest_data();
@@ -144,6 +146,47 @@ void QtUserPromptTest::messageBoxShowsStyleAndReturnsAnswer() {
     QCOMPARE(caption, QStringLiteral("Quillon"));
     QCOMPARE(text, QStringLiteral("Something to say."));
     QVERIFY(firstIsDefault);
+}
+
+void QtUserPromptTest::foreignTextIsShownAsPlainText_data() {
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("label"); // the object name of the label that shows the text
+    QTest::newRow("message box") << QStringLiteral("message") << QStringLiteral("qt_msgbox_label");
+    QTest::newRow("hint") << QStringLiteral("hint") << QStringLiteral("messageText");
+    QTest::newRow("retry dialog") << QStringLiteral("retry") << QStringLiteral("messageText");
+}
+
+// A file name or a text from the shared database that looks like markup shows as it is: a
+// link in it must not become a link in the dialog.
+void QtUserPromptTest::foreignTextIsShownAsPlainText() {
+    QFETCH(QString, asked);
+    QFETCH(QString, label);
+    const QString text =
+        QStringLiteral("Move \"<a href='file:///etc/passwd'>report.pdf</a>\" to the trash?");
+    QtUserPrompt prompt;
+    Qt::TextFormat format = Qt::AutoText;
+    QString shown;
+    const auto watch = test::WhenModal<QDialog>([&](QDialog* dialog) {
+        if (const auto* found = dialog->findChild<QLabel*>(label)) {
+            format = found->textFormat();
+            shown = found->text();
+        }
+        dialog->reject();
+    });
+    if (asked == QLatin1String("message")) {
+        prompt.MessageBox(text, mb::OkCancel);
+    } else if (asked == QLatin1String("hint")) {
+        HintRequest request;
+        request.text = text;
+        request.firstButton = QStringLiteral("OK");
+        prompt.Hint(request);
+    } else {
+        RetryRequest request;
+        request.message = text;
+        prompt.RetryDialog(request);
+    }
+    QCOMPARE(shown, text);
+    QCOMPARE(format, Qt::PlainText);
 }
 
 void QtUserPromptTest::failureDetailsOpenOnRequest_data() {

@@ -37,6 +37,8 @@ CDBRetryDialog::CDBRetryDialog(int countdownSeconds, QWidget* owner, const QStri
     countdownLabel_->setObjectName(QStringLiteral("countdownText")); // 1062
     retryButton_->setObjectName(QStringLiteral("retryButton"));      // 1
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));    // 2
+    // The text may quote a file name or a database's text: never read as markup.
+    messageLabel_->setTextFormat(Qt::PlainText);
     messageLabel_->setWordWrap(true);
     messageLabel_->setMinimumWidth(360);
     countdownLabel_->setAlignment(Qt::AlignCenter);

@@ -18,6 +18,8 @@ CHintDialog::CHintDialog(const HintRequest& request, QWidget* parent)
     doNotShowAgain_->setObjectName(QStringLiteral("doNotShowAgain")); // 1067
     firstButton_->setObjectName(QStringLiteral("firstButton"));       // 1069
     secondButton_->setObjectName(QStringLiteral("secondButton"));     // 1070
+    // The text may quote a file name or a database's text: never read as markup.
+    messageLabel_->setTextFormat(Qt::PlainText);
     messageLabel_->setWordWrap(true);
     messageLabel_->setMinimumWidth(360);
     doNotShowAgain_->setChecked(request.initiallyChecked);

@@ -179,6 +179,8 @@ int QtUserPrompt::DetailedMessageBox(const QString& text, const QString& details
     const ButtonSet set = ButtonsFor(style);
     ModalWindow<QMessageBox> box(
         new QMessageBox(IconFor(style), QStringLiteral("Quillon"), text, set.buttons, mainWindow_));
+    // Texts carry file names, database texts and engine messages: never read as markup.
+    box->setTextFormat(Qt::PlainText);
     // The codes and records are for whoever reports the failure; the text says what happened.
     box->setDetailedText(details);
     box->setDefaultButton((style & mb::DefaultSecond) && set.second != QMessageBox::NoButton
