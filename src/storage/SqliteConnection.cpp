@@ -59,6 +59,11 @@ HRESULT SqliteConnection::Open(const QString& path) {
         return result;
     }
     sqlite3_extended_result_codes(handle, 1);
+    // A file may come from anybody, by the share or by mail: its schema (views, triggers) runs
+    // only functions without side effects, and no statement may rewrite the schema behind the
+    // engine's back.
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     RegisterTextSearch(handle);
 

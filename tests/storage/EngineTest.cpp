@@ -181,6 +181,17 @@ TEST_F(EngineTest, TransactionsCommitAndAbort) {
     EXPECT_EQ(count, 1);
 }
 
+// A database file is just data: a statement cannot rewrite its schema behind the engine, and
+// the schema is not trusted to run functions with side effects.
+TEST_F(EngineTest, AFileIsOpenedDefensivelyWithoutTrustInItsSchema) {
+    EXPECT_EQ(session_.Execute("PRAGMA writable_schema=ON"), hr::Ok);
+    EXPECT_TRUE(Failed(session_.Execute(
+        "UPDATE sqlite_master SET sql = replace(sql, 'rank', 'level') WHERE name = 'people'")));
+    qint64 trusted = -1;
+    ASSERT_EQ(db::QueryInteger(session_, "PRAGMA trusted_schema", trusted), hr::Ok);
+    EXPECT_EQ(trusted, 0);
+}
+
 TEST(EngineOpenTest, FilesThatAreNoUsableDatabaseFailToOpen) {
     test::TestFolder folder;
     folder.WriteFile("notes.quil", "this is a plain text file, not a database at all\n");
