@@ -61,6 +61,17 @@ std::variant<QString, int> ResolveProgram(const QString& program) {
     return path;
 }
 
+QProcessEnvironment EnvironmentWithoutDatabaseCredentials() {
+    // The server's client reads passwords, password and service files and certificates from
+    // these; a mail or ZIP tool needs none of them.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : environment.keys()) {
+        if (name.startsWith(QLatin1String("PG")))
+            environment.remove(name);
+    }
+    return environment;
+}
+
 std::variant<std::unique_ptr<RunningProcess>, int>
 QtProcessRunner::Start(const ProcessRequest& request) {
     const std::variant<QString, int> program = ResolveProgram(request.program);
@@ -68,6 +79,7 @@ QtProcessRunner::Start(const ProcessRequest& request) {
         return *error;
     auto running = std::make_unique<QtRunningProcess>();
     QProcess& process = running->Process();
+    process.setProcessEnvironment(EnvironmentWithoutDatabaseCredentials());
     process.start(std::get<QString>(program), request.arguments);
     if (!process.waitForStarted(-1))
         return ENOEXEC; // the checks above passed, so the file is no program the system runs

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -44,6 +45,11 @@ public:
     std::variant<std::unique_ptr<RunningProcess>, int>
     Start(const ProcessRequest& request) override;
 };
+
+// This process's environment without the variables that carry a database server's credentials
+// (PGPASSWORD, PGPASSFILE, PGSERVICEFILE and the rest of the server client's PG* variables):
+// what every child process starts with.
+QProcessEnvironment EnvironmentWithoutDatabaseCredentials();
 
 // The program's full path when it exists and may be run; the system's error number otherwise.
 std::variant<QString, int> ResolveProgram(const QString& program);

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <cerrno>
 
 namespace quil {
 
@@ -79,11 +80,28 @@ void ToolCommand::Replace(const QString& token, const QString& value) {
             const QString before = piece->text.left(at);
             const QString after = piece->text.mid(at + token.size());
             piece->text = before;
-            const auto inserted = pieces.insert(piece + 1, Piece{value, false});
+            QString flat = value;
+            flat.replace(QLatin1Char('\r'), QLatin1Char(' '))
+                .replace(QLatin1Char('\n'), QLatin1Char(' '));
+            const auto inserted = pieces.insert(piece + 1, Piece{flat, false});
             pieces.insert(inserted + 1, Piece{after, true});
             return;
         }
     }
+}
+
+std::optional<QString> ToolCommand::OptionLikeValue() const {
+    for (const auto& pieces : words_) {
+        for (const Piece& piece : pieces) {
+            if (piece.text.isEmpty())
+                continue;
+            // Only the first text of an argument decides what the tool takes it for.
+            if (!piece.fromCommandLine && piece.text.startsWith(QLatin1Char('-')))
+                return piece.text;
+            break;
+        }
+    }
+    return std::nullopt;
 }
 
 QString ToolCommand::Program() const {
@@ -121,6 +139,14 @@ int WaitWithPatience(RunningProcess& process, int sliceMilliseconds) {
 
 int RunToolCommand(const ToolCommand& command, ProcessRunner& runner, int sliceMilliseconds) {
     const ContextGuard context("Executing commandline");
+    if (const std::optional<QString> option = command.OptionLikeValue()) {
+        Prompt().MessageBox(QStringLiteral("The tool \"%1\" was not started: the value \"%2\" "
+                                           "stands as an argument of its own and begins with "
+                                           "\"-\", so the tool would read it as an option.")
+                                .arg(command.Program(), *option),
+                            mb::Ok | mb::IconError);
+        return EINVAL;
+    }
     const QString text = command.Text();
     const QString recordPath = TempFileBase(0) + QStringLiteral(".command.txt");
     const QString outputPath = TempFileBase(1) + QStringLiteral(".output.txt");

@@ -24,8 +24,12 @@ public:
     // Whether the token is written in the command line (exact case).
     bool Contains(const QString& token) const;
     // Replaces the token's first occurrence in the command line's own text (exact case) by the
-    // value; a token that does not occur is left alone.
+    // value; a token that does not occur is left alone. Line breaks in the value become blanks:
+    // a tool that writes headers from its arguments must not be handed a header of its own.
     void Replace(const QString& token, const QString& value);
+    // A value that begins an argument with "-": the tool would read it as an option (an address
+    // "--config=..." say), so the command must not run. Nothing when there is none.
+    std::optional<QString> OptionLikeValue() const;
 
     QString Program() const;
     QStringList Arguments() const;
@@ -53,7 +57,8 @@ int WaitWithPatience(RunningProcess& process, int sliceMilliseconds);
 // Runs the tool without a shell: writes the command record, starts the program with its output
 // going to the output file after the command line, waits in slices, then shows the output file
 // on failure and deletes it on success. Returns 0, the tool's exit code, or the system's error
-// number when the program could not be started.
+// number when the program could not be started. A command with a value the tool would read as
+// an option is not started: the user is told why, and the result is EINVAL.
 int RunToolCommand(const ToolCommand& command, ProcessRunner& runner,
                    int sliceMilliseconds = kToolWaitSlice);
 

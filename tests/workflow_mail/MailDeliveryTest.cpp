@@ -319,6 +319,33 @@ TEST_F(MailDeliveryTest, ToolNeverRunsWithoutItsTextFile) {
                               .arg(textFile, qt_error_string(EISDIR))});
 }
 
+// An address from the shared database that the tool would read as an option stops the mail
+// before the tool starts; a tool that does start never sees the database server's credentials.
+TEST_F(MailDeliveryTest, TheToolGetsNoOptionFromTheDatabaseAndNoCredentials) {
+    sendmailTool_ = "\"" + CaptureTool(0) + "\" \"%textfile%\" %to%";
+    MailRequest request;
+    request.recipients = "--config=/tmp/evil";
+    prompt_.AnswerMessage(answer::Ok); // why the tool was not started
+    prompt_.AnswerMessage(answer::Ok); // the mail failed
+    EXPECT_FALSE(SendNotification(record_, Environment(recording_, mail_method::ExternalTool),
+                                  request));
+    EXPECT_FALSE(QFile::exists(tools_.filePath("argv"))) << "the tool was started";
+    ASSERT_EQ(prompt_.MessageTexts().size(), 2);
+    EXPECT_TRUE(prompt_.MessageTexts()[0].contains("\"--config=/tmp/evil\""))
+        << prompt_.MessageTexts()[0].toStdString();
+
+    qputenv("PGPASSWORD", "secret");
+    qputenv("PGSERVICEFILE", "/tmp/services");
+    sendmailTool_ = "\"" + Script("env", "env > \"$OUT/environment\"") + "\" \"%textfile%\"";
+    EXPECT_TRUE(SendNotification(record_, Environment(recording_, mail_method::ExternalTool), {}));
+    qunsetenv("PGPASSWORD");
+    qunsetenv("PGSERVICEFILE");
+    const QByteArray environment = FileContent(tools_.filePath("environment"));
+    EXPECT_TRUE(environment.contains("PATH=")) << "the rest of the environment stays";
+    EXPECT_FALSE(environment.contains("PGPASSWORD"));
+    EXPECT_FALSE(environment.contains("PGSERVICEFILE"));
+}
+
 TEST_F(MailDeliveryTest, MissingToolProgramReportsTheSystemErrorNumber) {
     sendmailTool_ = "\"" + tools_.filePath("no such tool") + "\" \"%textfile%\"";
     prompt_.AnswerMessage(answer::Ok);

@@ -3,6 +3,7 @@
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace quil {
 namespace {
@@ -71,6 +72,53 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"empty_value_stays_an_argument",
                     "tool -attach \"%attachments%\" end",
                     {"tool", "-attach", "", "end"}}),
+    test::CaseName());
+
+struct ValueCase {
+    std::string name;
+    QString commandLine;
+    QString value;
+    QStringList expected;
+    std::optional<QString> optionLike;
+};
+
+class ToolCommandValueTest : public ::testing::TestWithParam<ValueCase> {};
+
+// What a shared database's text may do to a tool's arguments: a line break never reaches the
+// tool (it would start a header of its own), and a value that would begin an argument with
+// "-" is found, so that the tool never reads it as an option.
+TEST_P(ToolCommandValueTest, LineBreaksBecomeBlanksAndOptionLikeValuesAreFound) {
+    ToolCommand command(GetParam().commandLine);
+    command.Replace("%to%", GetParam().value);
+    EXPECT_EQ(command.Arguments(), GetParam().expected);
+    EXPECT_EQ(command.OptionLikeValue(), GetParam().optionLike);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ToolCommandValueTest,
+    ::testing::Values(
+        ValueCase{"plain_address", "tool %to%", "a@x", {"tool", "a@x"}, std::nullopt},
+        ValueCase{"header_injection",
+                  "tool -to \"%to%\"",
+                  "a@x\r\nBcc: all@x",
+                  {"tool", "-to", "a@x  Bcc: all@x"},
+                  std::nullopt},
+        ValueCase{"address_as_an_option",
+                  "tool %to%",
+                  "--config=/tmp/evil",
+                  {"tool", "--config=/tmp/evil"},
+                  QStringLiteral("--config=/tmp/evil")},
+        ValueCase{"dash_after_an_empty_value_still_leads",
+                  "tool \"%to%\"",
+                  "-oQ/tmp",
+                  {"tool", "-oQ/tmp"},
+                  QStringLiteral("-oQ/tmp")},
+        ValueCase{"dash_inside_an_argument_of_the_line",
+                  "tool -to=%to%",
+                  "-x",
+                  {"tool", "-to=-x"},
+                  std::nullopt},
+        ValueCase{"dash_not_first", "tool x%to%", "-x", {"tool", "x-x"}, std::nullopt}),
     test::CaseName());
 
 TEST(ToolCommand, ContainsLooksAtTheCommandLineOnlyWithExactCase) {
