@@ -6,6 +6,7 @@
 #include "storage/MaintenanceFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 
@@ -59,7 +60,14 @@ bool HasAttachmentRoot(const QString& databasePath) {
 
 bool RemoveDefectAttachmentFolder(const QString& databasePath, qint32 defectId) {
     const QString folder = DefectAttachmentFolder(databasePath, defectId, false);
-    return folder.isEmpty() || QDir(folder).removeRecursively();
+    if (folder.isEmpty())
+        return true;
+    // Anybody who writes the share may put a link where a defect's folder belongs: the link
+    // goes with the defect, never the files it points to. Links further down are removed as
+    // links too.
+    if (QFileInfo(folder).isSymLink())
+        return QFile::remove(folder);
+    return QDir(folder).removeRecursively();
 }
 
 } // namespace quil

@@ -446,6 +446,33 @@ TEST_F(DefectDocEditingFileTest, DeletingChoosesTheNextDefectAndRemovesAttachmen
         << "the attachments stay with the defect";
 }
 
+// A member who can write the share put a link where a defect's attachment folder belongs:
+// deleting the defect removes the link, never the files of the folder it points to, nor those
+// of a link inside a real folder.
+TEST_F(DefectDocEditingFileTest, DeletingADefectNeverFollowsALinkInItsAttachments) {
+    const qint32 linked = AddDefect("linked");
+    const qint32 real = AddDefect("real");
+    const QString outside = folder_.Path("outside");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QFile(outside + "/precious.txt").open(QIODevice::WriteOnly));
+    const QString realFolder = DefectAttachmentFolder(path_, real, true);
+    ASSERT_TRUE(QFile::link(outside, realFolder + "/inner"));
+    const QString linkedFolder =
+        QFileInfo(realFolder).path() + QStringLiteral("/%1").arg(linked, 10, 10, QChar(u'0'));
+    ASSERT_TRUE(QFile::link(outside, linkedFolder));
+    auto document = OpenAs("anna", frame_, form_, header_);
+
+    for (int row = 0; row < 2; ++row)
+        document->Selection().select(document->ListModel().index(row, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    prompt_.AnswerMessage(answer::Yes);
+    document->DeleteSelectedDefects();
+    EXPECT_EQ(document->ListModel().rowCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(linkedFolder) || QFileInfo(linkedFolder).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(realFolder));
+    EXPECT_TRUE(QFile::exists(outside + "/precious.txt")) << "the link's target was emptied";
+}
+
 TEST_P(DefectDocEditingTest, DeletingManyDefectsRunsSeveralStatementsAndDeletesThemAll) {
     Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
             "INSERT INTO defectlist (statusid, subject, toid, fromid, opened, modified, closed, "
