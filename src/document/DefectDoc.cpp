@@ -6,10 +6,7 @@
 #include "base/ContextTrace.h"
 #include "base/DatabaseAddress.h"
 #include "base/FailureGuards.h"
-#include "base/MessageIds.h"
-#include "base/Messages.h"
 #include "base/Result.h"
-#include "base/UserPrompt.h"
 #include "storage/AttachmentRoots.h"
 #include "storage/SystemSettings.h"
 #include "workstation/LocalSettings.h"
@@ -22,10 +19,16 @@ CDefectDoc::CDefectDoc(DocumentFrame& frame, const Clock& clock, LocalSettings& 
                        QObject* parent)
     : QObject(parent), frame_(frame), clock_(clock), localSettings_(localSettings),
       keeper_(clock, &frame), opening_(keeper_, frame, localSettings, lookups_, *this),
-      rows_(lookups_), current_(keeper_, lookups_, clock, *this) {
+      rows_(lookups_), current_(keeper_, lookups_, clock, *this), offline_(frame, [this] {
+          // Counted once the operation that reached the database again has finished
+          // with it.
+          QMetaObject::invokeMethod(
+              this, [this] { RunCommandGuarded([this] { UpdateCountText(); }); },
+              Qt::QueuedConnection);
+      }) {
     // A connection opened again may find the lists changed meanwhile.
     keeper_.SetReconnected([this] { lookupsLoadedAt_ = 0; });
-    keeper_.SetOnlineChanged([this](bool online) { ShowConnectionState(online); });
+    keeper_.SetOnlineChanged([this](bool online) { offline_.Show(online); });
     // The row that gains the focus makes its defect current. It runs as a command of its own:
     // a failure is reported here and never travels through the selection model.
     connect(&rows_.Selection(), &QItemSelectionModel::currentRowChanged, this,
@@ -131,32 +134,8 @@ bool CDefectDoc::ConfirmClose() {
     } catch (const database_unavailable&) {
         // Without the database nothing can be stored: the user may still end the program
         // rather than be held in it until the database is back.
-        return Prompt().MessageBox(QuitWithoutDatabaseText(),
-                                   mb::YesNo | mb::IconWarning | mb::DefaultSecond) == answer::Yes;
+        return OfflineNotice::CloseWithoutDatabase();
     }
-}
-
-QString CDefectDoc::QuitWithoutDatabaseText() {
-    return QStringLiteral("Quillon cannot reach the database, so the changes you have not saved "
-                          "yet cannot be stored. Close anyway and lose them?");
-}
-
-QString CDefectDoc::NotConnectedText() {
-    return QStringLiteral("Not connected to the database. Your changes are kept; the next "
-                          "command that needs the database tries again.");
-}
-
-void CDefectDoc::ShowConnectionState(bool online) {
-    if (!online) {
-        frame_.SetStatusText(NotConnectedText());
-        Prompt().SetTrayState(tray::Attention,
-                              QStringLiteral("Quillon: not connected to the database"));
-        return;
-    }
-    Prompt().SetTrayState(tray::Normal, MessageText(msg::ApplicationTitle));
-    // Counted once the operation that reached the database again has finished with it.
-    QMetaObject::invokeMethod(
-        this, [this] { RunCommandGuarded([this] { UpdateCountText(); }); }, Qt::QueuedConnection);
 }
 
 QString CDefectDoc::CurrentUserText() const {

@@ -6,6 +6,7 @@
 #include "DefectNotifier.h"
 #include "DocumentFrame.h"
 #include "ListState.h"
+#include "OfflineNotice.h"
 #include "OpenSequence.h"
 #include "UnreadTracker.h"
 #include "UserSettings.h"
@@ -60,7 +61,6 @@ public:
     // Before the document closes: the view question, the user settings, the current record.
     // When the database cannot be reached for them, the user decides whether to close anyway.
     bool ConfirmClose();
-    static QString QuitWithoutDatabaseText();
     bool IsDatabaseOpen() const { return databaseOpen_; }
     bool IsLoggedIn() const { return loggedIn_; }
     qint32 LoggedInId() const { return loggedInId_; }
@@ -189,8 +189,6 @@ public:
     bool IsClosedForIdleness() const { return closedForIdleness_; }
     // Why the form is greyed after the automatic close of an idle connection.
     static QString IdleCloseText(int minutes);
-    // What the status bar says while the database cannot be reached.
-    static QString NotConnectedText();
 
     // ---- export ----
     // Writes the current list to the file; the format follows the extension.
@@ -221,8 +219,6 @@ private:
     void LoadUserSettings();
     // The refresh countdown's work: saves in the background, then reads the list anew.
     void RefreshInBackground();
-    // The status bar and the tray say whether the program works without its database.
-    void ShowConnectionState(bool online);
     // After the shared or the workstation's settings were read or changed: a server database's
     // attachment folder in force, for everyone who asks by the address.
     void RecordAttachmentRoot();
@@ -253,6 +249,7 @@ private:
     // Whether the quick search narrowed them.
     bool listSearched_ = false;
     CurrentDefect current_;
+    OfflineNotice offline_;
 
     bool databaseOpen_ = false;
     bool loggedIn_ = false;

@@ -121,7 +121,7 @@ TEST_F(DefectDocBackgroundFileTest, AVanishedFileShowsTheRetryDialogAndTheOfflin
     ASSERT_FALSE(prompt_.TrayStates().empty());
     EXPECT_EQ(prompt_.TrayStates().back().first, 2);
     EXPECT_EQ(document->Keeper().IsInBackground(), false);
-    EXPECT_EQ(frame_.statusText, CDefectDoc::NotConnectedText());
+    EXPECT_EQ(frame_.statusText, OfflineNotice::NotConnectedText());
     EXPECT_EQ(frame_.timers.count(2), 1u) << "the next refresh is due all the same";
 
     // Back again: the next access reconnects and the edits made meanwhile are stored.
@@ -145,7 +145,7 @@ TEST_F(DefectDocBackgroundFileTest, CancelInTheRetryDialogLeavesTheProgramOfflin
     EXPECT_THROW(document->ReopenAfterIdleClose(), database_unavailable);
     EXPECT_TRUE(document->Keeper().IsOffline());
     EXPECT_TRUE(document->IsClosedForIdleness()) << "the next click tries again";
-    EXPECT_EQ(frame_.statusText, CDefectDoc::NotConnectedText());
+    EXPECT_EQ(frame_.statusText, OfflineNotice::NotConnectedText());
     ASSERT_FALSE(prompt_.TrayStates().empty());
     EXPECT_EQ(prompt_.TrayStates().back().first, tray::Attention);
     EXPECT_TRUE(prompt_.TrayStates().back().second.contains("not connected"));

@@ -549,7 +549,7 @@ TEST_F(DefectDocEditingServerTest, AServerThatWentAwayKeepsTheEditsUntilItIsBack
     EXPECT_TRUE(form_.enabled);
     EXPECT_EQ(form_.shown.Subject, "mine");
     EXPECT_TRUE(anna->Keeper().IsOffline());
-    EXPECT_EQ(frame_.statusText, CDefectDoc::NotConnectedText());
+    EXPECT_EQ(frame_.statusText, OfflineNotice::NotConnectedText());
     ASSERT_FALSE(prompt_.TrayStates().empty());
     EXPECT_EQ(prompt_.TrayStates().back().first, tray::Attention);
 
@@ -575,7 +575,7 @@ TEST_F(DefectDocEditingServerTest, ClosingWithoutTheServerAsksWhetherToLoseTheEd
         prompt_.AnswerRetry(answer::Cancel);
         prompt_.AnswerMessage(answer);
         EXPECT_EQ(anna->ConfirmClose(), answer == answer::Yes);
-        EXPECT_EQ(prompt_.MessageTexts().last(), CDefectDoc::QuitWithoutDatabaseText());
+        EXPECT_EQ(prompt_.MessageTexts().last(), OfflineNotice::CloseWithoutDatabaseText());
         EXPECT_EQ(form_.shown.Subject, "mine");
         EXPECT_TRUE(form_.modified);
     }

@@ -491,7 +491,7 @@ TEST_F(MainFrameServerTest, CancelInTheRetryDialogKeepsTheProgramAndTheEdits) {
     EXPECT_TRUE(frame_->Command(cmd::SaveRecord)->isEnabled());
     auto* pane = frame_->findChild<QLabel*>(QStringLiteral("messagePane"));
     ASSERT_NE(pane, nullptr);
-    EXPECT_EQ(pane->text(), CDefectDoc::NotConnectedText());
+    EXPECT_EQ(pane->text(), OfflineNotice::NotConnectedText());
 
     prompt_.AnswerRetry(answer::Retry,
                         [&] { test::ServerDatabase::AllowConnections(database, true); });

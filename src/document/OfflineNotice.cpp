@@ -1,0 +1,40 @@
+#include "OfflineNotice.h"
+
+#include "DocumentFrame.h"
+#include "base/MessageIds.h"
+#include "base/Messages.h"
+#include "base/UserPrompt.h"
+
+namespace quil {
+
+OfflineNotice::OfflineNotice(DocumentFrame& frame, std::function<void()> backOnline)
+    : frame_(frame), backOnline_(std::move(backOnline)) {}
+
+void OfflineNotice::Show(bool online) {
+    if (!online) {
+        frame_.SetStatusText(NotConnectedText());
+        Prompt().SetTrayState(tray::Attention,
+                              QStringLiteral("Quillon: not connected to the database"));
+        return;
+    }
+    Prompt().SetTrayState(tray::Normal, MessageText(msg::ApplicationTitle));
+    if (backOnline_)
+        backOnline_();
+}
+
+bool OfflineNotice::CloseWithoutDatabase() {
+    return Prompt().MessageBox(CloseWithoutDatabaseText(),
+                               mb::YesNo | mb::IconWarning | mb::DefaultSecond) == answer::Yes;
+}
+
+QString OfflineNotice::NotConnectedText() {
+    return QStringLiteral("Not connected to the database. Your changes are kept; the next "
+                          "command that needs the database tries again.");
+}
+
+QString OfflineNotice::CloseWithoutDatabaseText() {
+    return QStringLiteral("Quillon cannot reach the database, so the changes you have not saved "
+                          "yet cannot be stored. Close anyway and lose them?");
+}
+
+} // namespace quil
