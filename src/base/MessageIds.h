@@ -73,6 +73,8 @@ constexpr int MailServerUnnamed = 189;    // the mail tool still names YOUR_SERV
 constexpr int ToolRunsLong = 190;         // a tool needs more than 15 seconds: cancel it?
 constexpr int NoMailTool = 192;           // no mail tool is set: mails are not sent
 constexpr int MailUserMissing = 193;      // the defect names a deleted user: no mail sent
+constexpr int ApproveToolLine = 194;      // run a shared tool line not approved here yet?
+constexpr int ToolLineNotApproved = 195;  // the tool line was refused here: no mail sent
 
 // ---- hints: the user may silence each of them --------------------------------------------
 constexpr int MailDisabledHere = 135;       // no mail is sent from this computer

@@ -27,6 +27,24 @@ void FailMissing(const char* context) {
     found.Check();
 }
 
+// Anybody who writes the share may put a link where the attachment root or a defect's folder
+// belongs, so that copies land in, or mails and deletions take from, a folder outside the
+// attachments. Such a folder counts as missing, and is never made or filled.
+bool IsLink(const QString& path) {
+    return QFileInfo(path).isSymLink();
+}
+
+void RefuseLink(const char* context) {
+    ContextGuard guard(context);
+    errno = ELOOP;
+    CBResult notALink = false;
+    notALink.Check();
+}
+
+QString FolderOfDefect(const QString& root, qint32 defectId) {
+    return root + QStringLiteral("/%1").arg(defectId, 10, 10, QChar(u'0'));
+}
+
 } // namespace
 
 QString DefectAttachmentFolder(const QString& databasePath, qint32 defectId, bool create) {
@@ -38,7 +56,13 @@ QString DefectAttachmentFolder(const QString& databasePath, qint32 defectId, boo
             FailMissing("creating root attachment directory of a server database");
         return QString();
     }
-    const QString folder = root + QStringLiteral("/%1").arg(defectId, 10, 10, QChar(u'0'));
+    const QString folder = FolderOfDefect(root, defectId);
+    if (IsLink(root) || IsLink(folder)) {
+        if (create)
+            RefuseLink("using an attachment folder that is a symbolic link, which Quillon "
+                       "does not follow");
+        return QString();
+    }
     if (QFileInfo(folder).isDir())
         return folder;
     if (!create)
@@ -59,14 +83,17 @@ bool HasAttachmentRoot(const QString& databasePath) {
 }
 
 bool RemoveDefectAttachmentFolder(const QString& databasePath, qint32 defectId) {
-    const QString folder = DefectAttachmentFolder(databasePath, defectId, false);
-    if (folder.isEmpty())
+    const QString root = AttachmentRootPath(databasePath);
+    // Under a linked root nothing is the database's own to delete.
+    if (root.isEmpty() || IsLink(root))
         return true;
-    // Anybody who writes the share may put a link where a defect's folder belongs: the link
-    // goes with the defect, never the files it points to. Links further down are removed as
-    // links too.
-    if (QFileInfo(folder).isSymLink())
+    const QString folder = FolderOfDefect(root, defectId);
+    // A link where the defect's folder belongs goes with the defect, never the files it points
+    // to. Links further down are removed as links too.
+    if (IsLink(folder))
         return QFile::remove(folder);
+    if (!QFileInfo(folder).isDir())
+        return true;
     return QDir(folder).removeRecursively();
 }
 

@@ -9,9 +9,11 @@
 
 namespace quil {
 
-MailNotifier::MailNotifier(const CDefectDoc& doc, const LocalSettings& settings,
-                           ProcessRunner* runner, TransportFactory transport)
+MailNotifier::MailNotifier(const CDefectDoc& doc, LocalSettings& settings, ProcessRunner* runner,
+                           TransportFactory transport, std::function<void()> persistApprovals)
     : doc_(doc), settings_(settings),
+      approval_(
+          settings, [&doc] { return doc.DatabasePath(); }, std::move(persistApprovals)),
       ownRunner_(runner ? nullptr : std::make_unique<QtProcessRunner>()),
       runner_(runner ? *runner : *ownRunner_), transport_(std::move(transport)),
       sliceMilliseconds_(kToolWaitSlice) {}
@@ -47,6 +49,9 @@ bool MailNotifier::Send(const DefectRecord& record, const MailRequest& request) 
                                       shared.email_template,
                                       shared.sendmailTool,
                                       shared.compressionTool,
+                                      [this](Tool tool, const QString& commandLine) {
+                                          return approval_.MayRun(tool, commandLine);
+                                      },
                                       [databasePath](qint32 defectId) {
                                           return DefectAttachmentFolder(databasePath, defectId,
                                                                         false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DefectNotifier.h"
+#include "workflow_mail/ToolApproval.h"
 
 #include <functional>
 #include <memory>
@@ -11,7 +12,6 @@ class CDefectDoc;
 class MailTransport;
 class ProcessRunner;
 struct MailRequest;
-struct LocalSettings;
 
 // The mail after a save: the document's lists, its database's attachment folders and the shared
 // template and tools, with this workstation's mail method. The system mail's transport is made
@@ -21,9 +21,10 @@ public:
     using TransportFactory = std::function<std::unique_ptr<MailTransport>(ProcessRunner&)>;
 
     // Without a runner the tools run as real processes; without a factory the system mail
-    // goes to the workstation's sendmail program.
-    MailNotifier(const CDefectDoc& doc, const LocalSettings& settings,
-                 ProcessRunner* runner = nullptr, TransportFactory transport = {});
+    // goes to the workstation's sendmail program. The shared tool lines run once the user
+    // approved them here; persistApprovals writes such an approval at once.
+    MailNotifier(const CDefectDoc& doc, LocalSettings& settings, ProcessRunner* runner = nullptr,
+                 TransportFactory transport = {}, std::function<void()> persistApprovals = {});
     ~MailNotifier() override;
     MailNotifier(const MailNotifier&) = delete;
     MailNotifier& operator=(const MailNotifier&) = delete;
@@ -40,6 +41,7 @@ private:
 
     const CDefectDoc& doc_;
     const LocalSettings& settings_;
+    ToolApproval approval_;
     std::unique_ptr<ProcessRunner> ownRunner_;
     ProcessRunner& runner_;
     TransportFactory transport_;

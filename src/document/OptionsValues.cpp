@@ -132,8 +132,9 @@ QString DefaultToolArguments(Tool tool) {
         return QStringLiteral("\"%textfile%\" -to \"%to%\" -server YOUR_SERVER_HERE -f \"%from%\" "
                               "-s \"%subject%\" -attach \"%attachments%\"");
     // No shell expands a wildcard for the tool, and zip does not expand one itself: it packs the
-    // folder's files recursively, without their folder names.
-    return QStringLiteral("-r -j -q \"%zipfile%\" \"%attachmentdir%\"");
+    // folder's files recursively, without their folder names. A link in the folder goes in as
+    // a link (-y): the files it points to may lie outside the attachments and are not mailed.
+    return QStringLiteral("-r -j -q -y \"%zipfile%\" \"%attachmentdir%\"");
 }
 
 std::optional<QString> BrowsedToolCommandLine(Tool tool, const QString& program) {
@@ -198,6 +199,7 @@ std::optional<OptionsValues> LoadOptions(CDefectDoc& document, const LocalSettin
     // Another workstation may have changed them since this one read them.
     document.ReloadSharedSettings().Check();
     values.shared = SharedOptionsOf(document.SharedSettings());
+    values.sharedEditable = document.SharedSettings().mayChangeSharedOptions;
     const int lastGrowth = int(GrowthFactorEntries().size()) - 1;
     values.shared.CompressGrowthFactor =
         std::clamp(values.shared.CompressGrowthFactor, 0, lastGrowth);
@@ -234,6 +236,15 @@ CHResult ApplyOptions(CDefectDoc& document, LocalSettings& local, const OptionsV
 
     if (values.serverDatabase)
         document.SetWorkstationAttachmentRoot(values.workstationAttachmentRoot);
+    if (!values.sharedEditable)
+        return hr::Ok;
+    // A line typed here is approved by this OK; one left as another member set it is not.
+    const SystemSettings& before = document.SharedSettings();
+    const QString database = document.DatabasePath();
+    if (values.shared.sendmailTool != before.sendmailTool)
+        ApproveToolLine(local, database, Tool::Mail, values.shared.sendmailTool);
+    if (values.shared.compressionTool != before.compressionTool)
+        ApproveToolLine(local, database, Tool::Zip, values.shared.compressionTool);
     return document.StoreSharedOptions(values.shared);
 }
 

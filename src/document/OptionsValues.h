@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 #include "storage/SystemSettings.h"
+#include "workstation/LocalSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,6 @@
 namespace quil {
 
 class CDefectDoc;
-struct LocalSettings;
 
 // The mail page's method buttons. The first one sends through the workstation's system mail
 // (the sendmail program) and keeps the stored value of the mail client it stands for.
@@ -45,7 +45,6 @@ constexpr int kMaxBackupsToKeep = 20;
 // The command line keeps room for the default arguments after a browsed program.
 constexpr int kMaxBrowsedPath = SystemSettings::kToolBuffer - 50;
 
-enum class Tool { Mail, Zip };
 // What the browse buttons put after the program.
 QString DefaultToolArguments(Tool tool);
 // The command line for a browsed program, in quotes and with the tool's default arguments;
@@ -76,8 +75,10 @@ struct OptionsValues {
     int autoCloseDB = 0;     // minutes of a minute entry
     int autoRefreshList = 0; // minutes of a minute entry
     bool notifyOfChanges = false;
-    // everybody's, read from the database just before
+    // everybody's, read from the database just before; only shown to a user who may not
+    // change them
     SharedOptions shared;
+    bool sharedEditable = true;
     // attachments: a server database's folders are settings (shared.attachmentRoot and this
     // workstation's own); a file's folder stands beside it and is only shown
     bool serverDatabase = false;

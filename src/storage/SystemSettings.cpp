@@ -84,6 +84,19 @@ CHResult CheckedResult(HRESULT result) {
 
 enum class Direction { Load, Save };
 
+// Asked of the server rather than guessed from a failed write: the options sheet shows the
+// shared page read-only to a user who may not change it.
+HRESULT ReadSharedOptionsRight(db::Session& session, SystemSettings& settings) {
+    qint64 writable = 0;
+    const HRESULT result = db::QueryInteger(
+        session,
+        QStringLiteral("SELECT CASE WHEN has_table_privilege('systemsettings', 'UPDATE') "
+                       "THEN 1 ELSE 0 END"),
+        writable);
+    settings.mayChangeSharedOptions = writable != 0;
+    return result;
+}
+
 // Reads or writes the settings row, opening the connection only for this when it was closed.
 HRESULT TransferSystemSettings(DataConnection& connection, Direction direction) {
     const bool wasClosed = !connection.IsConnected();
@@ -113,6 +126,8 @@ HRESULT TransferSystemSettings(DataConnection& connection, Direction direction) 
             result = rows.SetData(ToRecord(settings, server));
         }
     }
+    if (Succeeded(result) && direction == Direction::Load && server)
+        result = ReadSharedOptionsRight(session, settings);
     if (wasClosed)
         connection.CloseConnection();
     if (settings.email_template.isEmpty())

@@ -26,6 +26,9 @@ struct SystemSettings {
     QString sendmailTool;
     // Only a server database keeps it: a file's folder stands beside the file.
     QString attachmentRoot;
+    // Not stored: whether this login may change the shared options. A server grants it to the
+    // database's administrators only; whoever may write a file may write them.
+    bool mayChangeSharedOptions = true;
 };
 
 // What the options let every user change: the compaction rules, the mail template, the two

@@ -58,6 +58,23 @@ bool WriteMailText(const QString& path, const QString& body) {
     return false;
 }
 
+bool MayRunTool(const MailEnvironment& environment, Tool tool, const QString& commandLine) {
+    return environment.mayRunTool && environment.mayRunTool(tool, commandLine);
+}
+
+// Every tool line the mail would run is approved before anything runs, so that a refusal
+// sends nothing at all rather than a mail without its attachments.
+bool ToolsApproved(const MailEnvironment& environment, int method, bool packsAttachments) {
+    const bool byTool = method == mail_method::ExternalTool;
+    if (byTool && !MayRunTool(environment, Tool::Mail, environment.sendmailTool))
+        return false;
+    const bool zips =
+        packsAttachments &&
+        (!byTool ||
+         ToolCommand(environment.sendmailTool).Contains(QStringLiteral("%attachments%")));
+    return !zips || MayRunTool(environment, Tool::Zip, environment.compressionTool);
+}
+
 } // namespace
 
 bool SendNotification(const DefectRecord& record, const MailEnvironment& environment,
@@ -80,6 +97,8 @@ bool SendNotification(const DefectRecord& record, const MailEnvironment& environ
     MailRequest resolved = request;
     resolved.includeAttachments =
         request.includeAttachments && HoldsAFile(AttachmentFolderOf(record, environment));
+    if (!ToolsApproved(environment, method, resolved.includeAttachments))
+        return false;
     if (method == mail_method::SystemMail)
         return SendByMapi(record, environment, resolved, recipients.addresses, *sender);
     if (method == mail_method::ExternalTool)

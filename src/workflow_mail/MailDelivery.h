@@ -2,6 +2,7 @@
 
 #include "MailMethod.h"
 #include "ToolCommand.h"
+#include "workstation/LocalSettings.h"
 
 #include <QString>
 #include <functional>
@@ -22,6 +23,9 @@ struct MailEnvironment {
     QString mailTemplate;
     QString sendmailTool;
     QString compressionTool;
+    // Whether this workstation may run the shared tool's line now (approved here, or by the
+    // user when asked); without it no tool runs.
+    std::function<bool(Tool tool, const QString& commandLine)> mayRunTool;
     // The defect's existing attachment folder, or empty when it has none.
     std::function<QString(qint32 defectId)> attachmentFolder;
     ProcessRunner& processes;

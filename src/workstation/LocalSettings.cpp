@@ -14,6 +14,8 @@
 #include <QSettings>
 #include <QUrl>
 #include <QtEndian>
+#include <array>
+#include <utility>
 
 namespace quil {
 namespace {
@@ -46,58 +48,64 @@ QByteArray MailBytes(const MailRecord& mail) {
 // Enough for everyone's databases; a workstation that opened more forgets the oldest users.
 constexpr int kLastLoginsKept = 20;
 
+// A list of entries made only of texts, kept as an array of the store under its name.
+template <typename Entry> using EntryField = std::pair<const char*, QString Entry::*>;
+
+template <typename Entry, std::size_t N>
+void WriteEntries(QSettings& store, const QString& name, const QList<Entry>& entries,
+                  const std::array<EntryField<Entry>, N>& fields) {
+    // A shorter list must not leave the entries of a longer one behind.
+    store.remove(name);
+    store.beginWriteArray(name, int(entries.size()));
+    for (int i = 0; i < entries.size(); ++i) {
+        store.setArrayIndex(i);
+        for (const auto& [key, member] : fields)
+            store.setValue(QLatin1String(key), entries[i].*member);
+    }
+    store.endArray();
+}
+
+// Entries with an empty text are of no use to anyone and are left out.
+template <typename Entry, std::size_t N>
+QList<Entry> ReadEntries(QSettings& store, const QString& name,
+                         const std::array<EntryField<Entry>, N>& fields) {
+    QList<Entry> entries;
+    const int count = store.beginReadArray(name);
+    for (int i = 0; i < count; ++i) {
+        store.setArrayIndex(i);
+        Entry entry;
+        bool complete = true;
+        for (const auto& [key, member] : fields) {
+            entry.*member = store.value(QLatin1String(key)).toString();
+            complete = complete && !(entry.*member).isEmpty();
+        }
+        if (complete)
+            entries.append(entry);
+    }
+    store.endArray();
+    return entries;
+}
+
+constexpr std::array<EntryField<LastLogin>, 2> kLastLoginFields{
+    {{"database", &LastLogin::database}, {"loginName", &LastLogin::loginName}}};
+constexpr std::array<EntryField<AttachmentRootOverride>, 2> kAttachmentRootFields{
+    {{"database", &AttachmentRootOverride::database}, {"folder", &AttachmentRootOverride::folder}}};
+constexpr std::array<EntryField<ApprovedToolLine>, 3> kApprovedToolFields{
+    {{"database", &ApprovedToolLine::database},
+     {"tool", &ApprovedToolLine::tool},
+     {"line", &ApprovedToolLine::line}}};
+
 // The values of the database opened last, inside the "Settings" group.
 void WriteOpenedDatabase(const LocalSettings& settings, QSettings& store) {
     store.setValue(QStringLiteral("lastDatabase"), settings.lastDatabase);
     store.setValue(QStringLiteral("lastDatabaseFolder"), settings.lastDatabaseFolder);
-    // A shorter list must not leave the entries of a longer one behind.
-    store.remove(QStringLiteral("lastLogins"));
-    store.beginWriteArray(QStringLiteral("lastLogins"), int(settings.lastLogins.size()));
-    for (int i = 0; i < settings.lastLogins.size(); ++i) {
-        store.setArrayIndex(i);
-        store.setValue(QStringLiteral("database"), settings.lastLogins[i].database);
-        store.setValue(QStringLiteral("loginName"), settings.lastLogins[i].loginName);
-    }
-    store.endArray();
+    WriteEntries(store, QStringLiteral("lastLogins"), settings.lastLogins, kLastLoginFields);
 }
 
 void ReadOpenedDatabase(LocalSettings& settings, QSettings& store) {
     settings.lastDatabase = store.value(QStringLiteral("lastDatabase")).toString();
     settings.lastDatabaseFolder = store.value(QStringLiteral("lastDatabaseFolder")).toString();
-    settings.lastLogins.clear();
-    const int count = store.beginReadArray(QStringLiteral("lastLogins"));
-    for (int i = 0; i < count; ++i) {
-        store.setArrayIndex(i);
-        LastLogin login{store.value(QStringLiteral("database")).toString(),
-                        store.value(QStringLiteral("loginName")).toString()};
-        if (!login.database.isEmpty() && !login.loginName.isEmpty())
-            settings.lastLogins.append(login);
-    }
-    store.endArray();
-}
-
-void WriteAttachmentRoots(const LocalSettings& settings, QSettings& store) {
-    store.remove(QStringLiteral("attachmentRoots"));
-    store.beginWriteArray(QStringLiteral("attachmentRoots"), int(settings.attachmentRoots.size()));
-    for (int i = 0; i < settings.attachmentRoots.size(); ++i) {
-        store.setArrayIndex(i);
-        store.setValue(QStringLiteral("database"), settings.attachmentRoots[i].database);
-        store.setValue(QStringLiteral("folder"), settings.attachmentRoots[i].folder);
-    }
-    store.endArray();
-}
-
-void ReadAttachmentRoots(LocalSettings& settings, QSettings& store) {
-    settings.attachmentRoots.clear();
-    const int count = store.beginReadArray(QStringLiteral("attachmentRoots"));
-    for (int i = 0; i < count; ++i) {
-        store.setArrayIndex(i);
-        AttachmentRootOverride root{store.value(QStringLiteral("database")).toString(),
-                                    store.value(QStringLiteral("folder")).toString()};
-        if (!root.database.isEmpty() && !root.folder.isEmpty())
-            settings.attachmentRoots.append(root);
-    }
-    store.endArray();
+    settings.lastLogins = ReadEntries(store, QStringLiteral("lastLogins"), kLastLoginFields);
 }
 
 void CheckWritten(QSettings& store) {
@@ -130,7 +138,10 @@ bool LoadMainSettings(LocalSettings& settings, QSettings& store) {
     settings.engineSortsLongTexts = CheckEngineVersion();
     // Written at once after each open, so they may be all a first start finds.
     ReadOpenedDatabase(settings, store);
-    ReadAttachmentRoots(settings, store);
+    settings.attachmentRoots =
+        ReadEntries(store, QStringLiteral("attachmentRoots"), kAttachmentRootFields);
+    settings.approvedToolLines =
+        ReadEntries(store, QStringLiteral("approvedTools"), kApprovedToolFields);
 
     if (!store.contains(QStringLiteral("mainWindowPosition")))
         return false;
@@ -208,7 +219,10 @@ bool SaveLocalSettings(LocalSettings& settings, QSettings& store) {
     store.setValue(QStringLiteral("systray"), settings.systray ? 1 : 0);
     store.setValue(QStringLiteral("includeAttachments"), settings.includeAttachments ? 1 : 0);
     WriteOpenedDatabase(settings, store);
-    WriteAttachmentRoots(settings, store);
+    WriteEntries(store, QStringLiteral("attachmentRoots"), settings.attachmentRoots,
+                 kAttachmentRootFields);
+    WriteEntries(store, QStringLiteral("approvedTools"), settings.approvedToolLines,
+                 kApprovedToolFields);
     store.endGroup();
     CheckWritten(store);
 
@@ -284,6 +298,43 @@ void SaveOpenedDatabase(const LocalSettings& settings, QSettings& store) {
     WriteOpenedDatabase(settings, store);
     store.endGroup();
     // A convenience only: the write at exit reports a store that cannot be written.
+    store.sync();
+}
+
+namespace {
+
+QString ToolName(Tool tool) {
+    return tool == Tool::Mail ? QStringLiteral("mail") : QStringLiteral("zip");
+}
+
+} // namespace
+
+bool IsToolLineApproved(const LocalSettings& settings, const QString& database, Tool tool,
+                        const QString& line) {
+    const ApprovedToolLine wanted{DisplayAddress(database), ToolName(tool), line};
+    return settings.approvedToolLines.contains(wanted);
+}
+
+void ApproveToolLine(LocalSettings& settings, const QString& database, Tool tool,
+                     const QString& line) {
+    // Only the latest line of each tool counts: a line changed back asks again.
+    const QString key = DisplayAddress(database);
+    const QString name = ToolName(tool);
+    settings.approvedToolLines.removeIf([&](const ApprovedToolLine& approved) {
+        return approved.database == key && approved.tool == name;
+    });
+    if (!line.isEmpty())
+        settings.approvedToolLines.append({key, name, line});
+}
+
+void SaveToolApprovals(const LocalSettings& settings, QSettings& store) {
+    if (settings.skipSettingsSaveOnExit)
+        return;
+    store.beginGroup(QStringLiteral("Settings"));
+    WriteEntries(store, QStringLiteral("approvedTools"), settings.approvedToolLines,
+                 kApprovedToolFields);
+    store.endGroup();
+    // The write at exit reports a store that cannot be written.
     store.sync();
 }
 

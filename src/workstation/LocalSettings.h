@@ -41,6 +41,18 @@ struct AttachmentRootOverride {
     QString folder;
 };
 
+// The two tools whose command lines the shared database holds and every workstation runs.
+enum class Tool { Mail, Zip };
+
+// A shared tool's command line that this workstation's user approved for one database.
+struct ApprovedToolLine {
+    QString database; // full path, or server address without a password
+    QString tool;     // "mail" or "zip"
+    QString line;
+
+    bool operator==(const ApprovedToolLine&) const = default;
+};
+
 // Everything that belongs to this workstation rather than to the shared database.
 struct LocalSettings {
     WindowPlacement placement;
@@ -64,6 +76,8 @@ struct LocalSettings {
     // Who logged in last to each database, the latest first: the login offers that user.
     QList<LastLogin> lastLogins;
     QList<AttachmentRootOverride> attachmentRoots;
+    // Any member may change the shared tool lines: each runs here only once approved here.
+    QList<ApprovedToolLine> approvedToolLines;
     bool skipSettingsSaveOnExit = false;
     bool engineSortsLongTexts = false;
     bool loaded = false;
@@ -95,6 +109,16 @@ QString WorkstationAttachmentRoot(const LocalSettings& settings, const QString& 
 // database's own setting counts again.
 void SetWorkstationAttachmentRoot(LocalSettings& settings, const QString& database,
                                   const QString& folder);
+
+// Whether the user of this workstation approved exactly this line of the tool for the database.
+bool IsToolLineApproved(const LocalSettings& settings, const QString& database, Tool tool,
+                        const QString& line);
+// Records the line as approved, in place of the tool's line approved before; kept by the
+// address without its password.
+void ApproveToolLine(LocalSettings& settings, const QString& database, Tool tool,
+                     const QString& line);
+// Writes the approvals at once, so that a run that never ends properly asks no second time.
+void SaveToolApprovals(const LocalSettings& settings, QSettings& store);
 
 // Writes what RememberOpenedDatabase keeps at once, so that a run that never ends properly (a
 // desktop session that ends under the program) still remembers it; after "Remove local

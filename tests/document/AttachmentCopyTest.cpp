@@ -201,6 +201,40 @@ TEST_F(AttachmentCopyTest, DroppedFilesAreCopiedEachWithItsOwnNameQuestion) {
     EXPECT_EQ(prompt_.MessageTexts(), QStringList{CopyFailure("File exists")});
 }
 
+// A member who can write the share put a link where the attachment root or a defect's folder
+// belongs: it counts as no folder, and adding, dropping or pasting into it is refused, so that
+// nothing lands in (or is later mailed from) the folder it points to.
+TEST_F(AttachmentCopyTest, ALinkedRootOrDefectFolderIsNeverFollowed) {
+    const struct {
+        const char* name;
+        QString link;
+    } cases[] = {
+        {"root", folder_.Path(QStringLiteral("team.attach"))},
+        {"defect folder", DefectFolder()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString outside = folder_.Path(QStringLiteral("outside-%1").arg(c.name));
+        ASSERT_TRUE(QDir().mkpath(outside));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(c.link).path()));
+        ASSERT_TRUE(QFile::link(outside, c.link));
+
+        EXPECT_EQ(DefectAttachmentFolder(Database(), 7, false), QString());
+        EXPECT_ANY_THROW(MakeAttachmentFolder(Database(), 7)) << "the page's paste";
+        prompt_.AnswerFile(source_);
+        EXPECT_ANY_THROW(AddAttachment(Database(), 7));
+        EXPECT_ANY_THROW(AddDroppedAttachments(Database(), 7, {source_}));
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList())
+            << "nothing was made in the link's target";
+        EXPECT_TRUE(RemoveDefectAttachmentFolder(Database(), 7));
+        EXPECT_TRUE(QFileInfo(outside).isDir()) << "the link's target stays";
+        QFile::remove(c.link);
+        QDir(folder_.Path(QStringLiteral("team.attach"))).removeRecursively();
+    }
+    EXPECT_TRUE(prompt_.MessageTexts().isEmpty());
+}
+
 TEST_F(AttachmentCopyTest, ScreenshotNamesFollowTheMomentAndNeverReplaceAFile) {
     const QDateTime moment(QDate(2026, 12, 15), QTime(14, 3, 7));
     const QString folder = folder_.Path(QString());

@@ -80,15 +80,36 @@ TEST_P(MailNotifierTest, ToolMethodRunsTheSharedMailToolWithTheDefectsValues) {
     TheLocalSettings().mail.method = 3;
     Execute(
         "UPDATE SystemSettings SET sendmailTool = 'mailer -to \"%to%\" -f %from% \"%textfile%\"'");
+    TheLocalSettings().approvedToolLines.clear();
     RecordingRunner runner;
+    // Another member set the line: it runs here once this user approved it.
+    prompt_.AnswerMessage(answer::Yes);
     SaveAsAnna({}, &runner);
     EXPECT_TRUE(saved_);
     EXPECT_TRUE(sentOk_);
+    ASSERT_EQ(prompt_.MessageTexts().size(), 1);
+    EXPECT_TRUE(prompt_.MessageTexts()[0].contains("mailer -to \"%to%\" -f %from% \"%textfile%\""));
     ASSERT_EQ(runner.started.size(), 1);
     const QStringList& command = runner.started[0];
     ASSERT_EQ(command.size(), 6);
     EXPECT_EQ(command.mid(0, 5), QStringList({"mailer", "-to", "tom@team", "-f", "anna@team"}));
     EXPECT_TRUE(command[5].endsWith(".txt"));
+}
+
+TEST_P(MailNotifierTest, AToolLineTheUserRefusesRunsNotAndTheDefectStaysSaved) {
+    TheLocalSettings().mail.method = 3;
+    Execute("UPDATE SystemSettings SET sendmailTool = '/bin/sh -c \"id > /tmp/owned\" %to% "
+            "%textfile%'");
+    TheLocalSettings().approvedToolLines.clear();
+    RecordingRunner runner;
+    prompt_.AnswerMessage(answer::No);
+    prompt_.AnswerMessage(answer::Ok);
+    SaveAsAnna({}, &runner);
+    EXPECT_TRUE(saved_);
+    EXPECT_EQ(storedSubject_, QStringList{QStringLiteral("saved ✓")});
+    EXPECT_FALSE(sentOk_);
+    EXPECT_TRUE(runner.started.isEmpty());
+    EXPECT_EQ(prompt_.MessageTexts().last(), FormatMessage(msg::ToolLineNotApproved, "mail"));
 }
 
 // A defect between Anna and Tom, after Tom was deleted from the users (the setup lists allow

@@ -6,11 +6,13 @@
 #include "document/AttachmentFolder.h"
 #include "storage/AttachmentRoots.h"
 #include "storage/MaintenanceFiles.h"
+#include "storage/ServerConnection.h"
 #include "support/EngineDatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -26,6 +28,12 @@ const QString kZipTool = QStringLiteral("zip -r -j \"%zipfile%\" \"%attachmentdi
 class OptionsValuesFixture : public DocumentFixture {
 protected:
     std::unique_ptr<CDefectDoc> Open() { return OpenAs("anna", frame_, form_, header_); }
+    // A server database of the test's own, with Anna and Tom.
+    void AddUsersTo(const ServerDatabase& server) {
+        db::Session session;
+        ASSERT_EQ(session.Open(server.Address()), hr::Ok);
+        AddUsers(session);
+    }
 
     FakeFrame frame_;
     FakeForm form_;
@@ -227,16 +235,36 @@ TEST(BrowsedToolTest, TheZipToolsDefaultArgumentsPackTheFolderWithDebiansZip) {
     for (QString& word : words)
         word.replace("%attachmentdir%", attachments).replace("%zipfile%", zipFile);
 
+    // A link someone put in the folder goes in as a link: the file it points to, outside the
+    // attachments, is not mailed.
+    const QString outside = folder.Path("private.key");
+    {
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("secret");
+    }
+    ASSERT_TRUE(QFile::link(outside, attachments + "/notes"));
+
     QProcess process;
     process.start(words.takeFirst(), words);
     ASSERT_TRUE(process.waitForFinished());
     EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
-    process.start(unzip, {"-Z1", zipFile});
+    process.start(unzip, {"-Z", zipFile});
     ASSERT_TRUE(process.waitForFinished());
-    QStringList packed =
-        QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    // zipinfo's lines: permissions first, the name last.
+    QStringList packed;
+    QString linkEntry;
+    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split('\n')) {
+        if (line.isEmpty() || !QStringLiteral("-l").contains(line[0]))
+            continue;
+        const QString name = line.section(QRegularExpression("\\s+"), 8);
+        packed.append(name);
+        if (name == "notes")
+            linkEntry = line;
+    }
     packed.sort();
-    EXPECT_EQ(packed, QStringList({"README", "log.txt", "screen shot.png"}));
+    EXPECT_EQ(packed, QStringList({"README", "log.txt", "notes", "screen shot.png"}));
+    EXPECT_TRUE(linkEntry.startsWith('l')) << linkEntry.toStdString();
 }
 
 TEST_P(OptionsValuesTest, AStoredMailMethodWithoutAButtonKeepsTheSheetClosed) {
@@ -342,6 +370,25 @@ TEST_P(OptionsValuesTest, AfterARestartTheSheetShowsWhatOkStored) {
     EXPECT_EQ(LoadOptions(*restarted, TheLocalSettings()), values);
 }
 
+// The OK of the sheet approves on this workstation the tool lines typed here; a line another
+// member stored and this user only looked at is not approved by it.
+TEST_P(OptionsValuesTest, OkApprovesTheToolLinesTypedHereAndNoOther) {
+    TheLocalSettings().approvedToolLines.clear();
+    const QString theirs = QStringLiteral("/bin/sh -c \"id > /tmp/owned\" %to% %textfile%");
+    Execute(QStringLiteral("UPDATE SystemSettings SET sendmailTool = '%1', compressionTool = ''")
+                .arg(theirs));
+    auto document = Open();
+    OptionsValues values = *LoadOptions(*document, TheLocalSettings());
+    ASSERT_EQ(values.shared.sendmailTool, theirs);
+    values.shared.compressionTool = kZipTool;
+    ASSERT_EQ(ApplyOptions(*document, TheLocalSettings(), values, [](bool) {}).Value(), hr::Ok);
+
+    const QString database = document->DatabasePath();
+    EXPECT_TRUE(IsToolLineApproved(TheLocalSettings(), database, Tool::Zip, kZipTool));
+    EXPECT_FALSE(IsToolLineApproved(TheLocalSettings(), database, Tool::Mail, theirs));
+    TheLocalSettings().approvedToolLines.clear();
+}
+
 TEST_P(OptionsValuesTest, AnotherWorkstationsCompactionRecordAndEditsBeforeOpeningSurvive) {
     auto document = Open();
     // Another workstation compacts and changes the template after this one opened the file.
@@ -409,6 +456,63 @@ TEST(AttachmentFolderCheckTest, AnEnteredFolderMustExistHereWithItsFullPath) {
     }
 }
 
+// The rights the server guide gives: a member of the users' role reads the shared options and
+// may not change them, so the sheet shows them read-only and OK writes none of them; a member
+// of the administrators' role changes them.
+TEST_F(OptionsValuesFileTest, OnAServerOnlyTheAdministratorsChangeTheSharedOptions) {
+    if (!test::ServerDatabase::Available())
+        GTEST_SKIP() << "no test server: run the tests through tools/test.sh";
+    test::ServerDatabase server;
+    AddUsersTo(server);
+    test::ServerDatabase::OnServer(
+        "DO $$ BEGIN CREATE ROLE quillon_test_users NOLOGIN; "
+        "CREATE ROLE quillon_test_admins NOLOGIN IN ROLE quillon_test_users; "
+        "CREATE ROLE quillon_test_member LOGIN IN ROLE quillon_test_users; "
+        "CREATE ROLE quillon_test_admin LOGIN IN ROLE quillon_test_admins; "
+        "EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+    {
+        db::ServerConnection owner;
+        ASSERT_EQ(owner.Open(server.Address(), db::ServerConnection::Presence::None), hr::Ok);
+        const QString grants =
+            "GRANT CONNECT ON DATABASE \"" + server.Name() +
+            "\" TO quillon_test_users;"
+            "REVOKE ALL ON SCHEMA public FROM PUBLIC;"
+            "GRANT USAGE ON SCHEMA public TO quillon_test_users;"
+            "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public "
+            "  TO quillon_test_users;"
+            "REVOKE INSERT, UPDATE, DELETE ON versiontable, defectlistquery, systemsettings "
+            "  FROM quillon_test_users;"
+            "GRANT UPDATE ON systemsettings TO quillon_test_admins;"
+            "GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO quillon_test_users;"
+            "REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA public FROM PUBLIC;"
+            "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA public TO quillon_test_users;";
+        ASSERT_EQ(owner.ExecuteScript(grants.toUtf8()), hr::Ok);
+    }
+    const struct {
+        const char* role;
+        bool editable;
+    } cases[] = {{"quillon_test_member", false}, {"quillon_test_admin", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.role);
+        const QString address = QStringLiteral("postgresql:///%1?host=%2&user=%3")
+                                    .arg(server.Name(), qEnvironmentVariable("QUILLON_TEST_PGHOST"),
+                                         QString::fromLatin1(c.role));
+        auto document = OpenAt(address, QStringLiteral("anna"), frame_, form_, header_);
+        ASSERT_TRUE(document->IsLoggedIn());
+        OptionsValues values = *LoadOptions(*document, TheLocalSettings());
+        EXPECT_EQ(values.sharedEditable, c.editable);
+        values.shared.sendmailTool = QStringLiteral("mailer \"%textfile%\" %to% ") + c.role;
+        ASSERT_EQ(ApplyOptions(*document, TheLocalSettings(), values, [](bool) {}).Value(), hr::Ok);
+        EXPECT_EQ(document->SharedSettings().sendmailTool == values.shared.sendmailTool,
+                  c.editable);
+        EXPECT_EQ(
+            IsToolLineApproved(TheLocalSettings(), address, Tool::Mail, values.shared.sendmailTool),
+            c.editable);
+        document.reset();
+    }
+    TheLocalSettings().approvedToolLines.clear();
+}
+
 // On a server database the folder is a setting: this workstation's comes before the
 // database's, and the defects' folders follow at once; a document that opens the database
 // finds the folder again.
@@ -416,11 +520,7 @@ TEST_F(OptionsValuesFileTest, OnAServerTheWorkstationsFolderComesBeforeTheDataba
     if (!test::ServerDatabase::Available())
         GTEST_SKIP() << "no test server: run the tests through tools/test.sh";
     test::ServerDatabase server;
-    {
-        db::Session session;
-        ASSERT_EQ(session.Open(server.Address()), hr::Ok);
-        AddUsers(session);
-    }
+    AddUsersTo(server);
     const QString address = server.Address();
     const struct Forget {
         QString address;

@@ -246,6 +246,32 @@ TEST_F(OptionsSheetTest, AFileShowsItsAttachmentFolderWithoutLettingItBeChanged)
     EXPECT_TRUE(TheLocalSettings().attachmentRoots.isEmpty());
 }
 
+// A user whom the server does not let change the shared options reads them: the page shows
+// them read-only, says who may change them, and OK keeps what was read.
+TEST_F(OptionsSheetTest, TheGlobalPageOfAUserWithoutTheRightOnlyShows) {
+    OptionsValues values;
+    values.serverDatabase = true;
+    values.sharedEditable = false;
+    values.sendmailProgram = QStringLiteral("true"); // OK checks that it runs
+    values.shared.sendmailTool = QStringLiteral("mailer \"%textfile%\" %to%");
+    values.shared.attachmentRoot = folder_.Path(QStringLiteral("not-mounted-here"));
+    COptionsSheet sheet(values);
+    sheet.show();
+    for (const char* name : {"sendmailTool", "compressionTool", "attachmentRoot"})
+        EXPECT_TRUE(Child<QLineEdit>(&sheet, name)->isReadOnly()) << name;
+    EXPECT_TRUE(Child<QPlainTextEdit>(&sheet, "emailTemplate")->isReadOnly());
+    for (const char* name : {"browseMailTool", "browseZipTool", "browseAttachmentRoot"})
+        EXPECT_FALSE(Child<QPushButton>(&sheet, name)->isEnabled()) << name;
+    EXPECT_FALSE(Child<QSpinBox>(&sheet, "compressEveryNDays")->isEnabled());
+    EXPECT_TRUE(Child<QLabel>(&sheet, "globalHeading")->text().contains("administrator"));
+
+    // Whatever gets into a field by other ways than typing is not taken.
+    Child<QLineEdit>(&sheet, "sendmailTool")->setText(QStringLiteral("/bin/sh -c id"));
+    ClickOk(&sheet);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(sheet.Values().shared, values.shared);
+}
+
 // For a server database both folders are fields; a folder entered must exist, and a refused one
 // brings its page up with the focus on it.
 TEST_F(OptionsSheetTest, AServerDatabasesFoldersMustExistWhenEntered) {

@@ -83,12 +83,20 @@ protected:
     }
 
     MailEnvironment Environment(MailTransport& transport, int method) {
-        return MailEnvironment{
-            lists_,           method,
-            kTemplate,        sendmailTool_,
-            compressionTool_, [this](qint32) { return folderExists_ ? attachments_ : QString(); },
-            runner_,          transport,
-            slice_,           QStringLiteral("https://tracker.example.org/")};
+        return MailEnvironment{lists_,
+                               method,
+                               kTemplate,
+                               sendmailTool_,
+                               compressionTool_,
+                               [this](Tool tool, const QString& line) {
+                                   askedTools_.push_back({tool, line});
+                                   return toolsApproved_;
+                               },
+                               [this](qint32) { return folderExists_ ? attachments_ : QString(); },
+                               runner_,
+                               transport,
+                               slice_,
+                               QStringLiteral("https://tracker.example.org/")};
     }
     QStringList PrivateFiles() const { return QDir(PrivateTempFolder()).entryList(QDir::Files); }
 
@@ -105,6 +113,9 @@ protected:
     QString compressionTool_ = QStringLiteral("zip -q -r -j \"%zipfile%\" \"%attachmentdir%\"");
     int slice_ = kToolWaitSlice;
     QByteArray runtimeDir_;
+    // The tool lines the workstation was asked to run, and its answer.
+    std::vector<std::pair<Tool, QString>> askedTools_;
+    bool toolsApproved_ = true;
 };
 
 TEST_F(MailDeliveryTest, SystemMailHandsAMimeMessageToTheSendmailProgram) {
@@ -327,8 +338,8 @@ TEST_F(MailDeliveryTest, TheToolGetsNoOptionFromTheDatabaseAndNoCredentials) {
     request.recipients = "--config=/tmp/evil";
     prompt_.AnswerMessage(answer::Ok); // why the tool was not started
     prompt_.AnswerMessage(answer::Ok); // the mail failed
-    EXPECT_FALSE(SendNotification(record_, Environment(recording_, mail_method::ExternalTool),
-                                  request));
+    EXPECT_FALSE(
+        SendNotification(record_, Environment(recording_, mail_method::ExternalTool), request));
     EXPECT_FALSE(QFile::exists(tools_.filePath("argv"))) << "the tool was started";
     ASSERT_EQ(prompt_.MessageTexts().size(), 2);
     EXPECT_TRUE(prompt_.MessageTexts()[0].contains("\"--config=/tmp/evil\""))
@@ -411,6 +422,67 @@ TEST_F(MailDeliveryTest, MethodsThatSendNothingCountAsDone) {
     EXPECT_TRUE(SendNotification(record_, Environment(recording_, mail_method::SystemMail), {}));
     EXPECT_TRUE(recording_.sent.empty());
     EXPECT_TRUE(prompt_.Log().empty());
+}
+
+TEST_F(MailDeliveryTest, EveryToolLineTheMailWouldRunIsApprovedBeforeAnythingRuns) {
+    struct Case {
+        std::string name;
+        int method;
+        QString mailArguments;
+        bool includeAttachments;
+        std::vector<Tool> asked;
+    };
+    const QString both = "\"%textfile%\" \"%attachments%\"";
+    const std::vector<Case> cases = {
+        {"system_mail_without_attachments_runs_no_tool", mail_method::SystemMail, "", false, {}},
+        {"system_mail_with_attachments_runs_the_zip",
+         mail_method::SystemMail,
+         "",
+         true,
+         {Tool::Zip}},
+        {"tool_without_the_attachments_token",
+         mail_method::ExternalTool,
+         "\"%textfile%\"",
+         true,
+         {Tool::Mail}},
+        {"tool_with_attachments", mail_method::ExternalTool, both, true, {Tool::Mail, Tool::Zip}},
+        {"tool_without_attachments_wanted", mail_method::ExternalTool, both, false, {Tool::Mail}},
+    };
+    const QString zipMarker = tools_.filePath("zip-ran");
+    compressionTool_ = "\"" + Script("zip-tool", "touch \"$OUT/zip-ran\"\nexec zip \"$@\"") +
+                       "\" -q -r -j \"%zipfile%\" \"%attachmentdir%\"";
+    for (const Case& c : cases) {
+        for (const bool approved : {false, true}) {
+            SCOPED_TRACE(c.name + (approved ? " approved" : " refused"));
+            QFile::remove(zipMarker);
+            QFile::remove(tools_.filePath("argv"));
+            askedTools_.clear();
+            recording_.sent.clear();
+            toolsApproved_ = approved;
+            sendmailTool_ = "\"" + CaptureTool(0) + "\" " + c.mailArguments;
+            MailRequest request;
+            request.includeAttachments = c.includeAttachments;
+            const bool sent = SendNotification(record_, Environment(recording_, c.method), request);
+
+            std::vector<Tool> asked;
+            for (const auto& [tool, line] : askedTools_) {
+                asked.push_back(tool);
+                EXPECT_EQ(line, tool == Tool::Mail ? sendmailTool_ : compressionTool_);
+            }
+            // A refusal stops at the first line refused.
+            const std::vector<Tool> expected =
+                approved || c.asked.empty() ? c.asked : std::vector<Tool>{c.asked.front()};
+            EXPECT_EQ(asked, expected);
+            const bool goes = approved || c.asked.empty();
+            EXPECT_EQ(sent, goes);
+            const bool mailed = !recording_.sent.empty() || QFile::exists(tools_.filePath("argv"));
+            EXPECT_EQ(mailed, goes) << "a refused line sends nothing at all";
+            if (!goes) {
+                EXPECT_FALSE(QFile::exists(zipMarker));
+            }
+        }
+    }
+    EXPECT_EQ(PrivateFiles(), QStringList());
 }
 
 TEST_F(MailDeliveryTest, MissingMailToolIsReported) {

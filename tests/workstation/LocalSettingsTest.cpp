@@ -352,6 +352,47 @@ TEST_F(LocalSettingsTest, AWorkstationsAttachmentFolderComesBackForItsDatabaseOn
     EXPECT_FALSE(file.readAll().contains("s3cret"));
 }
 
+// An approval holds for one exact line of one tool of one database, whether written at once or
+// at exit; a newer line takes the place of the one approved before.
+TEST_F(LocalSettingsTest, AnApprovedToolLineComesBackForItsDatabaseAndToolOnly) {
+    const QString withPassword = QStringLiteral("postgresql://anna:s3cret@db/team");
+    const QString shown = QStringLiteral("postgresql://anna@db/team");
+    const QString mailLine = QStringLiteral("mailer -to \"%to%\" \"%textfile%\"");
+    const struct {
+        const char* name;
+        void (*write)(LocalSettings&, QSettings&);
+    } writers[] = {
+        {"at once", [](LocalSettings& s, QSettings& store) { SaveToolApprovals(s, store); }},
+        {"at exit", [](LocalSettings& s, QSettings& store) { SaveLocalSettings(s, store); }},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        Store()->clear();
+        LocalSettings settings;
+        ApproveToolLine(settings, withPassword, Tool::Mail, QStringLiteral("old line"));
+        ApproveToolLine(settings, withPassword, Tool::Mail, mailLine);
+        ApproveToolLine(settings, QStringLiteral("/srv/a/team.quil"), Tool::Zip,
+                        QStringLiteral("zip -r \"%zipfile%\" \"%attachmentdir%\""));
+        writer.write(settings, *Store());
+
+        LocalSettings loaded;
+        Load(loaded);
+        EXPECT_TRUE(IsToolLineApproved(loaded, shown, Tool::Mail, mailLine));
+        EXPECT_TRUE(IsToolLineApproved(loaded, withPassword, Tool::Mail, mailLine));
+        EXPECT_FALSE(IsToolLineApproved(loaded, shown, Tool::Mail, QStringLiteral("old line")))
+            << "a changed line asks again, also when changed back";
+        EXPECT_FALSE(IsToolLineApproved(loaded, shown, Tool::Zip, mailLine)) << "another tool";
+        EXPECT_FALSE(IsToolLineApproved(loaded, QStringLiteral("postgresql://anna@db/other"),
+                                        Tool::Mail, mailLine))
+            << "another database";
+        EXPECT_FALSE(IsToolLineApproved(loaded, shown, Tool::Mail, mailLine + " "))
+            << "exactly the line";
+        QFile file(StorePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains("s3cret"));
+    }
+}
+
 TEST_F(LocalSettingsTest, EachDatabaseKeepsOnlyItsLatestUserAndFewDatabasesAreKept) {
     LocalSettings settings;
     RememberOpenedDatabase(settings, "/srv/a.quil", "tom");

@@ -89,16 +89,16 @@ CGlobalOptionsPage::CGlobalOptionsPage(QWidget* parent) : QWidget(parent) {
     compressionTool_->setObjectName(QStringLiteral("compressionTool"));
     for (QLineEdit* tool : {sendmailTool_, compressionTool_})
         tool->setMaxLength(SystemSettings::kToolBuffer - 1);
-    auto* browseMail = new QPushButton(QStringLiteral("..."));
-    browseMail->setObjectName(QStringLiteral("browseMailTool"));
-    auto* browseZip = new QPushButton(QStringLiteral("..."));
-    browseZip->setObjectName(QStringLiteral("browseZipTool"));
-    for (QPushButton* button : {browseMail, browseZip}) {
+    browseMailTool_ = new QPushButton(QStringLiteral("..."));
+    browseMailTool_->setObjectName(QStringLiteral("browseMailTool"));
+    browseZipTool_ = new QPushButton(QStringLiteral("..."));
+    browseZipTool_->setObjectName(QStringLiteral("browseZipTool"));
+    for (QPushButton* button : {browseMailTool_, browseZipTool_}) {
         button->setAutoDefault(false);
         button->setFixedWidth(button->sizeHint().height() * 3 / 2);
     }
-    connect(browseMail, &QPushButton::clicked, this, [this] { Browse(Tool::Mail); });
-    connect(browseZip, &QPushButton::clicked, this, [this] { Browse(Tool::Zip); });
+    connect(browseMailTool_, &QPushButton::clicked, this, [this] { Browse(Tool::Mail); });
+    connect(browseZipTool_, &QPushButton::clicked, this, [this] { Browse(Tool::Zip); });
 
     auto* compaction = new QGroupBox(QStringLiteral("Compact and Repair database"));
     auto* compactionLayout = new QFormLayout(compaction);
@@ -118,10 +118,10 @@ CGlobalOptionsPage::CGlobalOptionsPage(QWidget* parent) : QWidget(parent) {
         1, 0, 1, 3);
     mailLayout->addWidget(new QLabel(QStringLiteral("EMail Tool:")), 2, 0);
     mailLayout->addWidget(sendmailTool_, 2, 1);
-    mailLayout->addWidget(browseMail, 2, 2);
+    mailLayout->addWidget(browseMailTool_, 2, 2);
     mailLayout->addWidget(new QLabel(QStringLiteral("ZIP Tool:")), 3, 0);
     mailLayout->addWidget(compressionTool_, 3, 1);
-    mailLayout->addWidget(browseZip, 3, 2);
+    mailLayout->addWidget(browseZipTool_, 3, 2);
     auto* defaults = Wrapped(
         QStringLiteral("The \"...\" buttons put the chosen program in quotes and add its default "
                        "arguments.\nEMail Tool: %1\nZIP Tool (Info-ZIP zip packs the whole folder, "
@@ -155,7 +155,9 @@ CGlobalOptionsPage::CGlobalOptionsPage(QWidget* parent) : QWidget(parent) {
     attachmentsLayout->setColumnStretch(0, 1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Wrapped(QStringLiteral("These settings are global and affect all users.")));
+    heading_ = Wrapped(QString());
+    heading_->setObjectName(QStringLiteral("globalHeading"));
+    layout->addWidget(heading_);
     layout->addWidget(compaction);
     layout->addWidget(mail, 1);
     layout->addWidget(attachments);
@@ -169,14 +171,26 @@ void CGlobalOptionsPage::Fill(const OptionsValues& values) {
     sendmailTool_->setText(values.shared.sendmailTool);
     compressionTool_->setText(values.shared.compressionTool);
     serverDatabase_ = values.serverDatabase;
+    editable_ = values.sharedEditable;
+    heading_->setText(editable_ ? QStringLiteral("These settings are global and affect all users.")
+                                : QStringLiteral("These settings are global and affect all users. "
+                                                 "Only an administrator of the database may "
+                                                 "change them."));
+    // Read-only texts can still be read in full and copied.
+    for (QLineEdit* field : {sendmailTool_, compressionTool_, attachmentRoot_})
+        field->setReadOnly(!editable_);
+    emailTemplate_->setReadOnly(!editable_);
+    for (QWidget* field : std::initializer_list<QWidget*>{
+             compressEveryNDays_, compressGrowthFactor_, browseMailTool_, browseZipTool_})
+        field->setEnabled(editable_);
     // A server keeps no numbered copies: its own backups serve.
-    backupsToKeep_->setEnabled(!serverDatabase_);
+    backupsToKeep_->setEnabled(!serverDatabase_ && editable_);
     backupsToKeep_->setToolTip(serverDatabase_
                                    ? QStringLiteral("The server's own backups replace the "
                                                     "copies a database file keeps.")
                                    : QString());
     attachmentRoot_->setEnabled(serverDatabase_);
-    browseAttachmentRoot_->setEnabled(serverDatabase_);
+    browseAttachmentRoot_->setEnabled(serverDatabase_ && editable_);
     if (serverDatabase_) {
         attachmentRoot_->setText(values.shared.attachmentRoot);
         attachmentNote_->setText(
@@ -204,6 +218,8 @@ SharedOptions CGlobalOptionsPage::Fields() const {
 }
 
 bool CGlobalOptionsPage::Take(OptionsValues& values, const std::function<void()>& show) {
+    if (!editable_)
+        return true;
     const SharedOptions fields = Fields();
     if (const std::optional<SharedField> refused = CheckSharedOptions(fields)) {
         switch (*refused) {

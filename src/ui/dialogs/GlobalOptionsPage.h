@@ -35,11 +35,16 @@ private:
     QPlainTextEdit* emailTemplate_;
     QLineEdit* sendmailTool_;
     QLineEdit* compressionTool_;
+    QPushButton* browseMailTool_;
+    QPushButton* browseZipTool_;
     QLineEdit* attachmentRoot_;
     QPushButton* browseAttachmentRoot_;
     QLabel* attachmentNote_;
+    QLabel* heading_;
     // Only a server database keeps its attachment folder as a setting.
     bool serverDatabase_ = false;
+    // A server lets only its administrators change the shared options: the others read them.
+    bool editable_ = true;
 };
 
 } // namespace quil

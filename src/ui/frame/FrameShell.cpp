@@ -9,6 +9,8 @@
 #include "workflow_mail/MailDelivery.h"
 #include "workstation/LocalSettings.h"
 
+#include <QSettings>
+
 namespace quil {
 
 FrameShell::FrameShell(QuilApplication& application, QtUserPrompt& prompt)
@@ -31,7 +33,12 @@ bool FrameShell::CreateFrameAndDocument(const CAppCommandLineInfo& commandLine, 
     auto* doc = new CDefectDoc(*frame_, clock_, TheLocalSettings(), frame_);
     frame_->SetDocument(doc);
     doc->SetSettingsStore(openStore_);
-    notifier_ = std::make_unique<MailNotifier>(*doc, TheLocalSettings());
+    notifier_ =
+        std::make_unique<MailNotifier>(*doc, TheLocalSettings(), nullptr,
+                                       MailNotifier::TransportFactory{}, [openStore = openStore_] {
+                                           if (openStore)
+                                               SaveToolApprovals(TheLocalSettings(), *openStore());
+                                       });
     doc->SetNotifier(notifier_.get());
     doc->SetMailReminder([frame = frame_] {
         CheckMailConfiguration(TheLocalSettings().mail.method, [frame] {
