@@ -13,6 +13,7 @@
 #include "storage/AutomationDate.h"
 #include "storage/DataConnection.h"
 #include "storage/DbQuery.h"
+#include "storage/ForeignSchemaObjects.h"
 #include "storage/Maintenance.h"
 #include "storage/MaintenanceFiles.h"
 #include "storage/SchemaSetup.h"
@@ -151,6 +152,24 @@ int Create(const QString& path, const QString& workflow, QTextStream& out, QText
     return kSuccess;
 }
 
+// Names what the file's schema holds besides Quillon's own (a trigger runs on every member's
+// writes), so that an administrator sees it; nothing when there is nothing.
+void ListForeignSchemaObjects(db::Session& session, QTextStream& out, QTextStream& err) {
+    std::vector<SchemaObject> foreign;
+    if (Failed(FindForeignSchemaObjects(session, foreign))) {
+        const std::optional<ErrorRecord> record = TakeLastErrorRecord();
+        err << "The schema cannot be compared with Quillon's own: "
+            << (record ? record->description : QStringLiteral("the comparison failed")) << '\n';
+        return;
+    }
+    if (foreign.empty())
+        return;
+    out << "schema objects Quillon does not make:\n";
+    for (const SchemaObject& object : foreign)
+        out << "  " << object.kind << ' ' << object.name
+            << (object.table.isEmpty() ? QString() : QStringLiteral(" on ") + object.table) << '\n';
+}
+
 int Info(const QString& path, QTextStream& out, QTextStream& err) {
     ScopedPrompt prompt(err);
     const QString absolute = DatabaseName(path);
@@ -217,6 +236,8 @@ int Info(const QString& path, QTextStream& out, QTextStream& err) {
         else
             out << "backups kept: " << settings.BackupsToKeep << '\n';
     }
+    if (!onServer)
+        ListForeignSchemaObjects(session, out, err);
     out << "locked for maintenance: no\n";
     return kSuccess;
 }

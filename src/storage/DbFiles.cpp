@@ -1,14 +1,19 @@
 #include "DbFiles.h"
 
-#include "DiskSync.h"
 #include "SqliteSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace quil::db {
 namespace {
+
+constexpr mode_t kNewFileBits = 0666;
 
 // A connection used only for one file operation, closed on every path out.
 class FileHandle {
@@ -39,12 +44,33 @@ HRESULT CheckIntegrity(const QString& path) {
 
 } // namespace
 
-HRESULT CreateDatabaseFile(const QString& path) {
+HRESULT CreateDatabaseFile(const QString& path, const FileAttributes* replaced) {
+    const QString exists = QStringLiteral("The file exists: ") + path;
     if (QFileInfo::exists(path))
-        return FailWithText(hr::DataSourceExists, QStringLiteral("The file exists: ") + path);
+        return FailWithText(hr::DataSourceExists, exists);
+    // Made here rather than by the engine, which would allow only its owner to write it.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileBits);
+    if (fd < 0) {
+        const int error = errno;
+        return error == EEXIST
+                   ? FailWithText(hr::DataSourceExists, exists)
+                   : FailWithText(hr::Fail,
+                                  QStringLiteral("Cannot create %1: %2")
+                                      .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    }
+    QString whyNot;
+    const bool given = !replaced || ApplyFileAttributes(fd, *replaced, &whyNot);
+    ::close(fd);
+    if (!given) {
+        QFile::remove(path);
+        return FailWithText(hr::Fail, QStringLiteral("The new file %1 cannot allow what the old "
+                                                     "one allowed: %2")
+                                          .arg(path, whyNot));
+    }
     FileHandle file;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &file.handle_,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &file.handle_, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK)
         return FailWith(file.handle_, rc, false, path);
     // Writes the header, so the new file is a database even before its first table.
@@ -52,8 +78,6 @@ HRESULT CreateDatabaseFile(const QString& path) {
 }
 
 HRESULT CompactDatabaseInto(const QString& source, const QString& destination) {
-    if (QFileInfo::exists(destination) && !QFile::remove(destination))
-        return FailWithText(hr::Fail, QStringLiteral("Cannot replace ") + destination);
     {
         FileHandle file;
         const int rc = sqlite3_open_v2(source.toUtf8().constData(), &file.handle_,
@@ -66,8 +90,6 @@ HRESULT CompactDatabaseInto(const QString& source, const QString& destination) {
         if (Failed(result))
             return result;
     }
-    if (!SyncFile(destination))
-        return FailWithText(hr::Fail, QStringLiteral("Cannot write ") + destination + " to disk");
     return CheckIntegrity(destination);
 }
 

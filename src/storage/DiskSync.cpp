@@ -13,13 +13,8 @@ SyncObserver& Observer() {
     return observer;
 }
 
-bool Sync(SyncTarget target, const QString& path) {
-    const int flags = O_RDONLY | O_CLOEXEC | (target == SyncTarget::Folder ? O_DIRECTORY : 0);
-    const int fd = ::open(QFile::encodeName(path).constData(), flags);
-    if (fd < 0)
-        return false;
+bool SyncDescriptor(int fd, SyncTarget target, const QString& path) {
     const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
     if (Observer())
         Observer()(target, path);
     return synced;
@@ -27,16 +22,19 @@ bool Sync(SyncTarget target, const QString& path) {
 
 } // namespace
 
-bool SyncFile(const QString& path) {
-    return Sync(SyncTarget::File, path);
+bool SyncOpenFile(int fd, const QString& path) {
+    return SyncDescriptor(fd, SyncTarget::File, path);
 }
 
 bool SyncFolderOf(const QString& path) {
-    return Sync(SyncTarget::Folder, QFileInfo(path).absolutePath());
-}
-
-bool SyncNewFile(const QString& path) {
-    return SyncFile(path) && SyncFolderOf(path);
+    const QString folder = QFileInfo(path).absolutePath();
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = SyncDescriptor(fd, SyncTarget::Folder, folder);
+    ::close(fd);
+    return synced;
 }
 
 void SetSyncObserver(SyncObserver observer) {

@@ -9,11 +9,10 @@ namespace quil {
 // renamed, created or deleted in it is on the disk only once the folder is synced).
 enum class SyncTarget { File, Folder };
 
-bool SyncFile(const QString& path);
+// Syncs the content of an open file, known by the path.
+bool SyncOpenFile(int fd, const QString& path);
 // Syncs the folder that holds the path.
 bool SyncFolderOf(const QString& path);
-// Syncs a new file, then its folder: both its content and its name are on the disk.
-bool SyncNewFile(const QString& path);
 
 // Sees every sync after it was made, in order; an empty observer sees none. For tests of the
 // order in which maintenance makes its files durable.

@@ -2,13 +2,14 @@
 
 #include "AutomationDate.h"
 #include "DataConnection.h"
+#include "DbErrors.h"
 #include "DbFiles.h"
-#include "DiskSync.h"
 #include "MaintenanceFiles.h"
 #include "MaintenanceLock.h"
 #include "SchemaSetup.h"
 #include "ServerDatabase.h"
 #include "ServerMaintenance.h"
+#include "StagedFile.h"
 #include "SystemSettings.h"
 #include "Trash.h"
 #include "base/Check.h"
@@ -22,33 +23,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace quil {
 namespace {
 
 QString NumberedBackup(const QString& databasePath, int number) {
     return databasePath + QLatin1Char('.') + QString::number(number);
-}
-
-// Copies the source over the destination through a temporary file beside it, so that the old
-// copy stays whole until the new one is complete. Returns why it failed; empty on success.
-QString CopyFile(const QString& source, const QString& destination) {
-    constexpr qint64 kChunk = 1 << 20;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return in.errorString();
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
-        return out.errorString();
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(kChunk);
-        if (chunk.isEmpty())
-            return in.errorString();
-        if (out.write(chunk) != chunk.size())
-            return out.errorString();
-    }
-    return out.commit() ? QString() : out.errorString();
 }
 
 void ShowLockedMessage(const MaintenanceLock& lock) {
@@ -76,20 +56,29 @@ bool RotateBackups(const QString& source, const QString& databasePath, int count
     QFile::remove(NumberedBackup(databasePath, count));
     for (int k = count - 1; k >= 1; --k)
         QFile::rename(NumberedBackup(databasePath, k), NumberedBackup(databasePath, k + 1));
-    const QString newest = NumberedBackup(databasePath, 1);
-    QString failure = CopyFile(source, newest);
-    // The copy must be on the disk before the original is replaced, and so must the names.
-    if (failure.isEmpty() && !SyncNewFile(newest))
-        failure = QStringLiteral("it could not be written to the disk");
+    // The copy and its name are on the disk before the original is replaced.
+    const QString failure = CopyWithAttributes(source, NumberedBackup(databasePath, 1));
     if (whyNot)
         *whyNot = failure;
     return failure.isEmpty();
 }
 
 bool CompactFile(const QString& source, const QString& destination) {
-    const HRESULT result = db::CompactDatabaseInto(source, destination);
+    StagedFile compacted(destination);
+    HRESULT result =
+        compacted.IsOpen()
+            ? db::CompactDatabaseInto(source, compacted.StagingPath())
+            : db::FailWithText(hr::Fail, QStringLiteral("Cannot make a new file beside %1: %2")
+                                             .arg(destination, compacted.ErrorString()));
+    // The compacted file allows what the old one allowed, and to whom, before it takes its name.
+    const std::optional<FileAttributes> attributes = ReadFileAttributes(source);
+    if (Succeeded(result) &&
+        !(attributes && compacted.GiveAttributes(*attributes) && compacted.Commit()))
+        result = db::FailWithText(
+            hr::Fail, QStringLiteral("The compacted file cannot take the place of %1: %2")
+                          .arg(destination, attributes ? compacted.ErrorString()
+                                                       : QStringLiteral("the old file is gone")));
     if (Failed(result)) {
-        QFile::remove(destination);
         CHResult failed = result;
         failed.Check();
     }
@@ -123,9 +112,9 @@ bool CompactAndRepair(DataConnection& connection) {
     QString whyNoBackup;
     const bool backedUp =
         RotateBackups(locked, path, connection.Settings().BackupsToKeep, &whyNoBackup);
-    const bool compacted = backedUp && CompactFile(locked, path);
     // The compacted file's name is on the disk before the old file goes.
-    const bool oldRemoved = compacted && SyncFolderOf(path) && QFile::remove(locked);
+    const bool compacted = backedUp && CompactFile(locked, path);
+    const bool oldRemoved = compacted && QFile::remove(locked);
     lock.Unlock();
     if (!backedUp)
         Prompt().MessageBox(
@@ -152,8 +141,10 @@ bool CreateNewDatabase(DataConnection& connection, const WorkflowChooser& choose
         ShowLockedMessage(lock);
         return false;
     }
+    // The new database allows what the old one allowed, and to whom.
+    const std::optional<FileAttributes> old = ReadFileAttributes(MaintenanceFilePath(path));
     RemoveOldDatabase(connection, lock, trashed);
-    const HRESULT created = db::CreateDatabaseFile(path);
+    const HRESULT created = db::CreateDatabaseFile(path, old ? &*old : nullptr);
     bool result = false;
     if (created == hr::DataSourceExists) {
         ShowMessage(msg::DataSourceExists, mb::Ok);

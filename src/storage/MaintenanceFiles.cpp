@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QThread>
+#include <algorithm>
 
 namespace quil {
 namespace {
@@ -20,6 +21,10 @@ QString Name(const QString& path) {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+const QString kStagingMark = QStringLiteral(".new-");
+const QString kStagingRandom = QStringLiteral("XXXXXX");
+const QString kJournal = QStringLiteral("-journal");
+
 constexpr int kDeleteAttempts = 25;
 constexpr unsigned long kDeleteRetryMs = 200;
 
@@ -32,6 +37,22 @@ QString RescueFilePath(const QString& databasePath) {
 
 QString MaintenanceFilePath(const QString& databasePath) {
     return Folder(databasePath) + QStringLiteral("#") + Name(databasePath) + QStringLiteral(".mt");
+}
+
+QString StagingFileTemplate(const QString& path) {
+    return Folder(path) + QStringLiteral("#") + Name(path) + kStagingMark + kStagingRandom;
+}
+
+bool IsStagingFileOf(const QString& databasePath, const QString& fileName) {
+    const QString prefix = QStringLiteral("#") + Name(databasePath) + kStagingMark;
+    if (!fileName.startsWith(prefix))
+        return false;
+    QString random = fileName.mid(prefix.size());
+    if (random.endsWith(kJournal))
+        random.chop(kJournal.size());
+    return random.size() == kStagingRandom.size() &&
+           std::all_of(random.begin(), random.end(),
+                       [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
 }
 
 QString AttachmentRootPath(const QString& databasePath) {

@@ -7,6 +7,12 @@ namespace quil {
 // Names of the files that stand beside a database file P (folder F, name N).
 QString RescueFilePath(const QString& databasePath);      // F + "#RESCUE-" + N + ".txt"
 QString MaintenanceFilePath(const QString& databasePath); // F + "#" + N + ".mt"
+// The name a new file for the path P (folder F, name N) is written under before it takes its
+// own: F + "#" + N + ".new-XXXXXX", the X replaced by random letters and digits when made.
+QString StagingFileTemplate(const QString& path);
+// Whether a file name in the database's folder is one its new file was written under, or that
+// file's journal: what a maintenance that died while writing it left behind.
+bool IsStagingFileOf(const QString& databasePath, const QString& fileName);
 // The folder of the defects' attachment folders: F + N without ".quil" + ".attach" for a file;
 // for a server address the folder in force (AttachmentRoots.h), empty when none is set.
 QString AttachmentRootPath(const QString& databasePath);

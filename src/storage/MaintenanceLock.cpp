@@ -1,6 +1,7 @@
 #include "MaintenanceLock.h"
 
 #include "DiskSync.h"
+#include "FileAttributes.h"
 #include "MaintenanceFiles.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
@@ -10,7 +11,6 @@
 #include "base/SystemInfo.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QLocale>
 #include <cerrno>
 #include <cstdio>
@@ -64,11 +64,10 @@ bool MaintenanceLock::Lock(const QString& path, const QString& reason, bool data
     // The exclusive presence lock is taken before the rescue file exists and given up after it
     // is gone: a rescue file nobody holds that lock for was left by a maintenance that died.
     if (!presence_.Acquire(path, PresenceLock::Mode::Exclusive)) {
-        const bool conflict = (errno == EAGAIN || errno == EACCES) &&
-                              QFileInfo::exists(PresenceLock::LockFilePath(path));
+        const bool conflict = errno == EAGAIN;
         // Another maintenance names itself in its rescue file; anybody else is connected.
-        if (!IsLockedForMaintenance(path, lockMessage_) && conflict)
-            lockMessage_ = MessageText(msg::DatabaseInUse);
+        if (!IsLockedForMaintenance(path, lockMessage_))
+            lockMessage_ = conflict ? MessageText(msg::DatabaseInUse) : presence_.FailureText();
         return false;
     }
     auto rescue = std::make_unique<QFile>(RescueFilePath(path));
@@ -78,6 +77,9 @@ bool MaintenanceLock::Lock(const QString& path, const QString& reason, bool data
             IsLockedForMaintenance(path, lockMessage_);
         return false;
     }
+    // Whoever may read the database may read who locked it, whatever this user's umask.
+    if (const std::optional<FileAttributes> attributes = LockFileAttributes(path))
+        ApplyFileAttributes(rescue->handle(), *attributes);
     rescueFile_ = std::move(rescue);
     try {
         return LockHeld(reason, databaseMustExist);

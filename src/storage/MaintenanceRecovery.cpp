@@ -126,6 +126,20 @@ bool SetLeftoversAside(const QString& databasePath, MovedItems& moved) {
     return true;
 }
 
+// The new file a maintenance was writing under a name of its own, with its journal: into the
+// trash, or else left where it is, since it holds nothing the database needs. Returns where
+// the trash keeps them.
+QStringList TrashUnfinishedNewFiles(const QString& databasePath) {
+    const QDir folder = QFileInfo(databasePath).dir();
+    QStringList trashed;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        QString where;
+        if (IsStagingFileOf(databasePath, name) && MoveToTrash(folder.filePath(name), &where))
+            trashed << Quoted(where);
+    }
+    return trashed;
+}
+
 RecoveryResult MoveDatabaseBack(const QString& databasePath, const QString& lockedBy) {
     const QString locked = MaintenanceFilePath(databasePath);
     const QString problem = DatabaseProblem(locked);
@@ -152,7 +166,7 @@ RecoveryResult MoveDatabaseBack(const QString& databasePath, const QString& lock
                                   "maintenance has been undone.\nIt had been locked as follows: "
                                   "%2")
                        .arg(Quoted(databasePath), lockedBy);
-    QStringList trashed;
+    QStringList trashed = TrashUnfinishedNewFiles(databasePath);
     QStringList aside;
     for (const MovedItem& item : moved)
         (item.inTrash ? trashed : aside) << Quoted(item.now);

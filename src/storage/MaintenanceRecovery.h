@@ -29,10 +29,11 @@ struct RecoveryResult {
 // Undoes an interrupted maintenance while holding the exclusive presence lock: the unfinished
 // file at the database's name and its journal go to the trash (or, where no trash takes them,
 // beside the database as "#" + name + ".unfinished"), the database comes back from its
-// maintenance name, and the rescue file is removed. When the maintenance had not moved the
-// database yet, or had finished with it, the sound file in place is kept and only the rescue
-// file goes. Anything unexpected (a maintenance still running, the maintenance file missing or
-// damaged) changes nothing; the message says what was found.
+// maintenance name, the new file the maintenance was writing under a name of its own goes to
+// the trash too (or stays where it is), and the rescue file is removed. When the maintenance had
+// not moved the database yet, or had finished with it, the sound file in place is kept and only the
+// rescue file goes. Anything unexpected (a maintenance still running, the maintenance file missing
+// or damaged) changes nothing; the message says what was found.
 RecoveryResult RecoverInterruptedMaintenance(const QString& databasePath);
 
 } // namespace quil

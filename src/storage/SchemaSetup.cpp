@@ -3,8 +3,8 @@
 #include "DataConnection.h"
 #include "DbQuery.h"
 #include "DbReports.h"
-#include "DiskSync.h"
 #include "ScriptRunner.h"
+#include "StagedFile.h"
 #include "base/ContextTrace.h"
 #include "base/ErrorRecord.h"
 #include "base/MessageIds.h"
@@ -12,7 +12,8 @@
 #include "base/Result.h"
 #include "base/UserPrompt.h"
 
-#include <QFile>
+#include <QDir>
+#include <QFileInfo>
 
 namespace quil {
 namespace {
@@ -31,16 +32,18 @@ const QString kVersionQuery = QStringLiteral("SELECT dbversion from versiontable
 
 bool KeepBackupCopy(const QString& path) {
     const QString backup = path + QStringLiteral(".bak");
-    if (!QFile::copy(path, backup)) {
-        if (ShowMessage(msg::OverwriteBackup, mb::YesNo) != answer::Yes)
-            return false;
-        QFile::remove(backup);
-        QFile::copy(path, backup);
-    }
-    // The backup is on the disk, under its name, before the conversion changes the file. A
-    // disk that refuses the sync fails the conversion's own writes too, which report it.
-    SyncNewFile(backup);
-    return true;
+    if ((QFileInfo::exists(backup) || QFileInfo(backup).isSymLink()) &&
+        ShowMessage(msg::OverwriteBackup, mb::YesNo) != answer::Yes)
+        return false;
+    // The backup is on the disk, under its name, before the conversion changes the file.
+    const QString whyNot = CopyWithAttributes(path, backup);
+    if (whyNot.isEmpty())
+        return true;
+    Prompt().MessageBox(QStringLiteral("The backup \"%1\" could not be written: %2. The "
+                                       "database was not converted and is unchanged.")
+                            .arg(QDir::toNativeSeparators(backup), whyNot),
+                        mb::Ok | mb::IconError);
+    return false;
 }
 
 bool RunConversionSteps(db::Session& session, qint64 version,

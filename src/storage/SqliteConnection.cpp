@@ -7,7 +7,6 @@
 #include "base/ErrorRecord.h"
 
 #include <QFileInfo>
-#include <cstring>
 #include <sqlite3.h>
 
 namespace quil::db {
@@ -41,12 +40,8 @@ HRESULT SqliteConnection::Open(const QString& path) {
 
     // Taken before the engine opens the file, so maintenance never misses this workstation.
     if (!PresenceLock::HeldExclusivelyHere(path) &&
-        !presence_.Acquire(path, PresenceLock::Mode::Shared)) {
-        const int error = errno;
-        return FailWithText(hr::Fail, QStringLiteral("The database is locked for maintenance or "
-                                                     "its lock file cannot be opened: ") +
-                                          QString::fromLocal8Bit(std::strerror(error)));
-    }
+        !presence_.Acquire(path, PresenceLock::Mode::Shared))
+        return FailWithText(hr::Fail, presence_.FailureText());
 
     sqlite3* handle = nullptr;
     const QByteArray utf8 = path.toUtf8();

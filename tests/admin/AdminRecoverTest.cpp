@@ -49,13 +49,17 @@ TEST_F(AdminRecoverTest, AKilledCompactionIsRestoredWithEveryCommittedRow) {
         const char* what;
         std::optional<KillPoint> point; // none: the compaction's steps run up to the unlock
         bool movedAside;                // the database lies under its maintenance name
-        bool halfWritten;               // a new file with its journal at the database's name
+        bool atTheName;                 // the database, or the new file, holds its name
+        bool halfWritten; // a new file with its journal beside the database, under a fresh name
     };
     const Case cases[] = {
-        {"before the move", KillPoint::BeforeTheMove, false, false},
-        {"during the compaction", KillPoint::DuringTheCompaction, true, true},
-        {"before the old file is deleted", KillPoint::BeforeTheOldFileIsGone, true, false},
-        {"before the unlock", std::nullopt, false, false},
+        {"before the move", KillPoint::BeforeTheMove, false, true, false},
+        {"during the compaction", KillPoint::DuringTheCompaction, true, false, true},
+        {"before the old file is deleted", KillPoint::BeforeTheOldFileIsGone, true, true, false},
+        {"before the unlock", std::nullopt, false, true, false},
+    };
+    const auto newFiles = [this] {
+        return QDir(folder_.Path(".")).entryList({"#team.quil.new-*"}, QDir::Files).size();
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -77,8 +81,9 @@ TEST_F(AdminRecoverTest, AKilledCompactionIsRestoredWithEveryCommittedRow) {
         ASSERT_EQ(ended, 128 + SIGKILL);
         ASSERT_TRUE(QFile::exists(RescueFilePath(path_)));
         ASSERT_EQ(QFile::exists(MaintenanceFilePath(path_)), c.movedAside);
-        ASSERT_TRUE(QFile::exists(path_)) << "the lock, or the new file, holds the name";
-        ASSERT_EQ(QFile::exists(path_ + "-journal"), c.halfWritten);
+        ASSERT_EQ(QFile::exists(path_), c.atTheName);
+        ASSERT_FALSE(QFile::exists(path_ + "-journal"));
+        ASSERT_EQ(newFiles(), c.halfWritten ? 2 : 0) << "the new file and its journal";
 
         ToolRun run = RunTool({"info", path_});
         EXPECT_EQ(run.status, 0);
@@ -91,6 +96,7 @@ TEST_F(AdminRecoverTest, AKilledCompactionIsRestoredWithEveryCommittedRow) {
         EXPECT_FALSE(QFile::exists(RescueFilePath(path_)));
         EXPECT_FALSE(QFile::exists(MaintenanceFilePath(path_)));
         EXPECT_FALSE(QFile::exists(path_ + "-journal"));
+        EXPECT_EQ(newFiles(), 0);
         {
             DataConnection connection(path_);
             db::Session& session = connection.GetDataConnection(RetryMode::NoRetry);

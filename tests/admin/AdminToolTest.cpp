@@ -16,6 +16,7 @@
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace quil {
 namespace {
@@ -76,6 +77,49 @@ TEST_F(AdminToolTest, CreatesInspectsAndCompactsADatabase) {
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(QFile::exists(path_ + ".1"));
     EXPECT_EQ(Count(path_, "SELECT count(*) FROM filter"), 6);
+}
+
+// Changes the file's schema behind Quillon's back, as anybody with the engine's own tools can.
+void ChangeSchemaWithTheEngine(const QString& path, const char* sql) {
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &handle), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(handle);
+}
+
+// A trigger, view, table or index that Quillon never makes is named, so that an administrator
+// sees what the file would run or hold besides Quillon's own schema; a file as Quillon made it
+// shows nothing more.
+TEST_F(AdminToolTest, InfoNamesTheSchemaObjectsQuillonDoesNotMake) {
+    ASSERT_EQ(RunTool({"create", path_}).status, 0);
+    ToolRun run = RunTool({"info", path_});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QString plain = run.out;
+    EXPECT_TRUE(plain.endsWith("locked for maintenance: no\n")) << plain.toStdString();
+    EXPECT_FALSE(plain.contains("schema objects")) << plain.toStdString();
+    const ToolRun older = RunTool({"info", MakeVersion7File()});
+    EXPECT_TRUE(older.out.contains("(conversion needed)")) << older.out.toStdString();
+    EXPECT_FALSE(older.out.contains("schema objects")) << older.out.toStdString();
+
+    ChangeSchemaWithTheEngine(
+        path_, "CREATE TRIGGER stamp AFTER UPDATE ON defectlist BEGIN UPDATE stakeholder SET "
+               "email='x' WHERE 0; END; CREATE VIEW everybody AS SELECT * FROM stakeholder; "
+               "CREATE TABLE notes (x text); CREATE INDEX bysubject ON defectlist(subject); "
+               "ANALYZE");
+    run = RunTool({"info", path_});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    // What follows the file size, which the new objects change.
+    const auto lastLines = [](const QString& out) { return out.mid(out.indexOf("compaction")); };
+    EXPECT_EQ(lastLines(run.out), lastLines(plain).replace("locked for maintenance: no\n",
+                                                           "schema objects Quillon does not make:\n"
+                                                           "  index bysubject on defectlist\n"
+                                                           "  table notes\n"
+                                                           "  trigger stamp on defectlist\n"
+                                                           "  view everybody\n"
+                                                           "locked for maintenance: no\n"));
 }
 
 TEST_F(AdminToolTest, CreatingOverAFileMovesTheOldOneToTheTrash) {

@@ -1,3 +1,4 @@
+#include "FileModes.h"
 #include "SchemaSupport.h"
 #include "SyncRecorder.h"
 #include "base/MessageIds.h"
@@ -10,7 +11,9 @@
 #include "support/ScriptedPrompt.h"
 #include "workflow_mail/SelectWorkflow.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace quil {
@@ -214,10 +217,29 @@ TEST_F(ConversionTest, TheBackupIsOnTheDiskBeforeTheDatabaseChanges) {
                                                : QStringLiteral("database changed");
         });
         ASSERT_TRUE(ConvertDatabase(path, SelectWorkflow));
-        EXPECT_EQ(syncs.Seen(), QStringList({"file " + name + ".bak: database unchanged",
-                                             QStringLiteral("folder: database unchanged")}));
+        EXPECT_EQ(syncs.Seen(),
+                  QStringList({"file #" + name + ".bak.new-XXXXXX: database unchanged",
+                               QStringLiteral("folder: database unchanged")}));
         EXPECT_EQ(FileBytes(path + ".bak"), original);
         EXPECT_NE(FileBytes(path), original);
+    }
+}
+
+// The backup beside a team's database allows what the database allows, and to whom.
+TEST_F(ConversionTest, TheBackupKeepsTheDatabasesModeGroupAndOwner) {
+    const std::optional<gid_t> group = test::AnotherGroup();
+    const std::optional<uid_t> owner =
+        test::IsRoot() ? std::optional<uid_t>(test::kAnotherOwner) : std::nullopt;
+    for (const mode_t mode : {0666, 0640}) {
+        const QString path =
+            test::BuildOldDatabase(folder_, 7, QString("team%1.quil").arg(mode, 0, 8));
+        SCOPED_TRACE(path.toStdString());
+        test::SetAttributes(path, mode, group, owner);
+        const test::Attributes before = test::AttributesOf(path);
+        const test::ScopedUmask umask(077);
+        ScriptedPrompt prompt;
+        ASSERT_TRUE(ConvertDatabase(path, SelectWorkflow));
+        EXPECT_EQ(test::AttributesOf(path + ".bak"), before);
     }
 }
 
@@ -242,6 +264,25 @@ TEST_F(ConversionTest, AnExistingBackupIsOverwrittenOnlyWhenTheUserAgrees) {
         EXPECT_EQ(FileBytes(path + ".bak"), original);
         EXPECT_EQ(Rows(path, "SELECT dbversion FROM versiontable"), QStringList({"10"}));
     }
+}
+
+// A backup that cannot be written stops the conversion before it changes anything.
+TEST_F(ConversionTest, ABackupThatCannotBeWrittenStopsTheConversion) {
+    const QString path = test::BuildOldDatabase(folder_, 7, "team.quil");
+    const QByteArray original = FileBytes(path);
+    ASSERT_TRUE(QDir().mkpath(path + ".bak/notes"));
+    ScriptedPrompt prompt;
+    prompt.AnswerMessage(answer::Yes);
+    prompt.AnswerMessage(answer::Ok);
+    EXPECT_FALSE(ConvertDatabase(path, SelectWorkflow));
+    EXPECT_EQ(prompt.MessageTexts(),
+              QStringList({MessageText(msg::OverwriteBackup),
+                           QString("The backup \"%1.bak\" could not be written: Filename refers "
+                                   "to a directory. The database was not converted and is "
+                                   "unchanged.")
+                               .arg(path)}));
+    EXPECT_EQ(FileBytes(path), original);
+    EXPECT_TRUE(QFileInfo(path + ".bak/notes").isDir());
 }
 
 class VersionCheckTest : public ::testing::Test {

@@ -220,8 +220,17 @@ TEST(EngineFilesTest, CreatingRefusesAnExistingFileAndCompactingCopiesTheData) {
     Session session;
     EXPECT_EQ(session.Open(fresh), hr::Ok) << "a new file opens as an empty database";
 
+    // The copy goes only into a new or empty file: what another file holds is never replaced.
     const QString compacted = folder.Path("compacted.quil");
-    folder.WriteFile("compacted.quil", "stale content to be replaced");
+    folder.WriteFile("compacted.quil", "somebody's content");
+    EXPECT_TRUE(Failed(db::CompactDatabaseInto(existing, compacted)));
+    EXPECT_TRUE(TakeLastErrorRecord().has_value());
+    {
+        QFile kept(compacted);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "somebody's content");
+    }
+    folder.WriteFile("compacted.quil", QByteArray());
     ASSERT_EQ(db::CompactDatabaseInto(existing, compacted), hr::Ok);
     Session copy;
     ASSERT_EQ(copy.Open(compacted), hr::Ok);

@@ -1,5 +1,6 @@
 #include "storage/MaintenanceLock.h"
 #include "ChildProcess.h"
+#include "FileModes.h"
 #include "SchemaSupport.h"
 #include "SyncRecorder.h"
 #include "base/Check.h"
@@ -157,6 +158,25 @@ TEST_F(MaintenanceLockTest, UnlockRemovesTheLockFileOfTheMaintenanceName) {
     EXPECT_TRUE(lock.Unlock());
     EXPECT_EQ(test::EntriesOf(folder_.Path(".")), "#team.quil.lock team.quil");
     ExpectFreeAndUnchanged();
+}
+
+// Every member who may read the database may read who locked it, whatever the umask of the
+// member who did.
+TEST_F(MaintenanceLockTest, TheRescueFileMayBeReadByWhoeverMayReadTheDatabase) {
+    const std::optional<gid_t> group = test::AnotherGroup();
+    for (const mode_t mode : {0666, 0664, 0640, 0600}) {
+        SCOPED_TRACE(QString::number(mode, 8).toStdString());
+        test::SetAttributes(path_, mode, group);
+        const test::ScopedUmask umask(077);
+        MaintenanceLock lock;
+        ASSERT_TRUE(lock.Lock(path_, "compacting", true));
+        const test::Attributes rescue = test::AttributesOf(RescueFilePath(path_));
+        EXPECT_EQ(rescue.mode, int(mode)) << QString::number(rescue.mode, 8).toStdString();
+        if (group) {
+            EXPECT_EQ(rescue.group, *group);
+        }
+        EXPECT_TRUE(lock.Unlock());
+    }
 }
 
 TEST_F(MaintenanceLockTest, DestroyingAHeldLockUnlocks) {

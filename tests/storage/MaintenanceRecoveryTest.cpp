@@ -119,6 +119,30 @@ TEST_F(MaintenanceRecoveryTest, TheDatabaseComesBackAndTheUnfinishedFileGoesToTh
     ExpectRestored();
 }
 
+// A compaction killed while it wrote its new file left that file, with its journal, under its
+// fresh name beside the database; the recovery sends both to the trash with the rest.
+TEST_F(MaintenanceRecoveryTest, TheUnfinishedNewFileBesideTheDatabaseGoesToTheTrash) {
+    LeaveInterruptedMaintenance();
+    WriteHalfATransaction("partial.quil");
+    const QByteArray partial = FileBytes(folder_.Path("partial.quil"));
+    const QString unfinished = folder_.Path("share/#team.quil.new-Ab3dE9");
+    ASSERT_TRUE(QFile::rename(folder_.Path("partial.quil"), unfinished));
+    ASSERT_TRUE(QFile::rename(folder_.Path("partial.quil-journal"), unfinished + "-journal"));
+    // Not a leftover of this database: another one's, and a file of the users'.
+    folder_.WriteFile("share/#other.quil.new-Ab3dE9", "another database's");
+    folder_.WriteFile("share/#team.quil.new-notes.txt", "somebody's notes");
+
+    const RecoveryResult result = RecoverInterruptedMaintenance(path_);
+    EXPECT_EQ(result.outcome, RecoveryOutcome::Restored) << result.message.toStdString();
+    EXPECT_EQ(FileBytes(TrashFiles() + "#team.quil.new-Ab3dE9"), partial);
+    EXPECT_TRUE(QFile::exists(TrashFiles() + "#team.quil.new-Ab3dE9-journal"));
+    EXPECT_TRUE(result.message.contains(TrashFiles() + "#team.quil.new-Ab3dE9"))
+        << result.message.toStdString();
+    EXPECT_EQ(test::EntriesOf(folder_.Path("share")),
+              "#other.quil.new-Ab3dE9 #team.quil.lock #team.quil.new-notes.txt team.quil");
+    ExpectRestored();
+}
+
 // The database is under its own name on the disk before the rescue file goes, and the rescue
 // file's removal is on the disk before the recovery reports success.
 TEST_F(MaintenanceRecoveryTest, TheRestoredNameIsOnTheDiskBeforeTheLockGoes) {

@@ -1,5 +1,6 @@
 #include "storage/Maintenance.h"
 #include "ChildProcess.h"
+#include "FileModes.h"
 #include "SchemaSupport.h"
 #include "SyncRecorder.h"
 #include "base/Check.h"
@@ -97,7 +98,8 @@ TEST_F(CompactionTest, CompactsBehindBackupsAndRecordsSizeAndDate) {
 
 // A power cut at any moment leaves every name pointing at a whole file: the backup and the
 // moved database are on the disk before the compacted file replaces the original, and the
-// compacted file's name is before the old file goes.
+// compacted file's name is before the old file goes. Each new file is written and synced under
+// a fresh name of its own and takes its name only when whole.
 TEST_F(CompactionTest, EachStepIsOnTheDiskBeforeTheNextReplacesAFile) {
     const test::SyncRecorder syncs([this] { return test::EntriesOf(folder_.Path(".")); });
     DataConnection connection(path_);
@@ -105,15 +107,55 @@ TEST_F(CompactionTest, EachStepIsOnTheDiskBeforeTheNextReplacesAFile) {
 
     EXPECT_EQ(syncs.Seen(),
               QStringList({"folder: #RESCUE-team.quil.txt #team.quil.lock #team.quil.mt",
-                           "file team.quil.1: #RESCUE-team.quil.txt #team.quil.lock "
-                           "#team.quil.mt team.quil.1",
+                           "file #team.quil.1.new-XXXXXX: #RESCUE-team.quil.txt "
+                           "#team.quil.1.new-XXXXXX #team.quil.lock #team.quil.mt",
                            "folder: #RESCUE-team.quil.txt #team.quil.lock #team.quil.mt "
                            "team.quil.1",
-                           "file team.quil: #RESCUE-team.quil.txt #team.quil.lock #team.quil.mt "
-                           "team.quil team.quil.1",
+                           "file #team.quil.new-XXXXXX: #RESCUE-team.quil.txt #team.quil.lock "
+                           "#team.quil.mt #team.quil.new-XXXXXX team.quil.1",
                            "folder: #RESCUE-team.quil.txt #team.quil.lock #team.quil.mt "
                            "team.quil team.quil.1",
                            "folder: #team.quil.lock team.quil team.quil.1"}));
+}
+
+// Whichever member compacts, with whatever umask, the compacted file and its backup allow what
+// the old file allowed and to whom, so that nobody loses access to the team's database.
+TEST_F(CompactionTest, TheCompactedFileAndItsBackupKeepTheModeGroupAndOwner) {
+    const std::optional<gid_t> group = test::AnotherGroup();
+    const std::optional<uid_t> owner =
+        test::IsRoot() ? std::optional<uid_t>(test::kAnotherOwner) : std::nullopt;
+    for (const mode_t mode : {0666, 0660, 0640, 0600}) {
+        SCOPED_TRACE(QString::number(mode, 8).toStdString());
+        test::SetAttributes(path_, mode, group, owner);
+        const test::Attributes before = test::AttributesOf(path_);
+        const test::ScopedUmask umask(077);
+        DataConnection connection(path_);
+        ASSERT_TRUE(CompactAndRepair(connection));
+        EXPECT_EQ(test::AttributesOf(path_), before);
+        EXPECT_EQ(test::AttributesOf(path_ + ".1"), before);
+        EXPECT_EQ(Rows(path_, kDefects), defects_);
+    }
+}
+
+// A link put where the database was while it lies under its maintenance name is never written
+// through: the compacted file is made under a fresh name and takes the database's name by a
+// rename, which replaces the link itself.
+TEST_F(CompactionTest, ALinkPutAtTheDatabasesNameMeanwhileIsNeverFollowed) {
+    ASSERT_TRUE(QDir().mkpath(folder_.Path("elsewhere")));
+    const QString target = folder_.Path("elsewhere/team.quil");
+    bool planted = false;
+    SetSyncObserver([&](SyncTarget, const QString&) {
+        if (!planted && QFile::exists(MaintenanceFilePath(path_)))
+            planted = QFile::link(target, path_);
+    });
+    DataConnection connection(path_);
+    const bool compacted = CompactAndRepair(connection);
+    SetSyncObserver({});
+    ASSERT_TRUE(planted);
+    EXPECT_TRUE(compacted);
+    EXPECT_FALSE(QFileInfo::exists(target)) << "the compaction wrote through the link";
+    EXPECT_FALSE(QFileInfo(path_).isSymLink());
+    EXPECT_EQ(Rows(path_, kDefects), defects_);
 }
 
 TEST_F(CompactionTest, AnotherWorkstationsConnectionKeepsCompactionOut) {
@@ -265,6 +307,39 @@ TEST_F(NewDatabaseFileTest, WhereNoFileWasTheNewOneIsSimplyCreated) {
               QStringList({"30"}));
     EXPECT_FALSE(QFile::exists(Trash("files")));
     EXPECT_FALSE(QFile::exists(RescueFilePath(connection.DatabaseFileName())));
+}
+
+// A new database allows what its creator's umask allows, as every file a member makes (the
+// engine alone would never let the group write it); one made over an old database allows what
+// the old one allowed, and to whom.
+TEST_F(NewDatabaseFileTest, ANewDatabaseAllowsWhatTheUmaskOrTheOldDatabaseAllowed) {
+    const std::optional<gid_t> group = test::AnotherGroup();
+    struct Case {
+        mode_t umask;
+        int oldMode; // -1: no old database
+        int expected;
+    };
+    const Case cases[] = {
+        {002, -1, 0664}, {022, -1, 0644}, {077, -1, 0600}, {077, 0660, 0660}, {022, 0666, 0666},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        const QString name = QString("share/team%1.quil").arg(++number);
+        const QString path = folder_.Path(name);
+        SCOPED_TRACE(name.toStdString());
+        test::Attributes expected = test::AttributesOf(folder_.Path("share"));
+        if (c.oldMode >= 0) {
+            test::BuildOldDatabase(folder_, 7, name);
+            test::SetAttributes(path, mode_t(c.oldMode), group);
+            expected = test::AttributesOf(path);
+        }
+        expected.mode = c.expected;
+        const test::ScopedUmask umask(c.umask);
+        DataConnection connection(path);
+        prompt_.AnswerWorkflow(0);
+        ASSERT_TRUE(CreateNewDatabase(connection, SelectWorkflow));
+        EXPECT_EQ(test::AttributesOf(path), expected);
+    }
 }
 
 TEST_F(NewDatabaseFileTest, WhenTheTrashRefusesTheOldFileNothingIsLost) {

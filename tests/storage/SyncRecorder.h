@@ -4,20 +4,24 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <functional>
 
 namespace quil::test {
 
 // Records every sync while it lives, in order, as "file NAME: STATE" or "folder: STATE", where
-// STATE is what the test asks about the files at that moment.
+// STATE is what the test asks about the files at that moment. The random part of a name a new
+// file is written under before it takes its own reads "XXXXXX".
 class SyncRecorder {
 public:
     explicit SyncRecorder(std::function<QString()> state) {
         SetSyncObserver([this, state = std::move(state)](SyncTarget target, const QString& path) {
-            seen_ << (target == SyncTarget::File ? "file " + QFileInfo(path).fileName()
-                                                 : QStringLiteral("folder")) +
-                         ": " + state();
+            static const QRegularExpression random(QStringLiteral("\\.new-[A-Za-z0-9]{6}"));
+            QString line = (target == SyncTarget::File ? "file " + QFileInfo(path).fileName()
+                                                       : QStringLiteral("folder")) +
+                           ": " + state();
+            seen_ << line.replace(random, QStringLiteral(".new-XXXXXX"));
         });
     }
     ~SyncRecorder() { SetSyncObserver({}); }
