@@ -22,6 +22,11 @@ set(QUILLON_WIDGETS_PCH ${QUILLON_CORE_PCH}
     <QAction> <QApplication> <QComboBox> <QDialog> <QHBoxLayout> <QLabel> <QLineEdit>
     <QPushButton> <QTimer> <QVBoxLayout> <QWidget>)
 set(QUILLON_TEST_PCH ${QUILLON_CORE_PCH} <gtest/gtest.h>)
+# clang stamps a precompiled header with the time it was built, and ccache then finds nothing
+# to reuse for the files compiled with it.
+if(QUILLON_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
 
 # Gives target its own precompiled headers from the list.
 function(quillon_precompile target)

@@ -3,9 +3,10 @@
 set -euo pipefail
 # postgresql: the server that tools/test-server.sh starts for the tests (its binaries under
 # /usr/lib/postgresql/*/bin); libpq-dev: the client library of the server engine.
+# clang and libclang-rt-14-dev (libFuzzer's runtime): the fuzz targets of tools/fuzz.sh.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libsqlite3-dev libgmime-3.0-dev
           libgtest-dev libgmock-dev libxcb1-dev xvfb xauth zip sqlite3 ccache
-          postgresql libpq-dev)
+          postgresql libpq-dev clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

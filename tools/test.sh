@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build dependencies, then builds and runs every test twice: in a plain debug
-# build and in a build with AddressSanitizer and UndefinedBehaviorSanitizer. Headless.
+# build and in a build with AddressSanitizer and UndefinedBehaviorSanitizer; then runs the
+# parsers' fuzz targets for a minute in all (tools/fuzz.sh). Headless.
 # The tests of the server engine share one PostgreSQL server for both builds
 # (tools/test-server.sh), stopped when this script ends, however it ends.
 set -euo pipefail
@@ -18,3 +19,4 @@ for config in debug sanitize; do
     cmake --build "build/$config"
     ctest --test-dir "build/$config" --output-on-failure --timeout 300 -j2
 done
+bash tools/fuzz.sh 60

@@ -33,6 +33,18 @@ struct AddressParts {
     bool hasQuery = false;
 };
 
+// Where the user part of what follows the scheme ends: its first "@", when no "/" comes
+// before it; else -1, no user.
+qsizetype UserPartEnd(QStringView afterScheme) {
+    for (qsizetype at = 0; at < afterScheme.size(); ++at) {
+        if (afterScheme[at] == QLatin1Char('/'))
+            return -1;
+        if (afterScheme[at] == QLatin1Char('@'))
+            return at;
+    }
+    return -1;
+}
+
 AddressParts Split(const QString& address) {
     AddressParts parts;
     const QStringView whole(address);
@@ -40,10 +52,8 @@ AddressParts Split(const QString& address) {
     parts.scheme = whole.left(schemeLength);
     QStringView rest = whole.mid(schemeLength);
 
-    qsizetype at = 0;
-    while (at < rest.size() && rest[at] != QLatin1Char('@') && rest[at] != QLatin1Char('/'))
-        ++at;
-    if (at < rest.size() && rest[at] == QLatin1Char('@')) {
+    const qsizetype at = UserPartEnd(rest);
+    if (at >= 0) {
         const QStringView userSpec = rest.left(at);
         const qsizetype colon = userSpec.indexOf(QLatin1Char(':'));
         parts.hasUser = true;
@@ -113,18 +123,22 @@ QString DisplayAddress(const QString& address) {
         shown += parts.user;
         shown += QLatin1Char('@');
     }
-    shown += parts.hosts;
-    if (parts.hasPath) {
-        shown += QLatin1Char('/');
-        shown += parts.databaseName;
-    }
     QStringList kept;
     for (const Parameter& parameter : Parameters(parts.query))
         if (!IsPasswordKey(parameter.key))
             kept << parameter.raw.toString();
-    if (parts.hasQuery && !kept.isEmpty())
-        shown += QLatin1Char('?') + kept.join(QLatin1Char('&'));
-    return shown;
+    const QString query = parts.hasQuery && !kept.isEmpty()
+                              ? QLatin1Char('?') + kept.join(QLatin1Char('&'))
+                              : QString();
+    shown += parts.hosts;
+    // A password parameter may have held the only "/" before an "@" of the other parameters;
+    // without it, that "@" would end a user name and the address would name another user and
+    // host. An empty database name is no name, and its "/" keeps the "@" where it was.
+    if (parts.hasPath || (!parts.hasUser && UserPartEnd(parts.hosts.toString() + query) >= 0)) {
+        shown += QLatin1Char('/');
+        shown += parts.databaseName;
+    }
+    return shown + query;
 }
 
 QString ShortDatabaseName(const QString& address) {

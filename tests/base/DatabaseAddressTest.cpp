@@ -24,6 +24,9 @@ TEST_P(DatabaseAddressTest, TellsServerFromFileAndNeverShowsAPassword) {
     EXPECT_EQ(IsServerAddress(c.address), c.server);
     EXPECT_EQ(DisplayAddress(c.address), c.shown);
     EXPECT_EQ(ShortDatabaseName(c.address), c.shortName);
+    // Shown again, a shown address stays as it is: it has no password left to remove, and it
+    // names the same user, hosts and database.
+    EXPECT_EQ(DisplayAddress(c.shown), c.shown);
     for (const QString& shown : {DisplayAddress(c.address), ShortDatabaseName(c.address)}) {
         EXPECT_FALSE(shown.contains(QStringLiteral("s3cr"))) << shown.toStdString();
         EXPECT_FALSE(shown.contains(QStringLiteral("password"), Qt::CaseInsensitive))
@@ -74,6 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "postgres://anna@db/team?dbname=other", "other on db"},
         AddressCase{"IPv6Host", "postgresql://anna:s3cr@[::1]:5432/team", true,
                     "postgresql://anna@[::1]:5432/team", "team on [::1]:5432"},
+        // The password held the only "/" before the user's "@": shown without the empty
+        // database name, the address would connect as "db?user=anna" to the host "corp".
+        AddressCase{"PasswordParameterHoldingTheOnlySlash",
+                    "postgresql://db?password=s3cr/t&user=anna@corp", true,
+                    "postgresql://db/?user=anna@corp", "db"},
         AddressCase{"ServiceOnly", "postgresql://?service=quillon", true,
                     "postgresql://?service=quillon", "quillon"},
         AddressCase{"NothingButTheScheme", "postgresql://", true, "postgresql://",
