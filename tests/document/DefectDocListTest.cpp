@@ -167,7 +167,37 @@ INSTANTIATE_TEST_SUITE_P(
                                          "1=1 OR statusid IN (SELECT 1) --",
                                          // valid SQL that only the read-only guard refuses
                                          "(SELECT count(*) FROM pragma_table_info("
-                                         "'defectlist')) > 0")));
+                                         "'defectlist')) > 0",
+                                         // Texts that close the list's parenthesis as one
+                                         // engine reads them, though not as the file engine's
+                                         // balance count used to: dollar quotes, nested
+                                         // comments and escape strings of the server, and the
+                                         // file engine's "$name(...)" parameters.
+                                         "$$($$ IS NOT NULL AND false) OR (true OR $$)$$ IS NULL",
+                                         "/* /* */ ( */ false) OR (true /* /* */ ) */",
+                                         "E'\\'' IS NOT NULL AND false) OR (true OR 'a' = "
+                                         "E'\\''",
+                                         "$a(') IS NULL) OR (1=1 OR $b(')",
+                                         // what a condition may not call or do
+                                         "length(randomblob(8)) > 0", "pg_sleep(0) IS NOT NULL",
+                                         "defect_id IN (WITH RECURSIVE r(i) AS (SELECT 1 UNION "
+                                         "ALL SELECT i + 1 FROM r WHERE i < 3) SELECT i FROM r)")));
+
+// The fallback's message says why on request, in the engine's words or the program's.
+TEST_P(DefectDocListTest, TheInvalidFilterMessageSaysWhyOnRequest) {
+    AddDefect("new one");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    prompt_.AnswerMessage(answer::Ok);
+    UseFilter(*document, "length(randomblob(8)) > 0");
+    const auto asked = prompt_.Asks(Kind::Message);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, MessageText(msg::InvalidFilter));
+    EXPECT_TRUE(asked[0].details.contains("may not call the function randomblob"))
+        << asked[0].details.toStdString();
+    EXPECT_FALSE(asked[0].details.contains("FROM defectlist"))
+        << "the details name the filter's fault, not the list's query around it";
+    EXPECT_EQ(Subjects(*document), QStringList{"new one"});
+}
 
 TEST_P(DefectDocListTest, SavedRowsAreUpdatedInPlaceAndFoundById) {
     const qint32 first = AddDefect("first");
