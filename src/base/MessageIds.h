@@ -73,6 +73,7 @@ constexpr int MailServerUnnamed = 189;    // the mail tool still names YOUR_SERV
 constexpr int ToolRunsLong = 190;         // a tool needs more than 15 seconds: cancel it?
 constexpr int NoMailTool = 192;           // no mail tool is set: mails are not sent
 constexpr int MailUserMissing = 193;      // the defect names a deleted user: no mail sent
+constexpr int FilterLeftOff = 194;        // the filter's last run did not finish: it is off
 
 // ---- hints: the user may silence each of them --------------------------------------------
 constexpr int MailDisabledHere = 135;       // no mail is sent from this computer

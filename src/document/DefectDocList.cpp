@@ -34,7 +34,11 @@ bool CDefectDoc::RefreshList(bool ask) {
 
     const ListConditions conditions = CurrentConditions();
     ListWhere query = BuildListQuery(conditions, true);
+    if (conditions.filterApplies)
+        filterRuns_.Begin(DatabasePath(), list_.FilterId());
     DefectList::Load loaded = rows_.LoadRows(GetConnection(), query);
+    if (conditions.filterApplies && Succeeded(loaded.opened) && Succeeded(loaded.read))
+        filterRuns_.Finished();
     if (loaded.opened == hr::CommandTextError && query.filtered) {
         // The filter is not valid, or was stopped: list with the base condition alone and say
         // so, with the engine's reason on request.

@@ -100,6 +100,27 @@ void ReadAttachmentRoots(LocalSettings& settings, QSettings& store) {
     store.endArray();
 }
 
+void WriteUnfinishedFilterRun(const LocalSettings& settings, QSettings& store) {
+    store.remove(QStringLiteral("unfinishedFilterRun"));
+    if (!settings.unfinishedFilterRun)
+        return;
+    store.beginGroup(QStringLiteral("unfinishedFilterRun"));
+    store.setValue(QStringLiteral("database"), settings.unfinishedFilterRun->database);
+    store.setValue(QStringLiteral("filterId"), settings.unfinishedFilterRun->filterId);
+    store.endGroup();
+}
+
+void ReadUnfinishedFilterRun(LocalSettings& settings, QSettings& store) {
+    settings.unfinishedFilterRun.reset();
+    store.beginGroup(QStringLiteral("unfinishedFilterRun"));
+    const QString database = store.value(QStringLiteral("database")).toString();
+    bool isNumber = false;
+    const qint32 filterId = store.value(QStringLiteral("filterId")).toInt(&isNumber);
+    store.endGroup();
+    if (!database.isEmpty() && isNumber)
+        settings.unfinishedFilterRun = UnfinishedFilterRun{database, filterId};
+}
+
 void CheckWritten(QSettings& store) {
     store.sync();
     CBResult written = store.status() == QSettings::NoError;
@@ -131,6 +152,7 @@ bool LoadMainSettings(LocalSettings& settings, QSettings& store) {
     // Written at once after each open, so they may be all a first start finds.
     ReadOpenedDatabase(settings, store);
     ReadAttachmentRoots(settings, store);
+    ReadUnfinishedFilterRun(settings, store);
 
     if (!store.contains(QStringLiteral("mainWindowPosition")))
         return false;
@@ -209,6 +231,7 @@ bool SaveLocalSettings(LocalSettings& settings, QSettings& store) {
     store.setValue(QStringLiteral("includeAttachments"), settings.includeAttachments ? 1 : 0);
     WriteOpenedDatabase(settings, store);
     WriteAttachmentRoots(settings, store);
+    WriteUnfinishedFilterRun(settings, store);
     store.endGroup();
     CheckWritten(store);
 
@@ -277,14 +300,29 @@ void SetWorkstationAttachmentRoot(LocalSettings& settings, const QString& databa
         settings.attachmentRoots.append({key, folder});
 }
 
-void SaveOpenedDatabase(const LocalSettings& settings, QSettings& store) {
+namespace {
+
+// Writes some of the "Settings" values at once, unless the settings were removed. A
+// convenience only: the write at exit reports a store that cannot be written.
+void WriteSettingsNow(const LocalSettings& settings, QSettings& store,
+                      void (*write)(const LocalSettings&, QSettings&)) {
     if (settings.skipSettingsSaveOnExit)
         return;
     store.beginGroup(QStringLiteral("Settings"));
-    WriteOpenedDatabase(settings, store);
+    write(settings, store);
     store.endGroup();
-    // A convenience only: the write at exit reports a store that cannot be written.
     store.sync();
+}
+
+} // namespace
+
+void SaveOpenedDatabase(const LocalSettings& settings, QSettings& store) {
+    WriteSettingsNow(settings, store, WriteOpenedDatabase);
+}
+
+void SaveUnfinishedFilterRun(const LocalSettings& settings, QSettings& store) {
+    // On the disk before the run begins: a run that never ends leaves no later moment.
+    WriteSettingsNow(settings, store, WriteUnfinishedFilterRun);
 }
 
 bool RemoveLocalSettings(LocalSettings& settings, QSettings& store) {
