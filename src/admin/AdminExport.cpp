@@ -91,15 +91,16 @@ QString ViewOrderBy(db::Session& session, qint32 viewId) {
     return BuildOrderBy(view, true);
 }
 
-void WriteToStream(db::Session& session, const QString& queryText, QTextStream& out) {
+void WriteToStream(db::Session& session, const QString& queryText,
+                   const db::UserCondition& condition, QTextStream& out) {
     out.flush();
     if (QIODevice* device = out.device()) {
-        WriteListExport(session, queryText, *device, ExportFormat::Text);
+        WriteListExport(session, queryText, condition, *device, ExportFormat::Text);
         return;
     }
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    WriteListExport(session, queryText, buffer, ExportFormat::Text);
+    WriteListExport(session, queryText, condition, buffer, ExportFormat::Text);
     out << QString::fromUtf8(buffer.data());
 }
 
@@ -149,16 +150,15 @@ bool ExportDefectList(const ListExportRequest& request, QTextStream& out, QTextS
     const ListWhere where = BuildListWhere(conditions);
     if (!where.valid) {
         // The list refuses such a filter as the engine refuses a faulty one.
-        CHResult refused = db::FailWithText(
-            hr::CommandTextError, QStringLiteral("the parentheses of the filter do not balance: ") +
-                                      conditions.filterText);
+        CHResult refused = db::RefuseCondition(db::UnbalancedReason() + QStringLiteral(": ") +
+                                               conditions.filterText);
         refused.Check();
     }
     const QString queryText = ExportQueryText(where);
     if (request.outputPath == QLatin1String("-"))
-        WriteToStream(session, queryText, out);
+        WriteToStream(session, queryText, where.condition, out);
     else
-        WriteListExport(session, queryText, request.outputPath);
+        WriteListExport(session, queryText, where.condition, request.outputPath);
     return true;
 }
 

@@ -75,6 +75,7 @@ constexpr int NoMailTool = 192;           // no mail tool is set: mails are not 
 constexpr int MailUserMissing = 193;      // the defect names a deleted user: no mail sent
 constexpr int ApproveToolLine = 194;      // run a shared tool line not approved here yet?
 constexpr int ToolLineNotApproved = 195;  // the tool line was refused here: no mail sent
+constexpr int FilterLeftOff = 196;        // the filter's last run did not finish: it is off
 
 // ---- hints: the user may silence each of them --------------------------------------------
 constexpr int MailDisabledHere = 135;       // no mail is sent from this computer

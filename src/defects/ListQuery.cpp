@@ -27,6 +27,7 @@ ListWhere BuildListWhere(const ListConditions& conditions) {
         where.valid = FilterTextIsBalanced(filter);
         where.text += QStringLiteral(" AND (") + filter + QStringLiteral(")");
         where.filtered = true;
+        where.condition = {filter, DefectListSource()};
     }
     if (conditions.myDefects) {
         where.text += QStringLiteral(" AND ToID=%1").arg(conditions.loggedInId);
@@ -47,6 +48,18 @@ ListWhere BuildListQuery(const ListConditions& conditions, bool withFilters) {
     return where;
 }
 
+QString WithoutListQuery(QString description, const QString& queryText) {
+    description.replace(QStringLiteral(" [") + queryText + QLatin1Char(']'), QString());
+    description.replace(QStringLiteral(": ") + queryText, QString());
+    // The engine may name the query as it sent it, in its own dialect: that text starts as
+    // the list's column list does, which holds no name to translate.
+    const QString head = QStringLiteral(" [") + RecordSelect().left(40);
+    if (const qsizetype at = description.indexOf(head);
+        at >= 0 && description.endsWith(QLatin1Char(']')))
+        description.truncate(at);
+    return description;
+}
+
 HRESULT CheckFilterText(db::Session& session, const QString& filterText, qint32 loggedInId) {
     if (filterText.isEmpty())
         return hr::Ok;
@@ -56,23 +69,12 @@ HRESULT CheckFilterText(db::Session& session, const QString& filterText, qint32 
     conditions.filterText = filterText;
     const ListWhere query = BuildListQuery(conditions, true);
     if (!query.valid)
-        return db::FailWithText(hr::CommandTextError,
-                                QStringLiteral("the parentheses of the filter do not balance"));
+        return db::RefuseCondition(db::UnbalancedReason());
     db::Query prepared;
-    const HRESULT result = prepared.Open(session, query.text, {}, {true});
+    const HRESULT result = prepared.Open(session, query.text, {}, query.Options());
     if (Failed(result)) {
-        // The person wrote only the condition: the message names the problem without the
-        // whole list query around it.
         if (std::optional<ErrorRecord> record = TakeLastErrorRecord()) {
-            record->description.replace(QStringLiteral(" [") + query.text + QLatin1Char(']'),
-                                        QString());
-            record->description.replace(QStringLiteral(": ") + query.text, QString());
-            // The engine may name the query as it sent it, in its own dialect: that text
-            // starts as the list's column list does, which holds no name to translate.
-            const QString head = QStringLiteral(" [") + RecordSelect().left(40);
-            if (const qsizetype at = record->description.indexOf(head);
-                at >= 0 && record->description.endsWith(QLatin1Char(']')))
-                record->description.truncate(at);
+            record->description = WithoutListQuery(record->description, query.text);
             SetLastErrorRecord(*record);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "base/HResult.h"
 #include "storage/DbErrors.h"
+#include "storage/DbQuery.h"
 #include "storage/EngineConnection.h"
 
 #include <QString>
@@ -30,6 +31,12 @@ struct ListWhere {
     bool valid = true;     // false when the filter's parentheses do not balance
     bool searched = false; // the quick search narrowed it
     db::Params params;     // the quick search's words, bound as the first parameter
+    // The filter as the text holds it, over the list's rows; empty when no filter applies.
+    db::UserCondition condition;
+
+    // How the text runs: read-only, within the limits of a user's condition, the filter read
+    // with the engine's own lexer first.
+    db::Query::Options Options() const { return {true, condition}; }
 };
 
 // The base condition, then the quick search, then " AND (" filter ")" when the filter applies,
@@ -43,10 +50,15 @@ ListWhere BuildListWhere(const ListConditions& conditions);
 // templates and drafts stay hidden even then.
 ListWhere BuildListQuery(const ListConditions& conditions, bool withFilters);
 
-// Whether the list can run `filterText` as its filter: the list's query with the filter
-// applied is prepared, not run, under the read-only authorizer, so a second statement, a
-// write, a syntax error or a parameter the list would leave empty (a misspelt keyword) is
-// refused before anyone stores the text. An empty text filters
+// The engine's message about the list's query without the query's text: the person wrote
+// only the condition, and the message names the problem without the whole query around it.
+QString WithoutListQuery(QString description, const QString& queryText);
+
+// Whether the list can run `filterText` as its filter: the filter is read with the engine's
+// own lexer and the list's query with the filter applied is prepared, not run, under the
+// read-only authorizer, so a second statement, a write, a syntax error, a function a filter
+// may not call, a recursive query or a parameter the list would leave empty (a misspelt
+// keyword) is refused before anyone stores the text. An empty text filters
 // nothing and passes. A refusal is hr::CommandTextError (or the engine's own code) with the
 // engine's message as the thread's error record.
 HRESULT CheckFilterText(db::Session& session, const QString& filterText, qint32 loggedInId);

@@ -6,6 +6,7 @@
 #include "base/ContextTrace.h"
 #include "base/DatabaseAddress.h"
 #include "base/FailureGuards.h"
+#include "base/MessageIds.h"
 #include "base/Result.h"
 #include "storage/AttachmentRoots.h"
 #include "storage/SystemSettings.h"
@@ -159,6 +160,11 @@ void CDefectDoc::LoadUserSettings() {
     settings_.UserId = loggedInId_;
     keeper_.SetMinutes(settings_.AutoCloseDB, settings_.AutoRefreshList);
     list_.Restore(settings_);
+    if (list_.FilterOn() && filterRuns_.LeftUnfinished(DatabasePath(), list_.FilterId())) {
+        // It might stop the program again before the window could be used.
+        list_.SwitchFilter(false);
+        ShowMessage(msg::FilterLeftOff, mb::Ok | mb::IconInformation);
+    }
     if (stored && stored->LastDefectId)
         GoToDefect(*stored->LastDefectId);
     StartCountdown(Countdown::CloseConnection, true);

@@ -5,6 +5,7 @@
 #include "DefectList.h"
 #include "DefectNotifier.h"
 #include "DocumentFrame.h"
+#include "FilterRunRecord.h"
 #include "ListState.h"
 #include "OfflineNotice.h"
 #include "OpenSequence.h"
@@ -242,6 +243,7 @@ private:
     qint64 lookupsLoadedAt_ = 0;
     OpenSequence opening_;
     ListState list_;
+    FilterRunRecord filterRuns_{localSettings_, openSettingsStore_};
     DefectList rows_;
     ListHeader* header_ = nullptr;
     // Whether the rows shown passed a filter or "My defects" (the count text's form).

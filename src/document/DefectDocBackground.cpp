@@ -94,12 +94,10 @@ void CDefectDoc::ExportList(const QString& path, const ExportProgress& progress)
     const ScopedCount keepOpen = keeper_.KeepOpen();
     const ListWhere where = CurrentListWhere();
     // Unlike the list, the export has no fallback: an invalid filter fails it.
-    CHResult valid = where.valid ? hr::Ok
-                                 : db::FailWithText(hr::CommandTextError,
-                                                    QStringLiteral("the parentheses of the filter "
-                                                                   "do not balance"));
+    CHResult valid = where.valid ? hr::Ok : db::RefuseCondition(db::UnbalancedReason());
     valid.Check();
-    WriteListExport(GetConnection(), ExportQueryText(where), path, progress, where.params);
+    WriteListExport(GetConnection(), ExportQueryText(where), where.condition, path, progress,
+                    where.params);
 }
 
 } // namespace quil

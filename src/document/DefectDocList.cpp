@@ -34,15 +34,22 @@ bool CDefectDoc::RefreshList(bool ask) {
 
     const ListConditions conditions = CurrentConditions();
     ListWhere query = BuildListQuery(conditions, true);
-    DefectList::Load loaded =
-        rows_.LoadRows(GetConnection(), query.text, query.params, query.valid);
+    if (conditions.filterApplies)
+        filterRuns_.Begin(DatabasePath(), list_.FilterId());
+    DefectList::Load loaded = rows_.LoadRows(GetConnection(), query);
+    if (conditions.filterApplies && Succeeded(loaded.opened) && Succeeded(loaded.read))
+        filterRuns_.Finished();
     if (loaded.opened == hr::CommandTextError && query.filtered) {
-        // The filter is not valid: list with the base condition alone and say so.
+        // The filter is not valid, or was stopped: list with the base condition alone and say
+        // so, with the engine's reason on request.
+        const std::optional<ErrorRecord> refusal = TakeLastErrorRecord();
+        const QString reason =
+            refusal ? WithoutListQuery(refusal->description, query.text) : QString();
         query = BuildListQuery(conditions, false);
-        loaded = rows_.LoadRows(GetConnection(), query.text, query.params, true);
+        loaded = rows_.LoadRows(GetConnection(), query);
         if (loaded.opened != hr::CommandTextError) {
             waitCursor.Suspend();
-            ShowMessage(msg::InvalidFilter, mb::Ok);
+            Prompt().DetailedMessageBox(MessageText(msg::InvalidFilter), reason, mb::Ok);
             waitCursor.Restore();
         }
     }

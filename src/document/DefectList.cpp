@@ -1,8 +1,8 @@
 #include "DefectList.h"
 
 #include "base/Result.h"
-#include "storage/DbQuery.h"
 #include "storage/DbErrors.h"
+#include "storage/DbQuery.h"
 
 #include <algorithm>
 
@@ -16,16 +16,17 @@ constexpr int kRowsPerRepaint = 100;
 
 DefectList::DefectList(const LookupLists& lookups) : model_(lookups), selection_(&model_) {}
 
-DefectList::Load DefectList::LoadRows(db::Session& session, const QString& queryText,
-                                      const db::Params& params, bool valid) {
-    if (!valid)
-        return {db::FailWithText(hr::CommandTextError,
-                                 QStringLiteral("the parentheses of the filter do not balance"))};
+DefectList::Load DefectList::LoadRows(db::Session& session, const ListWhere& where) {
+    if (!where.valid)
+        return {db::RefuseCondition(db::UnbalancedReason())};
     db::Query query;
-    const HRESULT opened = query.Open(session, queryText, params, {true});
+    const HRESULT opened = query.Open(session, where.text, where.params, where.Options());
     if (Failed(opened))
         return {opened};
-    CHResult moved = query.MoveNext();
+    const HRESULT first = query.MoveNext();
+    if (first == hr::CommandTextError)
+        return {first};
+    CHResult moved = first;
     moved.Check();
 
     emit listReloading();

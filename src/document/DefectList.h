@@ -2,6 +2,7 @@
 
 #include "DefectListModel.h"
 #include "base/HResult.h"
+#include "defects/ListQuery.h"
 #include "storage/DbErrors.h"
 #include "storage/EngineConnection.h"
 
@@ -37,9 +38,10 @@ public:
         HRESULT read = hr::Ok;   // a move that failed after some rows were read
     };
     // Replaces the rows by those of the query, read only: filters are the users' own
-    // conditions and may read, never change anything.
-    Load LoadRows(db::Session& session, const QString& queryText, const db::Params& params,
-                  bool valid);
+    // conditions and may read, never change anything. A query whose filter is refused, or
+    // that is stopped by the limits of a user's condition before its first row, fails to
+    // open with hr::CommandTextError, as on a server, where both happen before the first row.
+    Load LoadRows(db::Session& session, const ListWhere& query);
     void Clear();
 
     // Makes the row the focused, selected one and asks the view to show it.

@@ -123,11 +123,12 @@ void WriteRecord(LineWriter& writer, const db::Query& query,
     }
 }
 
-void WriteRows(db::Session& session, const QString& queryText, const db::Params& params,
-               QIODevice& device, ExportFormat format, const ExportProgress& progress) {
+void WriteRows(db::Session& session, const QString& queryText, const db::UserCondition& condition,
+               const db::Params& params, QIODevice& device, ExportFormat format,
+               const ExportProgress& progress) {
     // The text carries the user's own filter condition: it may read, nothing else.
     db::Query query;
-    CHResult result = query.Open(session, queryText, params, db::Query::Options{.readOnly = true});
+    CHResult result = query.Open(session, queryText, params, {true, condition});
     result.Check();
     HRESULT moved = query.MoveNext();
     result = moved;
@@ -158,22 +159,24 @@ void WriteRows(db::Session& session, const QString& queryText, const db::Params&
 
 } // namespace
 
-void WriteListExport(db::Session& session, const QString& queryText, const QString& path,
+void WriteListExport(db::Session& session, const QString& queryText,
+                     const db::UserCondition& condition, const QString& path,
                      const ExportProgress& progress, const db::Params& params) {
     ContextGuard context("Exporting database table");
     // Written beside the target and moved over it at the end, so that a failed export never
     // leaves a half-written or emptied file behind.
     QSaveFile file(path);
     check::assertion(file.open(QIODevice::WriteOnly), "Could not open output file!");
-    WriteRows(session, queryText, params, file, FormatForPath(path), progress);
+    WriteRows(session, queryText, condition, params, file, FormatForPath(path), progress);
     check::abort_if(!file.commit(), kWriteFailed);
 }
 
-void WriteListExport(db::Session& session, const QString& queryText, QIODevice& device,
-                     ExportFormat format, const ExportProgress& progress) {
+void WriteListExport(db::Session& session, const QString& queryText,
+                     const db::UserCondition& condition, QIODevice& device, ExportFormat format,
+                     const ExportProgress& progress) {
     ContextGuard context("Exporting database table");
     check::precondition(device.isWritable(), "export device is not open for writing");
-    WriteRows(session, queryText, {}, device, format, progress);
+    WriteRows(session, queryText, condition, {}, device, format, progress);
 }
 
 } // namespace quil

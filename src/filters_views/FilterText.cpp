@@ -20,6 +20,42 @@ qsizetype ClosingMark(const QString& text, qsizetype open) {
     return -1;
 }
 
+// What continues a name or a number in the file engine's reading: letters, digits, "_", "$"
+// and every character outside ASCII.
+bool IsNamePart(QChar c) {
+    const char16_t u = c.unicode();
+    return u >= 0x80 || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') ||
+           (u >= u'0' && u <= u'9') || u == u'_' || u == u'$';
+}
+
+bool IsEngineSpace(QChar c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// The index after a parameter name that begins at `start` (":name", "@name", "$name", "#name",
+// "$a::b" and the file engine's "$name(...)", whose parentheses and quotes belong to the
+// name), or -1 for one the engine refuses.
+qsizetype ParameterEnd(const QString& text, qsizetype start) {
+    int nameParts = 0;
+    qsizetype j = start + 1;
+    while (j < text.size()) {
+        if (IsNamePart(text[j])) {
+            ++nameParts;
+            ++j;
+        } else if (text[j] == u'(' && nameParts > 0) {
+            do
+                ++j;
+            while (j < text.size() && !IsEngineSpace(text[j]) && text[j] != u')');
+            return j < text.size() && text[j] == u')' ? j + 1 : -1;
+        } else if (text[j] == u':' && j + 1 < text.size() && text[j + 1] == u':') {
+            j += 2;
+        } else {
+            break;
+        }
+    }
+    return nameParts > 0 ? j : -1;
+}
+
 } // namespace
 
 QString SubstituteKeywords(const QString& text, qint32 loggedInId) {
@@ -37,6 +73,15 @@ bool FilterTextIsBalanced(const QString& text) {
             i = ClosingMark(text, i);
             if (i < 0)
                 return false;
+        } else if (c == u'$' || c == u'@' || c == u':' || c == u'#') {
+            const qsizetype end = ParameterEnd(text, i);
+            if (end < 0)
+                return false;
+            i = end - 1;
+        } else if (IsNamePart(c)) {
+            // A "$" inside a name begins no parameter.
+            while (i + 1 < text.size() && IsNamePart(text[i + 1]))
+                ++i;
         } else if (c == u'-' && next == u'-') {
             // A line comment would swallow the parenthesis the list puts after the condition.
             return false;

@@ -1,6 +1,7 @@
 #include "DbQuery.h"
 
 #include "DbErrors.h"
+#include "base/Check.h"
 
 namespace quil::db {
 
@@ -12,6 +13,12 @@ HRESULT Query::Open(Session& session, const QString& sql, const Params& params, 
     cursor_.reset();
     if (!session.IsOpen())
         return FailWithText(hr::Fail, QStringLiteral("the database is not open"));
+    if (!options.condition.text.isEmpty()) {
+        check::precondition(options.readOnly, "a user's condition runs read-only");
+        if (const HRESULT checked = session.Connection().CheckCondition(options.condition);
+            Failed(checked))
+            return checked;
+    }
     return session.Connection().OpenCursor(sql, params, options.readOnly, cursor_);
 }
 

@@ -11,8 +11,12 @@ namespace quil::db {
 class Query {
 public:
     struct Options {
-        // Allow reading and nothing else: for conditions that users write themselves.
+        // Allow reading and nothing else, within the limits of users' conditions: for a text
+        // that holds a condition a user wrote.
         bool readOnly = false;
+        // That condition as the text holds it, read with the engine's own lexer first (the
+        // text then is not run when it is refused); empty: none. Only with readOnly.
+        UserCondition condition = {};
     };
 
     HRESULT Open(Session& session, const QString& sql, const Params& params = {});

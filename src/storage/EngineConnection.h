@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UserCondition.h"
 #include "base/HResult.h"
 
 #include <QByteArrayView>
@@ -50,9 +51,14 @@ public:
     virtual void Abort() = 0;
     virtual bool InTransaction() const = 0;
 
-    // readOnly: the text comes from a user and may read, nothing else.
+    // readOnly: the text holds a user's condition and may read, nothing else, within the
+    // limits of such conditions.
     virtual HRESULT OpenCursor(const QString& sql, const Params& params, bool readOnly,
                                std::unique_ptr<Cursor>& cursor) = 0;
+    // Reads a user's condition with the engine's own lexer before a query that holds it runs;
+    // hr::CommandTextError (the reason as the error record) for one that steps outside its
+    // parentheses, calls a function a condition may not, or recurses.
+    virtual HRESULT CheckCondition(const UserCondition& condition) = 0;
     // The column that finds a row of the table again.
     virtual HRESULT RowKey(const QString& table, QString& column) = 0;
 };

@@ -1,6 +1,7 @@
 #include "ServerConnection.h"
 
 #include "DbErrors.h"
+#include "ServerCondition.h"
 #include "ServerCursor.h"
 #include "ServerDialect.h"
 #include "ServerSupport.h"
@@ -17,11 +18,6 @@
 
 namespace quil::db {
 namespace {
-
-std::chrono::milliseconds& ConditionTimeoutValue() {
-    static std::chrono::milliseconds timeout{20000};
-    return timeout;
-}
 
 std::chrono::milliseconds& IdleBeforeProbeValue() {
     static std::chrono::milliseconds idle{5000};
@@ -55,14 +51,6 @@ QString InsertTarget(const QString& translated) {
 
 ServerConnection::~ServerConnection() {
     Close();
-}
-
-void ServerConnection::SetConditionTimeout(std::chrono::milliseconds timeout) {
-    ConditionTimeoutValue() = timeout;
-}
-
-std::chrono::milliseconds ServerConnection::ConditionTimeout() {
-    return ConditionTimeoutValue();
 }
 
 void ServerConnection::SetMaintainedHere(const QString& address, bool maintained) {
@@ -289,6 +277,10 @@ HRESULT ServerConnection::OpenCursor(const QString& sql, const Params& params, b
     if (Succeeded(result))
         cursor = std::move(opened);
     return result;
+}
+
+HRESULT ServerConnection::CheckCondition(const UserCondition& condition) {
+    return CheckServerCondition(condition.text);
 }
 
 HRESULT ServerConnection::RowKey(const QString& table, QString& column) {

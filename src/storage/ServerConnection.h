@@ -45,10 +45,6 @@ public:
     static void SetMaintainedHere(const QString& address, bool maintained);
     static bool MaintainedHere(const QString& address);
 
-    // How long a user's condition may run before the server stops it.
-    static void SetConditionTimeout(std::chrono::milliseconds timeout);
-    static std::chrono::milliseconds ConditionTimeout();
-
     const EngineTraits& Traits() const override;
     HRESULT Execute(const QString& sql, const Params& params) override;
     int ChangedRows() const override { return changedRows_; }
@@ -59,6 +55,7 @@ public:
     bool InTransaction() const override;
     HRESULT OpenCursor(const QString& sql, const Params& params, bool readOnly,
                        std::unique_ptr<Cursor>& cursor) override;
+    HRESULT CheckCondition(const UserCondition& condition) override;
     HRESULT RowKey(const QString& table, QString& column) override;
 
     // The key of Quillon's advisory locks; the server keeps them apart per database.

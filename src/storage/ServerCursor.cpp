@@ -81,9 +81,8 @@ HRESULT ServerCursor::Open(const QString& translated, const Params& params, bool
         if (connection_->InTransaction())
             return FailWithText(hr::CommandTextError,
                                 QStringLiteral("a condition cannot be run inside a transaction"));
-        const QByteArray limit =
-            "SET LOCAL statement_timeout = " +
-            QByteArray::number(qint64(ServerConnection::ConditionTimeout().count()));
+        const QByteArray limit = "SET LOCAL statement_timeout = " +
+                                 QByteArray::number(qint64(ConditionTimeout().count()));
         HRESULT begun = ExecuteSimple(handle, "BEGIN READ ONLY");
         if (Succeeded(begun))
             begun = ExecuteSimple(handle, limit.constData());

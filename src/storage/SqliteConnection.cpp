@@ -1,5 +1,6 @@
 #include "SqliteConnection.h"
 
+#include "SqliteConditionCheck.h"
 #include "SqliteCursor.h"
 #include "SqliteSupport.h"
 #include "TextSearch.h"
@@ -132,6 +133,10 @@ HRESULT SqliteConnection::OpenCursor(const QString& sql, const Params& params, b
     if (Succeeded(result))
         cursor = std::move(opened);
     return result;
+}
+
+HRESULT SqliteConnection::CheckCondition(const UserCondition& condition) {
+    return CheckSqliteCondition(handle_, condition);
 }
 
 HRESULT SqliteConnection::RowKey(const QString&, QString& column) {

@@ -28,6 +28,7 @@ public:
     bool InTransaction() const override;
     HRESULT OpenCursor(const QString& sql, const Params& params, bool readOnly,
                        std::unique_ptr<Cursor>& cursor) override;
+    HRESULT CheckCondition(const UserCondition& condition) override;
     HRESULT RowKey(const QString& table, QString& column) override;
 
 private:

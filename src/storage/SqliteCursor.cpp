@@ -1,5 +1,6 @@
 #include "SqliteCursor.h"
 
+#include <optional>
 #include <sqlite3.h>
 
 namespace quil::db {
@@ -20,23 +21,35 @@ int AllowReadingOnly(void*, int action, const char*, const char*, const char*, c
 } // namespace
 
 HRESULT SqliteCursor::Open(const QString& sql, const Params& params, bool readOnly) {
-    if (readOnly)
+    readOnly_ = readOnly;
+    std::optional<SqliteConditionLimits> limits;
+    if (readOnly) {
+        limits.emplace(handle_, used_);
         sqlite3_set_authorizer(handle_, AllowReadingOnly, nullptr);
+    }
     const HRESULT prepared = Prepare(handle_, sql, statement_.Out());
-    if (readOnly)
+    if (readOnly) {
         sqlite3_set_authorizer(handle_, nullptr, nullptr);
+        used_ += limits->Elapsed();
+    }
     if (Failed(prepared))
         return prepared;
     return Bind(handle_, statement_.Get(), params);
 }
 
 HRESULT SqliteCursor::MoveNext() {
+    std::optional<SqliteConditionLimits> limits;
+    if (readOnly_)
+        limits.emplace(handle_, used_);
     const int rc = sqlite3_step(statement_.Get());
+    if (limits)
+        used_ += limits->Elapsed();
     if (rc == SQLITE_ROW)
         return hr::Ok;
     if (rc == SQLITE_DONE)
         return hr::EndOfRowset;
-    return FailWith(handle_, rc, false, QString::fromUtf8(sqlite3_sql(statement_.Get())));
+    const QString context = QString::fromUtf8(sqlite3_sql(statement_.Get()));
+    return limits ? limits->Failure(rc, context) : FailWith(handle_, rc, false, context);
 }
 
 int SqliteCursor::ParameterCount() const {

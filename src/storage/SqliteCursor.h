@@ -1,11 +1,13 @@
 #pragma once
 
 #include "EngineConnection.h"
+#include "SqliteConditionLimits.h"
 #include "SqliteSupport.h"
 
 namespace quil::db {
 
-// A prepared statement of a database file, stepped row by row.
+// A prepared statement of a database file, stepped row by row. A read-only one holds a user's
+// condition: it may only read, and runs within the limits of SqliteConditionLimits.
 class SqliteCursor : public Cursor {
 public:
     explicit SqliteCursor(sqlite3* handle) : handle_(handle) {}
@@ -24,6 +26,9 @@ public:
 private:
     sqlite3* handle_;
     Statement statement_;
+    bool readOnly_ = false;
+    // The engine's time spent on the statement so far, which its limit counts.
+    SqliteConditionLimits::Clock::duration used_{};
 };
 
 } // namespace quil::db

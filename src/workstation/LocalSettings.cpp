@@ -108,6 +108,32 @@ void ReadOpenedDatabase(LocalSettings& settings, QSettings& store) {
     settings.lastLogins = ReadEntries(store, QStringLiteral("lastLogins"), kLastLoginFields);
 }
 
+void WriteApprovedTools(const LocalSettings& settings, QSettings& store) {
+    WriteEntries(store, QStringLiteral("approvedTools"), settings.approvedToolLines,
+                 kApprovedToolFields);
+}
+
+void WriteUnfinishedFilterRun(const LocalSettings& settings, QSettings& store) {
+    store.remove(QStringLiteral("unfinishedFilterRun"));
+    if (!settings.unfinishedFilterRun)
+        return;
+    store.beginGroup(QStringLiteral("unfinishedFilterRun"));
+    store.setValue(QStringLiteral("database"), settings.unfinishedFilterRun->database);
+    store.setValue(QStringLiteral("filterId"), settings.unfinishedFilterRun->filterId);
+    store.endGroup();
+}
+
+void ReadUnfinishedFilterRun(LocalSettings& settings, QSettings& store) {
+    settings.unfinishedFilterRun.reset();
+    store.beginGroup(QStringLiteral("unfinishedFilterRun"));
+    const QString database = store.value(QStringLiteral("database")).toString();
+    bool isNumber = false;
+    const qint32 filterId = store.value(QStringLiteral("filterId")).toInt(&isNumber);
+    store.endGroup();
+    if (!database.isEmpty() && isNumber)
+        settings.unfinishedFilterRun = UnfinishedFilterRun{database, filterId};
+}
+
 void CheckWritten(QSettings& store) {
     store.sync();
     CBResult written = store.status() == QSettings::NoError;
@@ -142,6 +168,7 @@ bool LoadMainSettings(LocalSettings& settings, QSettings& store) {
         ReadEntries(store, QStringLiteral("attachmentRoots"), kAttachmentRootFields);
     settings.approvedToolLines =
         ReadEntries(store, QStringLiteral("approvedTools"), kApprovedToolFields);
+    ReadUnfinishedFilterRun(settings, store);
 
     if (!store.contains(QStringLiteral("mainWindowPosition")))
         return false;
@@ -221,8 +248,8 @@ bool SaveLocalSettings(LocalSettings& settings, QSettings& store) {
     WriteOpenedDatabase(settings, store);
     WriteEntries(store, QStringLiteral("attachmentRoots"), settings.attachmentRoots,
                  kAttachmentRootFields);
-    WriteEntries(store, QStringLiteral("approvedTools"), settings.approvedToolLines,
-                 kApprovedToolFields);
+    WriteApprovedTools(settings, store);
+    WriteUnfinishedFilterRun(settings, store);
     store.endGroup();
     CheckWritten(store);
 
@@ -291,14 +318,33 @@ void SetWorkstationAttachmentRoot(LocalSettings& settings, const QString& databa
         settings.attachmentRoots.append({key, folder});
 }
 
-void SaveOpenedDatabase(const LocalSettings& settings, QSettings& store) {
+namespace {
+
+// Writes some of the "Settings" values at once, unless the settings were removed. A
+// convenience only: the write at exit reports a store that cannot be written.
+void WriteSettingsNow(const LocalSettings& settings, QSettings& store,
+                      void (*write)(const LocalSettings&, QSettings&)) {
     if (settings.skipSettingsSaveOnExit)
         return;
     store.beginGroup(QStringLiteral("Settings"));
-    WriteOpenedDatabase(settings, store);
+    write(settings, store);
     store.endGroup();
-    // A convenience only: the write at exit reports a store that cannot be written.
     store.sync();
+}
+
+} // namespace
+
+void SaveOpenedDatabase(const LocalSettings& settings, QSettings& store) {
+    WriteSettingsNow(settings, store, WriteOpenedDatabase);
+}
+
+void SaveToolApprovals(const LocalSettings& settings, QSettings& store) {
+    WriteSettingsNow(settings, store, WriteApprovedTools);
+}
+
+void SaveUnfinishedFilterRun(const LocalSettings& settings, QSettings& store) {
+    // On the disk before the run begins: a run that never ends leaves no later moment.
+    WriteSettingsNow(settings, store, WriteUnfinishedFilterRun);
 }
 
 namespace {
@@ -325,17 +371,6 @@ void ApproveToolLine(LocalSettings& settings, const QString& database, Tool tool
     });
     if (!line.isEmpty())
         settings.approvedToolLines.append({key, name, line});
-}
-
-void SaveToolApprovals(const LocalSettings& settings, QSettings& store) {
-    if (settings.skipSettingsSaveOnExit)
-        return;
-    store.beginGroup(QStringLiteral("Settings"));
-    WriteEntries(store, QStringLiteral("approvedTools"), settings.approvedToolLines,
-                 kApprovedToolFields);
-    store.endGroup();
-    // The write at exit reports a store that cannot be written.
-    store.sync();
 }
 
 bool RemoveLocalSettings(LocalSettings& settings, QSettings& store) {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class QSettings;
 
@@ -53,6 +54,14 @@ struct ApprovedToolLine {
     bool operator==(const ApprovedToolLine&) const = default;
 };
 
+// A run of the list with a filter that has not read its rows to the end: it is running, or it
+// was stopped, failed, or never ended because the program hung or was killed.
+struct UnfinishedFilterRun {
+    QString database; // full path, or server address without a password
+    qint32 filterId = 0;
+    friend bool operator==(const UnfinishedFilterRun&, const UnfinishedFilterRun&) = default;
+};
+
 // Everything that belongs to this workstation rather than to the shared database.
 struct LocalSettings {
     WindowPlacement placement;
@@ -78,6 +87,8 @@ struct LocalSettings {
     QList<AttachmentRootOverride> attachmentRoots;
     // Any member may change the shared tool lines: each runs here only once approved here.
     QList<ApprovedToolLine> approvedToolLines;
+    // The filter of such a run is not applied again when the database opens.
+    std::optional<UnfinishedFilterRun> unfinishedFilterRun;
     bool skipSettingsSaveOnExit = false;
     bool engineSortsLongTexts = false;
     bool loaded = false;
@@ -124,6 +135,11 @@ void SaveToolApprovals(const LocalSettings& settings, QSettings& store);
 // desktop session that ends under the program) still remembers it; after "Remove local
 // settings" nothing is written.
 void SaveOpenedDatabase(const LocalSettings& settings, QSettings& store);
+
+// Writes the unfinished filter run (or that there is none) at once, before the run begins and
+// after it has read its rows, so that a run that hangs the program, or ends with it, is still
+// remembered at the next start; after "Remove local settings" nothing is written.
+void SaveUnfinishedFilterRun(const LocalSettings& settings, QSettings& store);
 
 // "Remove local settings": asks msg::RemoveLocalSettings; on Yes removes every stored value and
 // keeps the program from writing them back at exit. Returns whether they were removed.

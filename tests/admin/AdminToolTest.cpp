@@ -413,7 +413,10 @@ protected:
               "(1, 'addressed', 'toid=@loggedInId'), (2, 'addressed', 'statusid=2'), "
               "(2, 'of Tom', '1=1'), (1, 'broken', 'subject ='), "
               "(1, 'unbalanced', 'statusid=1) OR (1=1'), "
-              "(1, 'two statements', '1=1; DELETE FROM defectlist')",
+              "(1, 'two statements', '1=1; DELETE FROM defectlist'), "
+              "(1, 'calls', 'length(randomblob(8)) > 0'), "
+              "(1, 'recurses', 'defect_id IN (WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL "
+              "SELECT i + 1 FROM r WHERE i < 3) SELECT i FROM r)')",
               "INSERT INTO views (id, userid, viewname) VALUES (2, 1, 'by subject')",
               "INSERT INTO viewcolumns SELECT 2, columnid, [name], width, columnorder, "
               "CASE columnid WHEN 2 THEN 1 ELSE 0 END, CASE columnid WHEN 2 THEN -1 ELSE 0 END, "
@@ -549,7 +552,16 @@ TEST_P(AdminExportInvalidFilterTest, FailsWithTheDatabaseErrorAndKeepsTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, AdminExportInvalidFilterTest,
-                         ::testing::Values("broken", "unbalanced", "two statements"));
+                         ::testing::Values("broken", "unbalanced", "two statements", "calls",
+                                           "recurses"));
+
+TEST_F(AdminExportTest, AFilterCallingWhatItMayNotIsRefusedNamingTheFunction) {
+    const ToolRun run =
+        RunTool({"export", path_, folder_.Path("list.txt"), "--user", "anna", "--filter", "calls"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains("a filter may not call the function randomblob"))
+        << run.err.toStdString();
+}
 
 TEST_F(AdminExportTest, NeedsAUserAndAnOutput) {
     EXPECT_EQ(RunTool({"export", path_, folder_.Path("list.txt")}).status, 2);

@@ -67,7 +67,7 @@ TEST_P(ExportQueryTest, ExportsTheListsRowsWithoutSortOrderAndReadOnlyColumns) {
     conditions.orderBy = QStringLiteral(" ORDER BY Defect_ID DESC");
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    WriteListExport(session_, ExportQueryText(BuildListWhere(conditions)), buffer,
+    WriteListExport(session_, ExportQueryText(BuildListWhere(conditions)), {}, buffer,
                     ExportFormat::Text);
     const QList<QByteArray> lines = buffer.data().split('\n');
     ASSERT_EQ(lines.size(), 4) << buffer.data().toStdString();

@@ -6,7 +6,9 @@
 #include "filters_views/DefectColumnTable.h"
 #include "filters_views/ViewOrganizer.h"
 
+#include "storage/UserCondition.h"
 #include "support/TempFolder.h"
+#include <QFile>
 #include <QSignalSpy>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -15,6 +17,21 @@ namespace quil::test {
 namespace {
 
 using Kind = ScriptedPrompt::Kind;
+
+// How long a user's condition may run, for one test.
+class ConditionTimeoutScope {
+public:
+    explicit ConditionTimeoutScope(std::chrono::milliseconds timeout)
+        : previous_(db::ConditionTimeout()) {
+        db::SetConditionTimeout(timeout);
+    }
+    ~ConditionTimeoutScope() { db::SetConditionTimeout(previous_); }
+    ConditionTimeoutScope(const ConditionTimeoutScope&) = delete;
+    ConditionTimeoutScope& operator=(const ConditionTimeoutScope&) = delete;
+
+private:
+    std::chrono::milliseconds previous_;
+};
 
 class DefectDocListFixture : public DocumentFixture {
 protected:
@@ -167,7 +184,118 @@ INSTANTIATE_TEST_SUITE_P(
                                          "1=1 OR statusid IN (SELECT 1) --",
                                          // valid SQL that only the read-only guard refuses
                                          "(SELECT count(*) FROM pragma_table_info("
-                                         "'defectlist')) > 0")));
+                                         "'defectlist')) > 0",
+                                         // Texts that close the list's parenthesis as one
+                                         // engine reads them, though not as the file engine's
+                                         // balance count used to: dollar quotes, nested
+                                         // comments and escape strings of the server, and the
+                                         // file engine's "$name(...)" parameters.
+                                         "$$($$ IS NOT NULL AND false) OR (true OR $$)$$ IS NULL",
+                                         "/* /* */ ( */ false) OR (true /* /* */ ) */",
+                                         "E'\\'' IS NOT NULL AND false) OR (true OR 'a' = "
+                                         "E'\\''",
+                                         "$a(') IS NULL) OR (1=1 OR $b(')",
+                                         // what a condition may not call or do
+                                         "length(randomblob(8)) > 0", "pg_sleep(0) IS NOT NULL",
+                                         "defect_id IN (WITH RECURSIVE r(i) AS (SELECT 1 UNION "
+                                         "ALL SELECT i + 1 FROM r WHERE i < 3) SELECT i FROM r)")));
+
+// The fallback's message says why on request, in the engine's words or the program's.
+TEST_P(DefectDocListTest, TheInvalidFilterMessageSaysWhyOnRequest) {
+    AddDefect("new one");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    prompt_.AnswerMessage(answer::Ok);
+    UseFilter(*document, "length(randomblob(8)) > 0");
+    const auto asked = prompt_.Asks(Kind::Message);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, MessageText(msg::InvalidFilter));
+    EXPECT_TRUE(asked[0].details.contains("may not call the function randomblob"))
+        << asked[0].details.toStdString();
+    EXPECT_FALSE(asked[0].details.contains("FROM defectlist"))
+        << "the details name the filter's fault, not the list's query around it";
+    EXPECT_EQ(Subjects(*document), QStringList{"new one"});
+}
+
+// A filter that runs away is stopped at the time limit, as an invalid one: the list falls
+// back and the program goes on. Kept as the user's last filter, it is not run again when the
+// database opens the next time: the filter is off, and the user is told why.
+TEST_P(DefectDocListTest, ARunawayFilterIsStoppedAndLeftOffAtTheNextOpen) {
+    Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+            "INSERT INTO defectlist (statusid, subject, toid, fromid, opened, modified, closed, "
+            "lastread) SELECT 1, 'defect ' || i, 1001, 1002, 46000, 46000, 0, 1 FROM n");
+    const ConditionTimeoutScope timeout(std::chrono::milliseconds(50));
+    {
+        auto document = OpenAs("anna", frame_, form_, header_);
+        prompt_.AnswerMessage(answer::Ok);
+        UseFilter(*document, "(SELECT count(*) FROM defectlist a, defectlist b, defectlist c) > 0");
+        const auto asked = prompt_.Asks(Kind::Message);
+        ASSERT_EQ(asked.size(), 1u) << "stopped";
+        EXPECT_EQ(asked[0].text, MessageText(msg::InvalidFilter));
+        EXPECT_TRUE(asked[0].details.contains(
+            TheEngine() == Engine::File ? "longer than 0.05 seconds" : "statement timeout"))
+            << asked[0].details.toStdString();
+        EXPECT_EQ(document->ListModel().rowCount(), 300);
+        EXPECT_TRUE(document->List().FilterOn());
+        ASSERT_TRUE(document->ConfirmClose()) << "the user's settings keep the filter on";
+    }
+    FakeFrame frame;
+    FakeForm form;
+    FakeListHeader header;
+    prompt_.AnswerMessage(answer::Ok);
+    auto document = OpenAs("anna", frame, form, header);
+    const auto asked = prompt_.Asks(Kind::Message);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].text, MessageText(msg::FilterLeftOff));
+    EXPECT_FALSE(document->List().FilterOn());
+    EXPECT_EQ(document->ListModel().rowCount(), 300);
+    EXPECT_EQ(frame.statusText, FormatMessage(msg::EntryCount, 300));
+}
+
+// The workstation's settings store that the run of a filter has begun before it begins, and
+// forget it once its rows are read: a run that never ends, because the program hung or was
+// killed, leaves the filter off at the next start too.
+TEST_P(DefectDocListTest, AFilteredRunIsRecordedUntilItHasReadItsRows) {
+    Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150) "
+            "INSERT INTO defectlist (statusid, subject, toid, fromid, opened, modified, closed, "
+            "lastread) SELECT 1, 'defect ' || i, 1001, 1002, 46000, 46000, 0, 1 FROM n");
+    const QString killed = folder_.Path("killed.ini");
+    qint32 filterId = 0;
+    {
+        auto document = OpenAs("anna", frame_, form_, header_);
+        document->SetSettingsStore([this] { return Store(); });
+        QVariant recorded;
+        QObject::connect(document.get(), &CDefectDoc::listProgress, [&] {
+            if (!document->List().FilterOn())
+                return;
+            // What the disk holds while the filtered rows arrive: all a killed program leaves.
+            recorded = Store()->value("Settings/unfinishedFilterRun/filterId");
+            EXPECT_TRUE(QFile::copy(StorePath(), killed));
+        });
+        UseFilter(*document, "statusid=1");
+        filterId = document->List().FilterId();
+        ASSERT_EQ(document->ListModel().rowCount(), 150);
+        EXPECT_EQ(recorded, QVariant(filterId).toString()) << "written before the rows came";
+        EXPECT_FALSE(Store()->contains("Settings/unfinishedFilterRun/filterId"))
+            << "forgotten once they are read";
+        ASSERT_TRUE(document->ConfirmClose());
+    }
+
+    // The next start finds the settings as the killed program left them.
+    TheLocalSettings() = LocalSettings{};
+    QSettings killedStore(killed, QSettings::IniFormat);
+    LoadLocalSettings(TheLocalSettings(), killedStore);
+    ASSERT_TRUE(TheLocalSettings().unfinishedFilterRun.has_value());
+    EXPECT_EQ(TheLocalSettings().unfinishedFilterRun->filterId, filterId);
+    TheLocalSettings().mail.method = 1;
+    FakeFrame frame;
+    FakeForm form;
+    FakeListHeader header;
+    prompt_.AnswerMessage(answer::Ok);
+    auto document = OpenAs("anna", frame, form, header);
+    EXPECT_EQ(prompt_.MessageTexts(), QStringList{MessageText(msg::FilterLeftOff)});
+    EXPECT_FALSE(document->List().FilterOn());
+    EXPECT_EQ(document->List().FilterId(), filterId) << "still chosen, only off";
+}
 
 TEST_P(DefectDocListTest, SavedRowsAreUpdatedInPlaceAndFoundById) {
     const qint32 first = AddDefect("first");

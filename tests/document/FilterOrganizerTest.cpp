@@ -193,8 +193,20 @@ TEST_P(FilterOrganizerTest, ATextTheListCannotRunIsNotSaved) {
         {"toid=?", "the only keyword is @loggedInId", "requires 1"},
         {"1=1 --", "parentheses", nullptr},
         {"status='new' AND lastread=julianday(", "parentheses", nullptr},
+        // The server's reading refuses every function a condition may not call, whether the
+        // server knows it or not.
         {"status='new' AND nosuchfunction(1)", "no such function: nosuchfunction",
-         "function nosuchfunction(integer) does not exist"},
+         "may not call the function nosuchfunction"},
+        {"status='new' AND length(randomblob(8)) > 0", "may not call the function randomblob",
+         nullptr},
+        {"status='new' OR pg_sleep(1) IS NULL", "no such function: pg_sleep",
+         "may not call the function pg_sleep"},
+        {"defect_id IN (WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r "
+         "WHERE i < 3) SELECT i FROM r)",
+         "recursive query", nullptr},
+        // Both engines' readings are asked: here the file engine's refuses first.
+        {"$$($$ IS NOT NULL AND false) OR (true OR $$)$$ IS NULL", "parentheses", nullptr},
+        {"subject = $q$()$q$", "syntax error", "dollar-quoted string"},
     };
     FilterOrganizer organizer(provider_, kAnna);
     organizer.Fill();

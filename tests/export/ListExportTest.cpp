@@ -129,7 +129,7 @@ protected:
     // Runs the export to a file that holds an earlier export; returns what it threw.
     CHResult FailingExport(const QString& query, const QString& path) {
         try {
-            WriteListExport(session_, query, path);
+            WriteListExport(session_, query, {}, path);
         } catch (CHResult& failure) {
             failure.MarkHandled();
             return failure;
@@ -153,7 +153,7 @@ class ListExportFormatTest : public ListExportTest,
 
 TEST_P(ListExportFormatTest, WritesEveryRowByteForByte) {
     const QString path = folder_.Path(GetParam().fileName);
-    WriteListExport(session_, Query(" ORDER BY defectlist.defect_id DESC"), path);
+    WriteListExport(session_, Query(" ORDER BY defectlist.defect_id DESC"), {}, path);
     const QByteArray expected = Expected(GetParam().format, false);
     EXPECT_EQ(FileBytes(path), expected) << FileBytes(path).toStdString();
 }
@@ -161,7 +161,7 @@ TEST_P(ListExportFormatTest, WritesEveryRowByteForByte) {
 TEST_P(ListExportFormatTest, WritesHeaderAndTrailerOfAnEmptyList) {
     const QString path = folder_.Path(GetParam().fileName);
     folder_.WriteFile(GetParam().fileName, "a longer earlier export that must not shine through");
-    WriteListExport(session_, Query(" WHERE 0"), path);
+    WriteListExport(session_, Query(" WHERE 0"), {}, path);
     EXPECT_EQ(FileBytes(path), Expected(GetParam().format, true)) << FileBytes(path).toStdString();
 }
 
@@ -181,7 +181,7 @@ TEST_F(ListExportTest, AnXmlExportOfControlCharactersStaysWellFormed) {
                                "char(1, 8, 11, 14, 31, 65534, 65535) || 'end')"),
               hr::Ok);
     const QString path = folder_.Path("list.xml");
-    WriteListExport(session_, Query(" WHERE defectlist.defect_id=3"), path);
+    WriteListExport(session_, Query(" WHERE defectlist.defect_id=3"), {}, path);
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -233,7 +233,7 @@ TEST_F(ListExportTest, AFolderThatCannotBeWrittenFailsToOpenAndKeepsTheFile) {
             GTEST_SKIP() << "this system lets the test write into a read-only folder";
         }
         try {
-            WriteListExport(session_, Query(""), folder + "/list.csv");
+            WriteListExport(session_, Query(""), {}, folder + "/list.csv");
             ADD_FAILURE() << "the export did not fail";
         } catch (const check::assertion_failed& failure) {
             EXPECT_STREQ(failure.what(), "Could not open output file!");
@@ -247,7 +247,7 @@ TEST_F(ListExportTest, AFolderThatCannotBeWrittenFailsToOpenAndKeepsTheFile) {
 
 TEST_F(ListExportTest, AMissingFolderFailsToOpen) {
     try {
-        WriteListExport(session_, Query(""), folder_.Path("missing/list.txt"));
+        WriteListExport(session_, Query(""), {}, folder_.Path("missing/list.txt"));
         ADD_FAILURE() << "the export did not fail";
     } catch (const check::assertion_failed& failure) {
         EXPECT_STREQ(failure.what(), "Could not open output file!");
@@ -286,7 +286,7 @@ TEST_F(ListExportTest, AFailedMoveBetweenRowsIsAFailureNotAShortList) {
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    EXPECT_THROW(WriteListExport(session_, query, buffer, ExportFormat::Text), CHResult);
+    EXPECT_THROW(WriteListExport(session_, query, {}, buffer, ExportFormat::Text), CHResult);
     EXPECT_EQ(buffer.data(), Lines({"defect_id\tsubject", "1\t" + Subject1()}))
         << "a stream keeps what was written before the failure";
 }
@@ -296,7 +296,7 @@ TEST_F(ListExportTest, AFailedWriteIsReported) {
     if (!full.open(QIODevice::WriteOnly))
         GTEST_SKIP() << "no /dev/full here";
     try {
-        WriteListExport(session_, Query(""), full, ExportFormat::Xml);
+        WriteListExport(session_, Query(""), {}, full, ExportFormat::Xml);
         ADD_FAILURE() << "the export did not fail";
     } catch (const check::abort_on& failure) {
         EXPECT_STREQ(failure.what(), "Writing output file failed!");
@@ -311,7 +311,7 @@ TEST_F(ListExportTest, TellsTheProgressEveryHundredRowsAndAtTheEnd) {
     WriteListExport(session_,
                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250)"
                     " SELECT i FROM n",
-                    buffer, ExportFormat::Csv, [&](qint64 rows) { told.push_back(rows); });
+                    {}, buffer, ExportFormat::Csv, [&](qint64 rows) { told.push_back(rows); });
     EXPECT_EQ(told, (std::vector<qint64>{100, 200, 250}));
     EXPECT_EQ(buffer.data().count("\r\n"), 251);
     EXPECT_TRUE(buffer.data().endsWith("\"249\"\r\n\"250\"\r\n"));

@@ -42,32 +42,39 @@ struct BalanceCase {
 
 class FilterTextIsBalancedTest : public ::testing::TestWithParam<BalanceCase> {};
 
-TEST_P(FilterTextIsBalancedTest, CountsParenthesesOutsideQuotesNamesAndComments) {
+TEST_P(FilterTextIsBalancedTest, CountsParenthesesAsTheFileEngineReadsThem) {
     EXPECT_EQ(FilterTextIsBalanced(GetParam().text), GetParam().balanced)
         << GetParam().text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, FilterTextIsBalancedTest,
-    ::testing::Values(BalanceCase{"Empty", "", true},
-                      BalanceCase{"DefaultFilter",
-                                  "statusid<>0 AND (statusid<>999 or fromid=@loggedInId)", true},
-                      BalanceCase{"Nested", "((a=1) or (b=2 and (c=3 or (d=4))))", true},
-                      BalanceCase{"EscapesTheBaseCondition", "1=1) OR (1=1", false},
-                      BalanceCase{"ClosesBeforeOpening", ")(", false},
-                      BalanceCase{"LeftOpen", "(a=1 or (b=2)", false},
-                      BalanceCase{"CloseInsideString", "subject=')'", true},
-                      BalanceCase{"OpenInsideString", "subject='(' and (a=1)", true},
-                      BalanceCase{"DoubledQuotesStayInside", "subject='it''s (odd' and a=1", true},
-                      BalanceCase{"DoubleQuotedString", "subject=\"a)\"\"b\"", true},
-                      BalanceCase{"UnclosedString", "subject='abc", false},
-                      BalanceCase{"BracketedName", "[odd)name]=1", true},
-                      BalanceCase{"UnclosedBracket", "[odd name=1", false},
-                      BalanceCase{"BlockComment", "a=1 /* ) */", true},
-                      BalanceCase{"UnclosedBlockComment", "a=1 /* )", false},
-                      BalanceCase{"LineCommentRefused", "a=1 -- remark", false},
-                      BalanceCase{"LineCommentAfterEscape", "1=1) OR (1=1 --", false},
-                      BalanceCase{"MinusSignIsNoComment", "a=-1 and (b=2)", true}),
+    ::testing::Values(
+        BalanceCase{"Empty", "", true},
+        BalanceCase{"DefaultFilter", "statusid<>0 AND (statusid<>999 or fromid=@loggedInId)", true},
+        BalanceCase{"Nested", "((a=1) or (b=2 and (c=3 or (d=4))))", true},
+        BalanceCase{"EscapesTheBaseCondition", "1=1) OR (1=1", false},
+        BalanceCase{"ClosesBeforeOpening", ")(", false},
+        BalanceCase{"LeftOpen", "(a=1 or (b=2)", false},
+        BalanceCase{"CloseInsideString", "subject=')'", true},
+        BalanceCase{"OpenInsideString", "subject='(' and (a=1)", true},
+        BalanceCase{"DoubledQuotesStayInside", "subject='it''s (odd' and a=1", true},
+        BalanceCase{"DoubleQuotedString", "subject=\"a)\"\"b\"", true},
+        BalanceCase{"UnclosedString", "subject='abc", false},
+        BalanceCase{"BracketedName", "[odd)name]=1", true},
+        BalanceCase{"UnclosedBracket", "[odd name=1", false},
+        BalanceCase{"BlockComment", "a=1 /* ) */", true},
+        BalanceCase{"UnclosedBlockComment", "a=1 /* )", false},
+        BalanceCase{"LineCommentRefused", "a=1 -- remark", false},
+        BalanceCase{"LineCommentAfterEscape", "1=1) OR (1=1 --", false},
+        BalanceCase{"MinusSignIsNoComment", "a=-1 and (b=2)", true},
+        // The engine reads "$name(...)" up to its ")" as one parameter name,
+        // quotes included: here the text closes the list's parenthesis.
+        BalanceCase{"ParameterNameHoldsAQuote", "$a(') IS NULL) OR (1=1 OR $b(')", false},
+        BalanceCase{"ParameterNameHoldsParentheses", ":a(x) IS NULL AND (b=2)", true},
+        BalanceCase{"ParameterNameEndsAtABlank", "@a(' x) = 1", false},
+        BalanceCase{"DollarSignInsideANameBeginsNoParameter", "x$y(')') = 1", true},
+        BalanceCase{"NamedParameterWithoutAName", "subject = :", false}),
     test::CaseName{});
 
 } // namespace

@@ -30,7 +30,7 @@ protected:
     }
     void TearDown() override {
         session_.Close();
-        db::ServerConnection::SetConditionTimeout(std::chrono::milliseconds(20000));
+        db::SetConditionTimeout(std::chrono::milliseconds(20000));
     }
     qint64 Integer(db::Session& session, const QString& sql) {
         qint64 value = -1;
@@ -232,7 +232,7 @@ TEST_F(ServerEngineTest, TheRowsetWritesOnlyOverTheRowItRead) {
 TEST_F(ServerEngineTest, AConditionThatIsNoReadingIsRefusedAndChangesNothing) {
     ASSERT_EQ(session_.Execute("INSERT INTO defectlist (statusid, subject) VALUES (1, 'kept')"),
               hr::Ok);
-    db::ServerConnection::SetConditionTimeout(std::chrono::milliseconds(500));
+    db::SetConditionTimeout(std::chrono::milliseconds(500));
     const QString conditions[] = {
         QStringLiteral("subject ="),
         QStringLiteral("1=1; DELETE FROM defectlist"),
