@@ -26,38 +26,38 @@ bool HeadlessList::Open(const QString& address, const QString& login) {
     document_->SetAutoLoginName(login);
     if (!document_->OpenDatabase(address))
         return false;
-    document_->AttachListView(&header_);
+    document_->List().AttachView(&header_);
     return true;
 }
 
 double HeadlessList::Refresh() {
     const auto start = std::chrono::steady_clock::now();
-    document_->RefreshList();
+    document_->List().Refresh();
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     return elapsed.count();
 }
 
 double HeadlessList::Search(const QString& words) {
     const auto start = std::chrono::steady_clock::now();
-    document_->OnQuickSearch(words);
+    document_->List().Search(words);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     return elapsed.count();
 }
 
 int HeadlessList::Rows() const {
-    return document_->ListModel().rowCount();
+    return document_->List().Model().rowCount();
 }
 
 QString HeadlessList::ListQueryText() const {
-    return RecordSelect() + document_->CurrentListWhere().text;
+    return RecordSelect() + document_->List().CurrentWhere().text;
 }
 
 QString HeadlessList::ExportQueryText() const {
-    return quil::ExportQueryText(document_->CurrentListWhere());
+    return quil::ExportQueryText(document_->List().CurrentWhere());
 }
 
 db::Params HeadlessList::QueryParams() const {
-    return document_->CurrentListWhere().params;
+    return document_->List().CurrentWhere().params;
 }
 
 } // namespace quil::bench

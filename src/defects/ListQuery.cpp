@@ -48,6 +48,11 @@ ListWhere BuildListQuery(const ListConditions& conditions, bool withFilters) {
     return where;
 }
 
+HRESULT CountAllDefects(db::Session& session, qint64& total) {
+    return db::QueryInteger(
+        session, QStringLiteral("SELECT COUNT(*) AS totalNumberOfDefects from defectlist"), total);
+}
+
 QString WithoutListQuery(QString description, const QString& queryText) {
     description.replace(QStringLiteral(" [") + queryText + QLatin1Char(']'), QString());
     description.replace(QStringLiteral(": ") + queryText, QString());

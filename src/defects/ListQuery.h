@@ -50,6 +50,10 @@ ListWhere BuildListWhere(const ListConditions& conditions);
 // templates and drafts stay hidden even then.
 ListWhere BuildListQuery(const ListConditions& conditions, bool withFilters);
 
+// The number of all defects stored, which a filtered or searched list's count text names
+// beside its own.
+HRESULT CountAllDefects(db::Session& session, qint64& total);
+
 // The engine's message about the list's query without the query's text: the person wrote
 // only the condition, and the message names the problem without the whole query around it.
 QString WithoutListQuery(QString description, const QString& queryText);

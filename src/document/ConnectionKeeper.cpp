@@ -2,12 +2,13 @@
 
 namespace quil {
 
-ConnectionKeeper::ConnectionKeeper(const Clock& clock, CountdownTimers* timers)
-    : countdowns_(clock, timers) {}
+ConnectionKeeper::ConnectionKeeper(const Clock& clock, CountdownTimers* timers,
+                                   const LoggedInUser& user)
+    : countdowns_(clock, timers), user_(user) {}
 
 db::Session& ConnectionKeeper::GetConnection() {
     // A retry dialog may stand between the attempts: no countdown may fire under it.
-    const bool suspend = connection_.NeedsReopen() && loggedIn_;
+    const bool suspend = connection_.NeedsReopen() && user_.IsLoggedIn();
     if (suspend)
         countdowns_.Suspend();
     try {
@@ -22,7 +23,7 @@ db::Session& ConnectionKeeper::GetConnection() {
             if (onlineChanged_)
                 onlineChanged_(true);
         }
-        if (background_ == 0 && loggedIn_)
+        if (background_ == 0 && user_.IsLoggedIn())
             StartCountdown(Countdown::CloseConnection, true);
         return session;
     } catch (const database_unavailable&) {
@@ -52,7 +53,7 @@ void ConnectionKeeper::TouchCountdown(Countdown countdown) {
 }
 
 bool ConnectionKeeper::MayRun(Countdown countdown) const {
-    return loggedIn_ && busy_ == 0 && !countdowns_.IsSuspended(countdown);
+    return user_.IsLoggedIn() && busy_ == 0 && !countdowns_.IsSuspended(countdown);
 }
 
 void ConnectionKeeper::Defer(Countdown countdown) {
@@ -61,7 +62,6 @@ void ConnectionKeeper::Defer(Countdown countdown) {
 
 void ConnectionKeeper::Reset() {
     countdowns_.Reset();
-    loggedIn_ = false;
     offline_ = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ConnectionProvider.h"
 #include "Countdowns.h"
+#include "LoggedInUser.h"
 #include "storage/DataConnection.h"
 
 #include <functional>
@@ -18,7 +19,7 @@ class CountdownTimers;
 // running refresh or export keeps both countdowns waiting.
 class ConnectionKeeper : public ConnectionProvider {
 public:
-    ConnectionKeeper(const Clock& clock, CountdownTimers* timers);
+    ConnectionKeeper(const Clock& clock, CountdownTimers* timers, const LoggedInUser& user);
 
     // The connection for the opening sequence, which chooses the file and how to retry.
     DataConnection& Connection() { return connection_; }
@@ -26,7 +27,6 @@ public:
     bool IsConnected() const { return connection_.IsConnected(); }
     // After login a connection that had to be opened again holds the countdowns meanwhile
     // and tells the document, which reads its lookup lists anew.
-    void SetLoggedIn(bool loggedIn) { loggedIn_ = loggedIn; }
     void SetReconnected(std::function<void()> reconnected) {
         reconnected_ = std::move(reconnected);
     }
@@ -65,7 +65,7 @@ private:
     std::function<void()> reconnected_;
     std::function<void(bool)> onlineChanged_;
     bool offline_ = false;
-    bool loggedIn_ = false;
+    const LoggedInUser& user_;
     int keepOpen_ = 0;
     int background_ = 0;
     int busy_ = 0;

@@ -33,8 +33,9 @@ constexpr qint32 kClosedStatus = 10;
 } // namespace
 
 CurrentDefect::CurrentDefect(ConnectionProvider& connection, const LookupLists& lookups,
-                             const Clock& clock, CurrentDefectEvents& events)
-    : connection_(connection), lookups_(lookups), clock_(clock), events_(events) {}
+                             const Clock& clock, const LoggedInUser& user,
+                             CurrentDefectEvents& events)
+    : connection_(connection), lookups_(lookups), clock_(clock), events_(events), user_(user) {}
 
 bool CurrentDefect::IsModified() const {
     return form_ && form_->IsModified();
@@ -111,11 +112,11 @@ void CurrentDefect::TakePageEdits(const DefectRecord& edited) {
 }
 
 bool CurrentDefect::ApplyTemplateOwnerRule(DefectRecord& record, bool ask) const {
-    if (record.StatusID != 0 || record.FromID == 0 || record.FromID == loggedInId_)
+    if (record.StatusID != 0 || record.FromID == 0 || record.FromID == user_.Id())
         return true;
     if (!ask || ShowMessage(msg::TakeOverTemplateOwner, mb::YesNo | mb::IconError) != answer::Yes)
         return false;
-    record.FromID = loggedInId_;
+    record.FromID = user_.Id();
     return true;
 }
 
@@ -143,12 +144,12 @@ bool CurrentDefect::SaveWithoutLoadedRecord(bool ask) {
 
 void CurrentDefect::ApplySaveRules(DefectRecord& record) const {
     record.State(DefectField::Defect_ID) = FieldState::Ignore;
-    if (record.ToID != loggedInId_)
+    if (record.ToID != user_.Id())
         record.lastread = DefectRecord::EmptyDate;
     record.Modified = clock_.NowDate();
     record.State(DefectField::Modified) = FieldState::Present;
     if (record.History.isEmpty())
-        AddHistoryEntry(record, record.StatusID, QString(), lookups_, loggedInId_,
+        AddHistoryEntry(record, record.StatusID, QString(), lookups_, user_.Id(),
                         FromAutomationDate(record.Modified).date());
 }
 
@@ -231,7 +232,7 @@ bool CurrentDefect::ApplyStatusChange(qint32 newStatus, const QString& comment) 
     const double now = clock_.NowDate();
     // The entry comes first: a history that is full refuses it and the status stays. A history
     // grown that long is the defect's content, not a fault: the user is told and goes on.
-    if (!TryAddHistoryEntry(record_, newStatus, comment, lookups_, loggedInId_,
+    if (!TryAddHistoryEntry(record_, newStatus, comment, lookups_, user_.Id(),
                             FromAutomationDate(now).date())) {
         Prompt().MessageBox(HistoryFullText(), mb::Ok | mb::IconWarning);
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoggedInUser.h"
 #include "defects/DefectRecord.h"
 #include "storage/DbTableRowset.h"
 
@@ -32,11 +33,10 @@ public:
 class CurrentDefect {
 public:
     CurrentDefect(ConnectionProvider& connection, const LookupLists& lookups, const Clock& clock,
-                  CurrentDefectEvents& events);
+                  const LoggedInUser& user, CurrentDefectEvents& events);
 
     void AttachForm(DefectForm* form) { form_ = form; }
     DefectForm* Form() const { return form_; }
-    void SetLoggedInId(qint32 id) { loggedInId_ = id; }
 
     qint32 Id() const { return id_; }
     const DefectRecord& Record() const { return record_; }
@@ -67,7 +67,7 @@ public:
     // A template belongs to its From: saving another user's template makes it one's own
     // after message 139, or is refused (without ask, refused without a question).
     bool ApplyTemplateOwnerRule(DefectRecord& record, bool ask) const;
-    bool CanMarkRead() const { return loaded_ && record_.ToID == loggedInId_; }
+    bool CanMarkRead() const { return loaded_ && record_.ToID == user_.Id(); }
 
 private:
     bool ReadStoredDefect(qint32 id, db::TableRowset& rows, DefectRecord& record);
@@ -84,7 +84,7 @@ private:
     const Clock& clock_;
     CurrentDefectEvents& events_;
     DefectForm* form_ = nullptr;
-    qint32 loggedInId_ = 0;
+    const LoggedInUser& user_;
     qint32 id_ = 0;
     bool loaded_ = false;
     db::TableRowset rows_;

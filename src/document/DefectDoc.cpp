@@ -6,7 +6,6 @@
 #include "base/ContextTrace.h"
 #include "base/DatabaseAddress.h"
 #include "base/FailureGuards.h"
-#include "base/MessageIds.h"
 #include "base/Result.h"
 #include "storage/AttachmentRoots.h"
 #include "storage/SystemSettings.h"
@@ -19,12 +18,13 @@ namespace quil {
 CDefectDoc::CDefectDoc(DocumentFrame& frame, const Clock& clock, LocalSettings& localSettings,
                        QObject* parent)
     : QObject(parent), frame_(frame), clock_(clock), localSettings_(localSettings),
-      keeper_(clock, &frame), opening_(keeper_, frame, localSettings, lookups_, *this),
-      rows_(lookups_), current_(keeper_, lookups_, clock, *this), offline_(frame, [this] {
+      keeper_(clock, &frame, user_), opening_(keeper_, frame, localSettings, lookups_, *this),
+      list_(keeper_, lookups_, user_, localSettings, openSettingsStore_, frame, *this),
+      current_(keeper_, lookups_, clock, user_, *this), offline_(frame, [this] {
           // Counted once the operation that reached the database again has finished
           // with it.
           QMetaObject::invokeMethod(
-              this, [this] { RunCommandGuarded([this] { UpdateCountText(); }); },
+              this, [this] { RunCommandGuarded([this] { list_.UpdateCountText(); }); },
               Qt::QueuedConnection);
       }) {
     // A connection opened again may find the lists changed meanwhile.
@@ -32,15 +32,8 @@ CDefectDoc::CDefectDoc(DocumentFrame& frame, const Clock& clock, LocalSettings& 
     keeper_.SetOnlineChanged([this](bool online) { offline_.Show(online); });
     // The row that gains the focus makes its defect current. It runs as a command of its own:
     // a failure is reported here and never travels through the selection model.
-    connect(&rows_.Selection(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    RunCommandGuarded(
-                        [this, id = rows_.Model().DefectIdAt(current.row())] { OnRowFocused(id); });
-            });
-    connect(&rows_, &DefectList::scrollToRow, this, &CDefectDoc::scrollToRow);
-    connect(&rows_, &DefectList::listReloading, this, &CDefectDoc::listReloading);
-    connect(&rows_, &DefectList::listProgress, this, &CDefectDoc::listProgress);
+    connect(&list_, &ListController::rowFocused, this,
+            [this](qint32 id) { RunCommandGuarded([this, id] { OnRowFocused(id); }); });
     ResetDocument();
 }
 
@@ -52,13 +45,12 @@ void CDefectDoc::ResetDocument() {
         CloseDatabase();
     keeper_.Reset();
     lookupsLoadedAt_ = 0;
-    loggedIn_ = false;
+    user_.LogOut();
     current_.Reset();
     opening_.Reset();
     unread_.Invalidate();
     list_.Reset();
     databaseOpen_ = false;
-    rows_.Clear();
 }
 
 bool CDefectDoc::OpenDatabase(const QString& path) {
@@ -68,13 +60,10 @@ bool CDefectDoc::OpenDatabase(const QString& path) {
     const std::optional<qint32> user = opening_.Run(path);
     if (!user)
         return false;
-    loggedInId_ = *user;
-    loggedIn_ = true;
+    user_.LogIn(*user);
     RecordAttachmentRoot();
-    keeper_.SetLoggedIn(true);
-    current_.SetLoggedInId(loggedInId_);
     LoadUserSettings();
-    const StakeholderEntry* entry = FindStakeholder(lookups_, loggedInId_);
+    const StakeholderEntry* entry = FindStakeholder(lookups_, user_.Id());
     check::abort_if(!entry, "login error - no such stakeholder");
     RememberOpenedDatabase(localSettings_, DatabasePath(), entry->loginName);
     if (openSettingsStore_)
@@ -95,9 +84,8 @@ void CDefectDoc::OnRowFocused(qint32 id) {
         QMetaObject::invokeMethod(
             this,
             [this, id] {
-                const int row = rows_.Model().RowOf(current_.Id());
-                if (current_.Id() != id && row >= 0)
-                    rows_.SelectRow(row);
+                if (current_.Id() != id)
+                    list_.ShowRowOf(current_.Id());
             },
             Qt::QueuedConnection);
     };
@@ -131,7 +119,7 @@ void CDefectDoc::CloseDatabase() {
 
 bool CDefectDoc::ConfirmClose() {
     try {
-        return ConfirmViewChanges() && SaveUserSettings() && SaveRecord(true);
+        return list_.ConfirmViewChanges() && SaveUserSettings() && current_.Save(true);
     } catch (const database_unavailable&) {
         // Without the database nothing can be stored: the user may still end the program
         // rather than be held in it until the database is back.
@@ -140,7 +128,7 @@ bool CDefectDoc::ConfirmClose() {
 }
 
 QString CDefectDoc::CurrentUserText() const {
-    const StakeholderEntry* user = FindStakeholder(lookups_, loggedInId_);
+    const StakeholderEntry* user = FindStakeholder(lookups_, user_.Id());
     return user ? StakeholderDisplayName(*user) : QString();
 }
 
@@ -150,21 +138,17 @@ void CDefectDoc::LoadLookupLists(bool force) {
         return;
     quil::ReadLookupLists(lookups_, [this]() -> db::Session& { return GetConnection(); });
     lookupsLoadedAt_ = now;
-    rows_.Model().LookupsChanged();
+    list_.LookupsChanged();
 }
 
 void CDefectDoc::LoadUserSettings() {
     ContextGuard context("Loading user settings");
-    const std::optional<UserSettings> stored = ReadUserSettings(GetConnection(), loggedInId_);
+    const std::optional<UserSettings> stored = ReadUserSettings(GetConnection(), user_.Id());
     settings_ = stored.value_or(UserSettings{});
-    settings_.UserId = loggedInId_;
+    settings_.UserId = user_.Id();
     keeper_.SetMinutes(settings_.AutoCloseDB, settings_.AutoRefreshList);
     list_.Restore(settings_);
-    if (list_.FilterOn() && filterRuns_.LeftUnfinished(DatabasePath(), list_.FilterId())) {
-        // It might stop the program again before the window could be used.
-        list_.SwitchFilter(false);
-        ShowMessage(msg::FilterLeftOff, mb::Ok | mb::IconInformation);
-    }
+    list_.LeaveOffUnfinishedFilter();
     if (stored && stored->LastDefectId)
         GoToDefect(*stored->LastDefectId);
     StartCountdown(Countdown::CloseConnection, true);
@@ -175,7 +159,7 @@ bool CDefectDoc::SaveUserSettings() {
     ContextGuard context("Saving user settings");
     if (!databaseOpen_)
         return true;
-    settings_.UserId = loggedInId_;
+    settings_.UserId = user_.Id();
     settings_.LastDefectId = current_.Id();
     list_.Remember(settings_);
     return WriteUserSettings(GetConnection(), settings_, clock_.NowDate());
@@ -217,20 +201,20 @@ void CDefectDoc::RecordAttachmentRoot() {
                                 SharedSettings().attachmentRoot));
 }
 
-void CDefectDoc::AttachListView(ListHeader* header) {
-    header_ = header;
-    FillViewCombo();
-    FillFilterCombo();
-}
-
-void CDefectDoc::DetachListView() {
-    header_ = nullptr;
+void CDefectDoc::OnRefreshCommand() {
+    // A save that is refused keeps the edits: nothing may be read over them.
+    if (!current_.Save(true))
+        return;
+    list_.FillFilterCombo();
+    list_.FillViewCombo();
+    list_.Refresh();
+    current_.Reload();
 }
 
 void CDefectDoc::AttachForm(DefectForm* form) {
     frame_.RegisterHotkey(settings_.Hotkey);
     current_.AttachForm(form);
-    ReloadCurrentRecord();
+    current_.Reload();
 }
 
 void CDefectDoc::DetachForm() {
@@ -247,7 +231,7 @@ double CDefectDoc::NowDate() const {
 }
 
 void CDefectDoc::OnFormChanged() {
-    if (loggedIn_)
+    if (user_.IsLoggedIn())
         keeper_.TouchCountdown(Countdown::CloseConnection);
 }
 
@@ -255,14 +239,14 @@ void CDefectDoc::DefectLoaded(bool loaded) {
     if (loaded && closedForIdleness_) {
         // A defect shows again: the status bar counts the list instead of saying why not.
         closedForIdleness_ = false;
-        UpdateCountText();
+        list_.UpdateCountText();
     }
     emit editStateChanged();
 }
 
 void CDefectDoc::DefectSaved(const DefectRecord& record, bool othersKept) {
     unread_.RememberOwnChange(record.Defect_ID, record.Modified);
-    UpdateListRow(record);
+    list_.UpdateRow(record);
     if (othersKept)
         frame_.SetStatusText(QStringLiteral("Saved. Another user had changed other fields of "
                                             "this defect meanwhile; their changes were kept too."));
@@ -277,8 +261,8 @@ void CDefectDoc::DefectSaved(const DefectRecord& record, bool othersKept) {
 
 void CDefectDoc::DefectReadAgain(const DefectRecord& record) {
     // The list row shows what was just read, as the form does.
-    if (rows_.Model().RowOf(record.Defect_ID) >= 0)
-        UpdateListRow(record);
+    if (list_.Model().RowOf(record.Defect_ID) >= 0)
+        list_.UpdateRow(record);
 }
 
 } // namespace quil

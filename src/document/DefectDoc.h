@@ -5,18 +5,16 @@
 #include "DefectList.h"
 #include "DefectNotifier.h"
 #include "DocumentFrame.h"
-#include "FilterRunRecord.h"
-#include "ListState.h"
+#include "ListController.h"
+#include "LoggedInUser.h"
 #include "OfflineNotice.h"
 #include "OpenSequence.h"
 #include "UnreadTracker.h"
 #include "UserSettings.h"
 #include "defects/DefectRecord.h"
-#include "defects/ListQuery.h"
 #include "defects/LookupLists.h"
 #include "export/ListExport.h"
 
-#include <QItemSelectionModel>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -28,9 +26,7 @@ namespace quil {
 
 class Clock;
 class DefectForm;
-class ListHeader;
 struct LocalSettings;
-class ViewOrganizer;
 
 // The one model object of the running program. It coordinates the parts that hold the state:
 // the connection keeper, the opening sequence, the list's filter and view, and the current
@@ -39,6 +35,7 @@ class ViewOrganizer;
 class CDefectDoc : public QObject,
                    public ConnectionProvider,
                    private CurrentDefectEvents,
+                   private ListHost,
                    private OpeningHost {
     Q_OBJECT
 public:
@@ -63,8 +60,7 @@ public:
     // When the database cannot be reached for them, the user decides whether to close anyway.
     bool ConfirmClose();
     bool IsDatabaseOpen() const { return databaseOpen_; }
-    bool IsLoggedIn() const { return loggedIn_; }
-    qint32 LoggedInId() const { return loggedInId_; }
+    const LoggedInUser& User() const { return user_; }
     QString CurrentUserText() const;
     const QString& DatabasePath() const { return opening_.DatabasePath(); }
     void SetNotifier(DefectNotifier* notifier) { notifier_ = notifier; }
@@ -86,82 +82,32 @@ public:
     void LoadLookupLists(bool force);
     const LookupLists& Lookups() const { return lookups_; }
 
-    // ---- the list ----
-    // The list view attaches its header; without one the list is not loaded. The view shows
-    // the document's model and shares its selection.
-    void AttachListView(ListHeader* header);
-    void DetachListView();
-    bool HasListView() const { return header_ != nullptr; }
-    DefectListModel& ListModel() { return rows_.Model(); }
-    QItemSelectionModel& Selection() { return rows_.Selection(); }
-    // Saves first (asking when ask is true), then reloads the list; false when it did not run.
-    bool RefreshList(bool ask = true);
-    ListWhere CurrentListWhere() const;
-    void UpdateListRow(const DefectRecord& record);
+    // ---- the list: the filter and view, the rows and the selection ----
+    ListController& List() { return list_; }
+    const ListController& List() const { return list_; }
+    // Saves the current defect, then reads the combo boxes, the list and the defect anew.
     void OnRefreshCommand();
 
-    // ---- filters and views ----
-    const ListState& List() const { return list_; }
-    void FillFilterCombo();
-    void FillViewCombo();
-    // After the Organize Filters dialog: the combo box is filled again, then the filter is
-    // chosen again as the combo box now selects it (none when it was deleted).
-    void FiltersOrganized();
-    void OnFilterSelected(qint32 filterId);
-    void OnFilterSwitch(bool checked);
-    void OnMyDefectsSwitch(bool checked);
-    // The words typed in the search field narrow the list; an empty text shows it whole.
-    void OnQuickSearch(const QString& text);
-    void OnViewSelected(qint32 viewId);
-    void OnHeaderClick(int column);
-    void OnToggleColumn(int index);
-    std::vector<ColumnsMenuItem> ColumnsMenu();
-    bool ConfirmViewChanges();
-    // Once the view's changes are confirmed, `show` runs the organize views dialog over the
-    // organizer. Afterwards the combo box shows the views as they are; a current view that was
-    // deleted gives way to the default view at once.
-    void OrganizeViews(const std::function<void(ViewOrganizer&)>& show);
-
     // ---- the current defect ----
+    // Reading it, saving it and changing its status; making another defect current goes
+    // through GoToDefect, which the window hears of.
+    CurrentDefect& Current() { return current_; }
+    const CurrentDefect& Current() const { return current_; }
     void AttachForm(DefectForm* form);
     void DetachForm();
-    const DefectRecord& Record() const { return current_.Record(); }
-    qint32 CurrentDefectId() const { return current_.Id(); }
-    bool IsRecordLoaded() const { return current_.IsLoaded(); }
     // Saves, then makes the defect current. A defect that cannot be read is reported (an
     // exception) and the previous one stays current, in the form as in the document.
-    void GoToDefect(qint32 id);
-    void LoadRecordById(qint32 id) { current_.Load(id); }
-    void ReloadCurrentRecord() { current_.Reload(); }
-    bool SaveRecord(bool ask) { return current_.Save(ask); }
-    // The form's page was edited into a copy of the record; it becomes the record.
-    void TakePageEdits(const DefectRecord& edited) { current_.TakePageEdits(edited); }
+    void GoToDefect(qint32 id) override;
     // The user changed something in the form: the closing countdown starts over, so that the
     // connection never closes (saving in the background) under a user who is typing.
     void OnFormChanged();
-    // False when the defect's history has no room for the entry: the user was told.
-    bool ApplyStatusChange(qint32 newStatus, const QString& comment) {
-        return current_.ApplyStatusChange(newStatus, comment);
-    }
     // Now as an automation date, from the document's clock.
     double NowDate() const;
     void OnNewDefect();
     bool InsertNewDefect(const DefectRecord* templateRecord);
     void DeleteSelectedDefects();
-    // The defects selected in the list, in list order.
-    std::vector<qint32> SelectedDefectIds() const;
     // Mails the current defect by hand; false when it was not sent (or nothing sends mail).
     bool SendManualMail(const ManualMail& mail);
-    using ReadState = CurrentDefect::ReadState;
-    void SetReadState(ReadState state) { current_.SetReadState(state); }
-    using Move = DefectList::Move;
-    void MoveTo(Move move);
-
-    // The enabling rules of the document's commands.
-    bool CanMoveTo(Move move) const;
-    bool CanUndoOrSave() const { return current_.IsModified(); }
-    bool CanDelete() const;
-    bool CanMarkRead() const { return current_.CanMarkRead(); }
 
     // ---- settings and background ----
     const UserSettings& Settings() const { return settings_; }
@@ -197,14 +143,6 @@ public:
 
 signals:
     void currentDefectChanged(qint32 id);
-    // The list wants this row shown.
-    void scrollToRow(int row);
-    // The list loads anew: its view starts again at the left edge.
-    void listReloading();
-    // The list has loaded so many rows: the view may repaint now.
-    void listProgress(int rows);
-    void filterComboChanged();
-    void viewComboChanged();
     void editStateChanged();
     // The idle connection was closed after so many minutes: the form says why it greys.
     void closedForIdleness(int minutes);
@@ -216,6 +154,11 @@ private:
     void DefectReadAgain(const DefectRecord& record) override;
     // what the opening asks (OpeningHost)
     void ReadLookupLists() override { LoadLookupLists(true); }
+    // what the list asks (ListHost)
+    bool SaveCurrentDefect(bool ask) override { return current_.Save(ask); }
+    void FreshenLookups() override { LoadLookupLists(false); }
+    qint32 CurrentDefectId() const override { return current_.Id(); }
+    void ListRead() override { TestForNewUnreadEntries(); }
 
     void LoadUserSettings();
     // The refresh countdown's work: saves in the background, then reads the list anew.
@@ -225,12 +168,6 @@ private:
     void RecordAttachmentRoot();
     void OnRowFocused(qint32 id);
 
-    // the list (DefectDocList.cpp)
-    ListConditions CurrentConditions() const;
-    void ShowCountText(int rows);
-    // After rows were added or removed outside a refresh.
-    void UpdateCountText();
-
     DocumentFrame& frame_;
     const Clock& clock_;
     LocalSettings& localSettings_;
@@ -238,24 +175,16 @@ private:
     std::function<void()> mailReminder_;
     std::function<std::unique_ptr<QSettings>()> openSettingsStore_;
 
+    LoggedInUser user_;
     ConnectionKeeper keeper_;
     LookupLists lookups_;
     qint64 lookupsLoadedAt_ = 0;
     OpenSequence opening_;
-    ListState list_;
-    FilterRunRecord filterRuns_{localSettings_, openSettingsStore_};
-    DefectList rows_;
-    ListHeader* header_ = nullptr;
-    // Whether the rows shown passed a filter or "My defects" (the count text's form).
-    bool listFiltered_ = false;
-    // Whether the quick search narrowed them.
-    bool listSearched_ = false;
+    ListController list_;
     CurrentDefect current_;
     OfflineNotice offline_;
 
     bool databaseOpen_ = false;
-    bool loggedIn_ = false;
-    qint32 loggedInId_ = 0;
     UserSettings settings_;
     UnreadTracker unread_;
     bool closedForIdleness_ = false;

@@ -12,7 +12,7 @@ void CDefectDoc::StartCountdown(Countdown countdown, bool on, std::optional<int>
 }
 
 void CDefectDoc::OnCountdown(Countdown countdown) {
-    if (!loggedIn_)
+    if (!user_.IsLoggedIn())
         return;
     // A refresh under an open dialog could change the defect the dialog is about. A tick that
     // cannot act now acts as soon as the dialog or the work that held it off has ended.
@@ -32,7 +32,7 @@ void CDefectDoc::OnCountdown(Countdown countdown) {
         }
         StartCountdown(Countdown::RefreshList, true);
     } else if (countdown == Countdown::CloseConnection && !keeper_.IsKeptOpen() &&
-               SaveRecord(false)) {
+               current_.Save(false)) {
         // A form greyed without a word looks like a program that hangs.
         closedForIdleness_ = keeper_.IsConnected() && current_.IsLoaded();
         CloseDatabase();
@@ -45,29 +45,29 @@ void CDefectDoc::RefreshInBackground() {
     const bool closedForIdleness = closedForIdleness_;
     // The refresh is not the user's activity: it must not postpone the closing.
     const ScopedCount background = keeper_.InBackground();
-    if (SaveRecord(false)) {
-        FillFilterCombo();
-        FillViewCombo();
-        RefreshList(false);
+    if (current_.Save(false)) {
+        list_.FillFilterCombo();
+        list_.FillViewCombo();
+        list_.Refresh(false);
     }
     if (!wasConnected) {
         // The form keeps saying why it is greyed while it shows a defect, also one the
         // refresh made current.
-        closedForIdleness_ = closedForIdleness && rows_.Model().RowOf(current_.Id()) >= 0;
+        closedForIdleness_ = closedForIdleness && list_.Model().RowOf(current_.Id()) >= 0;
         CloseDatabase();
     }
 }
 
 void CDefectDoc::ReopenAfterIdleClose() {
-    if (!loggedIn_)
+    if (!user_.IsLoggedIn())
         return;
     ContextGuard context("reopening the database");
     // Still greyed for idleness when the database cannot be reached: the next click tries again.
     GetConnection();
     closedForIdleness_ = false;
-    ReloadCurrentRecord();
+    current_.Reload();
     // The status bar said why the form was greyed; now it counts the list again.
-    UpdateCountText();
+    list_.UpdateCountText();
 }
 
 QString CDefectDoc::IdleCloseText(int minutes) {
@@ -80,7 +80,7 @@ QString CDefectDoc::IdleCloseText(int minutes) {
 }
 
 bool CDefectDoc::TestForNewUnreadEntries() {
-    if (!unread_.Test(GetConnection(), loggedInId_))
+    if (!unread_.Test(GetConnection(), user_.Id()))
         return false;
     frame_.NewEntries(settings_.NotifyOfChanges != 0);
     return true;
@@ -88,11 +88,11 @@ bool CDefectDoc::TestForNewUnreadEntries() {
 
 void CDefectDoc::ExportList(const QString& path, const ExportProgress& progress) {
     ContextGuard context("exporting list to file");
-    RefreshList();
+    list_.Refresh();
     // The progress shown while writing lets timers run; the connection stays as it is.
     const ScopedCount busy = keeper_.Busy();
     const ScopedCount keepOpen = keeper_.KeepOpen();
-    const ListWhere where = CurrentListWhere();
+    const ListWhere where = list_.CurrentWhere();
     // Unlike the list, the export has no fallback: an invalid filter fails it.
     CHResult valid = where.valid ? hr::Ok : db::RefuseCondition(db::UnbalancedReason());
     valid.Check();

@@ -5,15 +5,16 @@
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
+#include "defects/NewDefect.h"
 
 namespace quil {
 
 void CDefectDoc::OnNewDefect() {
-    if (!SaveRecord(true))
+    if (!current_.Save(true))
         return;
     if (!keeper_.IsConnected())
-        LoadRecordById(current_.Id());
-    const std::vector<DefectRecord> templates = ReadTemplates(GetConnection(), loggedInId_);
+        current_.Load(current_.Id());
+    const std::vector<DefectRecord> templates = ReadTemplates(GetConnection(), user_.Id());
     std::optional<int> chosen = 0;
     if (templates.size() >= 2) {
         QStringList subjects;
@@ -39,22 +40,8 @@ void CDefectDoc::OnNewDefect() {
 
 bool CDefectDoc::InsertNewDefect(const DefectRecord* templateRecord) {
     // The record rowset stands on the current defect again, whatever the insert does.
-    LoadRecordById(current_.Id());
-    DefectRecord fresh;
-    fresh.Subject = QStringLiteral("new defect");
-    if (templateRecord)
-        fresh = *templateRecord;
-    fresh.StatusID = lookups_.transitions.empty() ? 1 : lookups_.transitions.front().fromStatus;
-    fresh.FromID = loggedInId_;
-    if (fresh.ToID == 0)
-        fresh.ToID = loggedInId_;
-    fresh.State(DefectField::Defect_ID) = FieldState::Ignore;
-    fresh.Defect_ID = 0;
-    const double now = clock_.NowDate();
-    fresh.Opened = fresh.Modified = fresh.lastread = now;
-    fresh.Closed = DefectRecord::EmptyDate;
-    fresh.State(DefectField::Opened) = fresh.State(DefectField::Modified) = FieldState::Present;
-    fresh.History.clear();
+    current_.Load(current_.Id());
+    DefectRecord fresh = NewDefectRecord(templateRecord, user_.Id(), lookups_, clock_.NowDate());
     if (DefectForm* form = current_.Form()) {
         form->ShowRecord(fresh);
         form->TransferToRecord(fresh, false);
@@ -65,15 +52,13 @@ bool CDefectDoc::InsertNewDefect(const DefectRecord* templateRecord) {
     const qint32 newId = InsertDefectRow(GetConnection(), fresh);
     if (newId <= 0) {
         // Never leave the form on the blank record while the rowset stands on another defect.
-        LoadRecordById(current_.Id());
+        current_.Load(current_.Id());
         return false;
     }
     fresh.Defect_ID = newId;
-    const int row = rows_.Model().AddRow(fresh);
-    UpdateCountText();
-    rows_.Selection().clearSelection();
+    list_.AddRow(fresh);
     GoToDefect(newId);
-    rows_.SelectRow(row);
+    list_.ShowRowOf(newId);
     // A new defect counts as an unsaved edit until its first save gives it its first history
     // entry: saving at once, or moving on to another defect, stores it complete.
     if (current_.Form() && current_.Id() == newId) {
@@ -83,41 +68,27 @@ bool CDefectDoc::InsertNewDefect(const DefectRecord* templateRecord) {
     return true;
 }
 
-std::vector<qint32> CDefectDoc::SelectedDefectIds() const {
-    std::vector<qint32> ids;
-    for (const int row : rows_.SelectedRows())
-        ids.push_back(rows_.Model().DefectIdAt(row));
-    return ids;
-}
-
 bool CDefectDoc::SendManualMail(const ManualMail& mail) {
     return notifier_ && notifier_->SendManualMail(current_.Record(), mail);
 }
 
 void CDefectDoc::DeleteSelectedDefects() {
-    if (!header_ || !SaveRecord(true) ||
+    if (!list_.HasView() || !current_.Save(true) ||
         ShowMessage(msg::DeleteSelectedRecords, mb::YesNo) != answer::Yes)
         return;
-    const std::vector<int> selected = rows_.SelectedRows();
-    if (selected.empty())
+    const std::vector<qint32> ids = list_.SelectedDefectIds();
+    if (ids.empty())
         return;
-    std::vector<qint32> ids;
-    for (const int row : selected)
-        ids.push_back(rows_.Model().DefectIdAt(row));
     const bool allDeleted = DeleteDefectRows(GetConnection(), ids, DatabasePath());
 
-    const qint32 next = rows_.NextAfterDelete(selected.back());
+    const qint32 next = list_.NextAfterDelete();
     GoToDefect(next);
-    if (selected.size() == 1) {
-        const int row = rows_.Model().RowOf(next);
-        if (row >= 0)
-            rows_.SelectRow(row);
-        if (allDeleted) {
-            rows_.Model().RemoveRow(selected.front());
-            UpdateCountText();
-        }
+    if (ids.size() == 1) {
+        list_.ShowRowOf(next);
+        if (allDeleted)
+            list_.RemoveRowOf(ids.front());
     } else {
-        RefreshList();
+        list_.Refresh();
     }
 }
 

@@ -14,7 +14,9 @@ constexpr int kRowsPerRepaint = 100;
 
 } // namespace
 
-DefectList::DefectList(const LookupLists& lookups) : model_(lookups), selection_(&model_) {}
+DefectList::DefectList(const LookupLists& lookups) : model_(lookups), selection_(&viewModel_) {
+    viewModel_.setSourceModel(&model_);
+}
 
 DefectList::Load DefectList::LoadRows(db::Session& session, const ListWhere& where) {
     if (!where.valid)
@@ -56,7 +58,7 @@ void DefectList::Clear() {
 }
 
 void DefectList::SelectRow(int row) {
-    const QModelIndex index = model_.index(row, 0);
+    const QModelIndex index = viewModel_.index(row, 0);
     selection_.setCurrentIndex(index,
                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     emit scrollToRow(row);

@@ -6,6 +6,7 @@
 #include "storage/DbErrors.h"
 #include "storage/EngineConnection.h"
 
+#include <QIdentityProxyModel>
 #include <QItemSelectionModel>
 #include <QObject>
 #include <vector>
@@ -26,9 +27,11 @@ class DefectList : public QObject {
 public:
     explicit DefectList(const LookupLists& lookups);
 
-    // The list view shows this model and shares this selection.
     DefectListModel& Model() { return model_; }
     const DefectListModel& Model() const { return model_; }
+    // The list view shows the rows through this adapter, which offers Qt's interface and none
+    // of the model's own changes, and shares this selection, made over the adapter.
+    QAbstractItemModel& ViewModel() { return viewModel_; }
     QItemSelectionModel& Selection() { return selection_; }
     const QItemSelectionModel& Selection() const { return selection_; }
     int RowCount() const { return model_.rowCount(); }
@@ -63,6 +66,7 @@ signals:
 
 private:
     DefectListModel model_;
+    QIdentityProxyModel viewModel_;
     QItemSelectionModel selection_;
 };
 

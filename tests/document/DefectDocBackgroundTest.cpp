@@ -38,13 +38,13 @@ TEST_P(DefectDocBackgroundTest, TheCloseCountdownClosesAndTheNextAccessReopens) 
     document->GoToDefect(defect);
     document->OnCountdown(Countdown::CloseConnection);
     EXPECT_FALSE(document->Keeper().IsConnected());
-    EXPECT_FALSE(document->IsRecordLoaded());
+    EXPECT_FALSE(document->Current().IsLoaded());
     EXPECT_FALSE(form_.enabled);
     EXPECT_EQ(frame_.timers.count(1), 0u);
 
-    document->ReloadCurrentRecord();
+    document->Current().Reload();
     EXPECT_TRUE(document->Keeper().IsConnected());
-    EXPECT_TRUE(document->IsRecordLoaded());
+    EXPECT_TRUE(document->Current().IsLoaded());
     EXPECT_EQ(frame_.timers.at(1), 5 * 60 * 1000) << "access restarts the closing countdown";
 }
 
@@ -69,14 +69,14 @@ TEST_P(DefectDocBackgroundTest, CountdownsDueDuringARefreshWaitForTheNextTick) {
             "toid, fromid) SELECT 1, 1, 1, 'defect ' || i, 1, 1001, 1002 FROM n");
     auto document = OpenAs("anna", frame_, form_, header_);
     std::vector<bool> connectedAfterCountdowns;
-    QObject::connect(document.get(), &CDefectDoc::listProgress, [&] {
+    QObject::connect(&document->List(), &ListController::listProgress, [&] {
         document->OnCountdown(Countdown::CloseConnection);
         document->OnCountdown(Countdown::RefreshList);
         connectedAfterCountdowns.push_back(document->Keeper().IsConnected());
     });
-    EXPECT_TRUE(document->RefreshList());
+    EXPECT_TRUE(document->List().Refresh());
     EXPECT_EQ(connectedAfterCountdowns, std::vector<bool>({true}));
-    EXPECT_EQ(document->ListModel().rowCount(), 150);
+    EXPECT_EQ(document->List().Model().rowCount(), 150);
 }
 
 TEST_P(DefectDocBackgroundTest, TheRefreshCountdownLeavesAClosedConnectionClosed) {
@@ -87,7 +87,7 @@ TEST_P(DefectDocBackgroundTest, TheRefreshCountdownLeavesAClosedConnectionClosed
     ASSERT_FALSE(document->Keeper().IsConnected());
     AddDefect("two");
     document->OnCountdown(Countdown::RefreshList);
-    EXPECT_EQ(document->ListModel().rowCount(), 2);
+    EXPECT_EQ(document->List().Model().rowCount(), 2);
     EXPECT_FALSE(document->Keeper().IsConnected());
     EXPECT_EQ(frame_.timers.at(2), 60 * 60 * 1000);
     EXPECT_EQ(frame_.timers.count(1), 0u) << "the refresh does not postpone the closing";
@@ -97,18 +97,18 @@ TEST_P(DefectDocBackgroundTest, NewUnreadEntriesAreReportedOnceAndOwnSavesNever)
     auto document = OpenAs("anna", frame_, form_, header_);
     EXPECT_TRUE(frame_.newEntries.empty()) << "the first load never reports";
     const qint32 defect = AddDefect("for Anna");
-    document->RefreshList();
+    document->List().Refresh();
     EXPECT_EQ(frame_.newEntries, std::vector<bool>{true});
-    document->RefreshList();
+    document->List().Refresh();
     EXPECT_EQ(frame_.newEntries.size(), 1u);
 
     document->GoToDefect(defect);
     form_.Edit([](DefectRecord& r) { r.Subject = "seen"; });
     Execute(QStringLiteral("UPDATE defectlist SET lastread=0 WHERE defect_id=%1").arg(defect));
-    document->ReloadCurrentRecord();
+    document->Current().Reload();
     form_.Edit([](DefectRecord& r) { r.Subject = "my own change"; });
-    ASSERT_TRUE(document->SaveRecord(true));
-    document->RefreshList();
+    ASSERT_TRUE(document->Current().Save(true));
+    document->List().Refresh();
     EXPECT_EQ(frame_.newEntries.size(), 1u);
 }
 
@@ -126,9 +126,9 @@ TEST_F(DefectDocBackgroundFileTest, AVanishedFileShowsTheRetryDialogAndTheOfflin
 
     // Back again: the next access reconnects and the edits made meanwhile are stored.
     ASSERT_TRUE(QFile::rename(path_ + ".away", path_));
-    document->ReloadCurrentRecord();
+    document->Current().Reload();
     form_.Edit([](DefectRecord& r) { r.Subject = "not lost"; });
-    ASSERT_TRUE(document->SaveRecord(true));
+    ASSERT_TRUE(document->Current().Save(true));
     ASSERT_EQ(session_.Open(path_), hr::Ok);
     EXPECT_EQ(
         Query(QStringLiteral("SELECT subject FROM defectlist WHERE defect_id=%1").arg(defect)),
@@ -178,15 +178,15 @@ TEST_P(DefectDocBackgroundTest, ARefreshTickSkippedUnderADialogRunsOnceTheDialog
     frame_.PassTime(*document, 2 * 60);
     ASSERT_FALSE(document->Keeper().IsConnected()) << "closed after a minute";
     frame_.PassTime(*document, 5);
-    EXPECT_EQ(document->ListModel().rowCount(), 1) << "no refresh under the dialog";
+    EXPECT_EQ(document->List().Model().rowCount(), 1) << "no refresh under the dialog";
     frame_.dialogOpen = false;
     document->ReopenAfterIdleClose(); // a click in the greyed form
     frame_.PassTime(*document, 1);
-    EXPECT_EQ(document->ListModel().rowCount(), 2) << "the skipped tick ran";
+    EXPECT_EQ(document->List().Model().rowCount(), 2) << "the skipped tick ran";
 
     AddDefect("three");
     frame_.PassTime(*document, 2 * 60);
-    EXPECT_EQ(document->ListModel().rowCount(), 3) << "and the countdown goes on";
+    EXPECT_EQ(document->List().Model().rowCount(), 3) << "and the countdown goes on";
 }
 
 // After the automatic close the status bar and the form say why; reopening reads the current
@@ -221,7 +221,7 @@ TEST_P(DefectDocBackgroundTest, TheAutomaticCloseSaysWhyAndTheReopenShowsTheDefe
                     .arg(defect));
         document->ReopenAfterIdleClose();
         EXPECT_TRUE(document->Keeper().IsConnected());
-        EXPECT_TRUE(document->IsRecordLoaded());
+        EXPECT_TRUE(document->Current().IsLoaded());
         EXPECT_TRUE(form_.enabled);
         EXPECT_EQ(form_.shown.Subject, meanwhile) << "read anew";
         EXPECT_FALSE(document->IsClosedForIdleness());
@@ -278,10 +278,10 @@ TEST_P(DefectDocBackgroundTest, TheExportWritesTheListAndFailsOnAnInvalidFilter)
                 .arg(kAnna));
     qint64 id = 0;
     ASSERT_EQ(db::QueryInteger(session_, "SELECT max(id) FROM filter", id), hr::Ok);
-    document->OnFilterSelected(qint32(id));
-    document->RefreshList();
+    document->List().ChooseFilter(qint32(id));
+    document->List().Refresh();
     prompt_.AnswerMessage(answer::Ok); // 112 from the list's own refresh
-    document->OnFilterSwitch(true);
+    document->List().SwitchFilter(true);
     prompt_.AnswerMessage(answer::Ok);
     EXPECT_THROW(document->ExportList(out), CHResult);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -69,18 +69,18 @@ TEST_P(BadContentTest, OpensShowsSavesAndMailsOrSaysWhyNot) {
         return std::make_unique<RecordingTransport>(sent_, TransportResult{});
     });
     document->SetNotifier(&notifier);
-    const DefectListModel& model = document->ListModel();
+    const DefectListModel& model = document->List().Model();
     ASSERT_GE(model.RowOf(id), 0) << "loaded into the list";
     if (c.listColumn >= 0) {
         EXPECT_EQ(model.Text(model.RowOf(id), c.listColumn), QString::fromUtf8(c.listText));
     }
     ASSERT_NO_THROW(document->GoToDefect(id));
-    EXPECT_TRUE(document->IsRecordLoaded());
+    EXPECT_TRUE(document->Current().IsLoaded());
     EXPECT_EQ(form_.shown.Defect_ID, id) << "shown in the form";
 
     form_.Edit([](DefectRecord& r) { r.Subject = QStringLiteral("saved"); });
     bool saved = false;
-    ASSERT_NO_THROW(saved = document->SaveRecord(true));
+    ASSERT_NO_THROW(saved = document->Current().Save(true));
     EXPECT_TRUE(saved);
     EXPECT_EQ(Query(QStringLiteral("SELECT subject FROM defectlist WHERE defect_id = %1").arg(id)),
               QStringList{"saved"});

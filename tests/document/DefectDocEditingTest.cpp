@@ -56,7 +56,7 @@ TEST_P(DefectDocEditingTest, TheFirstSaveWritesTheFirstHistoryEntryAndTheReadMar
 
     document->GoToDefect(mine);
     form_.Edit([](DefectRecord& r) { r.Subject = "mine, edited"; });
-    ASSERT_TRUE(document->SaveRecord(true));
+    ASSERT_TRUE(document->Current().Save(true));
     EXPECT_EQ(Stored(mine, "subject"), "mine, edited");
     EXPECT_EQ(Stored(mine, "lastread").toDouble(), 46000) << "the addressee's own save keeps it";
     const QString today = QLocale().toString(QDate(2026, 12, 14), QLocale::ShortFormat);
@@ -65,7 +65,7 @@ TEST_P(DefectDocEditingTest, TheFirstSaveWritesTheFirstHistoryEntryAndTheReadMar
 
     document->GoToDefect(toms);
     form_.Edit([](DefectRecord& r) { r.Subject = "toms, edited"; });
-    ASSERT_TRUE(document->SaveRecord(true));
+    ASSERT_TRUE(document->Current().Save(true));
     EXPECT_EQ(Stored(toms, "lastread").toDouble(), 0) << "unread again for its addressee";
     EXPECT_EQ(Stored(toms, "history"), today + "\tnew (Anna Berg)\t\n")
         << "the entry names who saved it, not the addressee";
@@ -83,26 +83,26 @@ TEST_P(DefectDocEditingTest, TwoWorkstationsEditingOneDefect) {
     tom->GoToDefect(defect);
 
     form_.Edit([](DefectRecord& r) { r.Subject = "Anna's"; });
-    ASSERT_TRUE(anna->SaveRecord(true));
+    ASSERT_TRUE(anna->Current().Save(true));
 
     // Cancel keeps the edits; in the background nothing is discarded either.
     otherForm.Edit([](DefectRecord& r) { r.Subject = "Tom's"; });
     prompt_.AnswerMessage(answer::Cancel);
-    EXPECT_FALSE(tom->SaveRecord(true));
+    EXPECT_FALSE(tom->Current().Save(true));
     EXPECT_EQ(prompt_.MessageTexts(), QStringList{MessageText(msg::ConflictDiscardChanges)});
     EXPECT_TRUE(otherForm.modified);
-    EXPECT_FALSE(tom->SaveRecord(false));
+    EXPECT_FALSE(tom->Current().Save(false));
     EXPECT_TRUE(otherForm.modified);
     EXPECT_EQ(otherForm.shown.Subject, "Tom's");
 
     // OK shows the first user's version, in the form and in the list.
     prompt_.AnswerMessage(answer::Ok);
-    EXPECT_TRUE(tom->SaveRecord(true));
+    EXPECT_TRUE(tom->Current().Save(true));
     EXPECT_EQ(otherForm.shown.Subject, "Anna's");
     EXPECT_EQ(Stored(defect, "subject"), "Anna's");
-    const int row = tom->ListModel().RowOf(defect);
+    const int row = tom->List().Model().RowOf(defect);
     ASSERT_GE(row, 0);
-    EXPECT_EQ(tom->ListModel().Text(row, 2), "Anna's");
+    EXPECT_EQ(tom->List().Model().Text(row, 2), "Anna's");
 }
 
 // Two workstations save the same defect one after the other. When they changed different
@@ -123,7 +123,7 @@ TEST_P(DefectDocEditingTest, ConcurrentSavesKeepBothChangesUnlessTheyTouchTheSam
     // A status change appends to the history; the fake form passes the status on.
     const auto status = [](qint32 to) -> Change {
         return [to](CDefectDoc& document, FakeForm& form) {
-            document.ApplyStatusChange(to, QString());
+            document.Current().ApplyStatusChange(to, QString());
             form.Edit([to](DefectRecord& r) { r.StatusID = to; });
         };
     };
@@ -156,11 +156,11 @@ TEST_P(DefectDocEditingTest, ConcurrentSavesKeepBothChangesUnlessTheyTouchTheSam
         tom->GoToDefect(defect);
 
         c.anna(*anna, annaForm);
-        ASSERT_TRUE(anna->SaveRecord(true));
+        ASSERT_TRUE(anna->Current().Save(true));
         c.tom(*tom, tomForm);
         if (!c.merged)
             prompt_.AnswerMessage(answer::Cancel);
-        EXPECT_EQ(tom->SaveRecord(true), c.merged);
+        EXPECT_EQ(tom->Current().Save(true), c.merged);
         const QStringList asked = prompt_.MessageTexts().mid(askedBefore);
 
         EXPECT_EQ(Stored(defect, "subject"), c.storedSubject);
@@ -175,7 +175,7 @@ TEST_P(DefectDocEditingTest, ConcurrentSavesKeepBothChangesUnlessTheyTouchTheSam
             // other change.
             tomFrame.statusText.clear();
             tomForm.Edit([](DefectRecord& r) { r.Subject = "Tom again"; });
-            EXPECT_TRUE(tom->SaveRecord(true));
+            EXPECT_TRUE(tom->Current().Save(true));
             EXPECT_FALSE(tomFrame.statusText.contains("kept too"));
             EXPECT_EQ(Stored(defect, "subject"), "Tom again");
         } else {
@@ -194,11 +194,11 @@ TEST_P(DefectDocEditingTest, EditsWithoutALoadedRecordAreNeverReportedAsSaved) {
     form_.Edit([](DefectRecord& r) { r.Subject = "lost?"; });
     document->CloseDatabase(); // the automatic close released the record
     const std::size_t askedBefore = prompt_.Log().size();
-    EXPECT_FALSE(document->SaveRecord(false));
+    EXPECT_FALSE(document->Current().Save(false));
     EXPECT_EQ(prompt_.Log().size(), askedBefore) << "the background asks nothing";
 
     prompt_.AnswerMessage(answer::No);
-    EXPECT_FALSE(document->SaveRecord(true));
+    EXPECT_FALSE(document->Current().Save(true));
     ASSERT_EQ(prompt_.Log().size(), askedBefore + 1);
     EXPECT_TRUE(prompt_.Log().back().text.contains("cannot be saved"));
     EXPECT_EQ(Stored(defect, "subject"), "one");
@@ -206,10 +206,10 @@ TEST_P(DefectDocEditingTest, EditsWithoutALoadedRecordAreNeverReportedAsSaved) {
     EXPECT_EQ(form_.shown.Subject, "lost?");
 
     prompt_.AnswerMessage(answer::Yes);
-    EXPECT_TRUE(document->SaveRecord(true));
+    EXPECT_TRUE(document->Current().Save(true));
     EXPECT_FALSE(form_.modified);
     EXPECT_EQ(form_.shown.Subject, "one");
-    EXPECT_TRUE(document->IsRecordLoaded());
+    EXPECT_TRUE(document->Current().IsLoaded());
 }
 
 // A defect that cannot be read (here its table is gone for a moment) is reported with the
@@ -224,12 +224,12 @@ TEST_P(DefectDocEditingTest, ADefectThatCannotBeReadLeavesThePreviousOneCurrent)
     EXPECT_TRUE(TakeContextTrace(true).contains("loading a defect"));
     Execute("ALTER TABLE defectlist_away RENAME TO defectlist");
 
-    EXPECT_EQ(document->CurrentDefectId(), first);
-    EXPECT_EQ(document->Record().Defect_ID, first);
+    EXPECT_EQ(document->Current().Id(), first);
+    EXPECT_EQ(document->Current().Record().Defect_ID, first);
     EXPECT_EQ(form_.shown.Subject, "first");
-    EXPECT_TRUE(document->IsRecordLoaded());
+    EXPECT_TRUE(document->Current().IsLoaded());
     form_.Edit([](DefectRecord& r) { r.Subject = "first, edited"; });
-    EXPECT_TRUE(document->SaveRecord(true));
+    EXPECT_TRUE(document->Current().Save(true));
     EXPECT_EQ(Stored(first, "subject"), "first, edited");
 }
 
@@ -271,9 +271,9 @@ TEST_P(DefectDocEditingTest, AFormThatRefusesItsValuesStopsTheSave) {
     document->GoToDefect(defect);
     form_.Edit([](DefectRecord& r) { r.Subject = "two"; });
     form_.refuse = true;
-    EXPECT_FALSE(document->SaveRecord(true));
+    EXPECT_FALSE(document->Current().Save(true));
     document->GoToDefect(-1);
-    EXPECT_EQ(document->CurrentDefectId(), defect) << "navigation stops at a failed save";
+    EXPECT_EQ(document->Current().Id(), defect) << "navigation stops at a failed save";
 }
 
 TEST_P(DefectDocEditingTest, SavingAnotherUsersTemplateAsks139) {
@@ -285,9 +285,9 @@ TEST_P(DefectDocEditingTest, SavingAnotherUsersTemplateAsks139) {
     document->GoToDefect(templ);
     form_.Edit([](DefectRecord& r) { r.Subject = "taken over"; });
     prompt_.AnswerMessage(answer::No);
-    EXPECT_FALSE(document->SaveRecord(true));
+    EXPECT_FALSE(document->Current().Save(true));
     prompt_.AnswerMessage(answer::Yes);
-    EXPECT_TRUE(document->SaveRecord(true));
+    EXPECT_TRUE(document->Current().Save(true));
     EXPECT_EQ(Stored(templ, "fromid"), QString::number(kAnna));
     ASSERT_EQ(prompt_.Asks(Kind::Message).size(), 2u);
     EXPECT_EQ(prompt_.Asks(Kind::Message)[0].style, mb::YesNo | mb::IconError);
@@ -298,7 +298,7 @@ TEST_P(DefectDocEditingTest, ABackgroundSaveOfAnotherUsersTemplateAsksNothingAnd
     auto document = OpenAs("anna", frame_, form_, header_);
     document->GoToDefect(templ);
     form_.Edit([](DefectRecord& r) { r.Subject = "taken over"; });
-    EXPECT_FALSE(document->SaveRecord(false));
+    EXPECT_FALSE(document->Current().Save(false));
     EXPECT_TRUE(prompt_.Asks(Kind::Message).empty()) << "no question in the background";
     EXPECT_TRUE(form_.IsModified()) << "the edits wait for the user's own save";
     EXPECT_EQ(Stored(templ, "subject"), QStringLiteral("Tom's template"));
@@ -308,15 +308,15 @@ TEST_P(DefectDocEditingTest, ANewDefectFromTheBlankEntryNeedsNoDialog) {
     auto document = OpenAs("anna", frame_, form_, header_);
     document->OnNewDefect();
     EXPECT_TRUE(prompt_.Asks(Kind::Template).empty());
-    const qint32 id = document->CurrentDefectId();
+    const qint32 id = document->Current().Id();
     ASSERT_GT(id, 0);
     EXPECT_EQ(Stored(id, "subject"), MessageText(msg::NewDefectSubject));
     const qint32 firstFrom = document->Lookups().transitions.front().fromStatus;
     EXPECT_EQ(Stored(id, "statusid"), QString::number(firstFrom));
     EXPECT_EQ(Stored(id, "fromid"), QString::number(kAnna));
     EXPECT_EQ(Stored(id, "toid"), QString::number(kAnna));
-    EXPECT_EQ(document->ListModel().RowOf(id), 0);
-    EXPECT_EQ(document->Selection().currentIndex().row(), 0);
+    EXPECT_EQ(document->List().Model().RowOf(id), 0);
+    EXPECT_EQ(document->List().Selection().currentIndex().row(), 0);
     EXPECT_EQ(form_.shown.Defect_ID, id);
     EXPECT_TRUE(form_.enabled);
     EXPECT_EQ(form_.focused, 1);
@@ -339,14 +339,14 @@ TEST_P(DefectDocEditingTest, TemplatesAreOfferedStartingFromTheOneUsedLast) {
               (QStringList{"public", "Anna's own", MessageText(msg::NewDefectSubject)}));
     EXPECT_EQ(asked[0].initialRow, 1);
     EXPECT_EQ(document->Settings().LastTemplateId, publicTemplate);
-    const qint32 id = document->CurrentDefectId();
+    const qint32 id = document->Current().Id();
     EXPECT_EQ(Stored(id, "subject"), "public");
     EXPECT_EQ(Stored(id, "toid"), QString::number(kAnna)) << "a template without To";
     EXPECT_EQ(frame_.broughtToFront, 1);
 
     prompt_.AnswerTemplate(std::nullopt);
     document->OnNewDefect();
-    EXPECT_EQ(document->CurrentDefectId(), id) << "Cancel creates nothing";
+    EXPECT_EQ(document->Current().Id(), id) << "Cancel creates nothing";
 }
 
 TEST_F(DefectDocEditingFileTest, AFailedInsertLeavesTheFormOnTheCurrentDefect) {
@@ -361,7 +361,7 @@ TEST_F(DefectDocEditingFileTest, AFailedInsertLeavesTheFormOnTheCurrentDefect) {
     EXPECT_EQ(prompt_.MessageTexts(), QStringList{"Insert failed."});
     EXPECT_EQ(form_.shown.Defect_ID, defect);
     form_.Edit([](DefectRecord& r) { r.Subject = "after the failed insert"; });
-    ASSERT_TRUE(document->SaveRecord(true));
+    ASSERT_TRUE(document->Current().Save(true));
     EXPECT_EQ(Stored(defect, "subject"), "after the failed insert");
 }
 
@@ -382,7 +382,7 @@ TEST_P(DefectDocEditingTest, TwoProcessesInsertingAtOnceBothSucceedWithDistinctI
                 document->SetAutoLoginName(QString::fromLatin1(login));
                 if (!document->OpenDatabase(path_))
                     ::_exit(2);
-                document->AttachListView(&header);
+                document->List().AttachView(&header);
                 for (int i = 0; i < kPerProcess; ++i)
                     failed += document->InsertNewDefect(nullptr) ? 0 : 1;
             } catch (...) {
@@ -410,27 +410,28 @@ TEST_F(DefectDocEditingFileTest, DeletingChoosesTheNextDefectAndRemovesAttachmen
     auto document = OpenAs("anna", frame_, form_, header_);
     ASSERT_FALSE(DefectAttachmentFolder(path_, ids[3], true).isEmpty());
     auto select = [&](std::initializer_list<int> rows) {
-        document->Selection().clearSelection();
+        document->List().Selection().clearSelection();
         for (int row : rows)
-            document->Selection().select(document->ListModel().index(row, 0),
-                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            document->List().Selection().select(document->List().Model().index(row, 0),
+                                                QItemSelectionModel::Select |
+                                                    QItemSelectionModel::Rows);
     };
     select({3, 4});
     prompt_.AnswerMessage(answer::Yes);
     document->DeleteSelectedDefects();
-    EXPECT_EQ(document->CurrentDefectId(), ids[5]);
-    EXPECT_EQ(document->ListModel().rowCount(), 8);
+    EXPECT_EQ(document->Current().Id(), ids[5]);
+    EXPECT_EQ(document->List().Model().rowCount(), 8);
     EXPECT_TRUE(DefectAttachmentFolder(path_, ids[3], false).isEmpty());
 
     select({6, 7}); // the last two rows: the nearest unselected row above becomes current
     prompt_.AnswerMessage(answer::Yes);
     document->DeleteSelectedDefects();
-    EXPECT_EQ(document->CurrentDefectId(), ids[7]);
+    EXPECT_EQ(document->Current().Id(), ids[7]);
 
     select({0});
     prompt_.AnswerMessage(answer::No);
     document->DeleteSelectedDefects();
-    EXPECT_EQ(document->ListModel().rowCount(), 6) << "No deletes nothing";
+    EXPECT_EQ(document->List().Model().rowCount(), 6) << "No deletes nothing";
 
     // A DELETE the database refuses keeps the defect and its attachments alike.
     ASSERT_FALSE(DefectAttachmentFolder(path_, ids[0], true).isEmpty());
@@ -463,11 +464,12 @@ TEST_F(DefectDocEditingFileTest, DeletingADefectNeverFollowsALinkInItsAttachment
     auto document = OpenAs("anna", frame_, form_, header_);
 
     for (int row = 0; row < 2; ++row)
-        document->Selection().select(document->ListModel().index(row, 0),
-                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        document->List().Selection().select(document->List().Model().index(row, 0),
+                                            QItemSelectionModel::Select |
+                                                QItemSelectionModel::Rows);
     prompt_.AnswerMessage(answer::Yes);
     document->DeleteSelectedDefects();
-    EXPECT_EQ(document->ListModel().rowCount(), 0);
+    EXPECT_EQ(document->List().Model().rowCount(), 0);
     EXPECT_FALSE(QFileInfo::exists(linkedFolder) || QFileInfo(linkedFolder).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(realFolder));
     EXPECT_TRUE(QFile::exists(outside + "/precious.txt")) << "the link's target was emptied";
@@ -479,13 +481,13 @@ TEST_P(DefectDocEditingTest, DeletingManyDefectsRunsSeveralStatementsAndDeletesT
             "lastread) SELECT 1, 'defect ' || i, 1001, 1002, 46000, 46000, 0, 1 FROM n");
     AddDefect("kept");
     auto document = OpenAs("anna", frame_, form_, header_);
-    document->Selection().select(
-        QItemSelection(document->ListModel().index(0, 0), document->ListModel().index(199, 0)),
-        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    document->List().Selection().select(QItemSelection(document->List().Model().index(0, 0),
+                                                       document->List().Model().index(199, 0)),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     prompt_.AnswerMessage(answer::Yes);
     document->DeleteSelectedDefects();
     EXPECT_EQ(Query("SELECT subject FROM defectlist"), QStringList{"kept"});
-    EXPECT_EQ(document->ListModel().rowCount(), 1);
+    EXPECT_EQ(document->List().Model().rowCount(), 1);
 }
 
 TEST_P(DefectDocEditingTest, ReadMarksAndTheirEnabling) {
@@ -493,13 +495,13 @@ TEST_P(DefectDocEditingTest, ReadMarksAndTheirEnabling) {
     const qint32 toms = AddDefect("toms", kTom);
     auto document = OpenAs("anna", frame_, form_, header_);
     document->GoToDefect(mine);
-    EXPECT_TRUE(document->CanMarkRead());
-    document->SetReadState(CDefectDoc::ReadState::Read);
+    EXPECT_TRUE(document->Current().CanMarkRead());
+    document->Current().SetReadState(CurrentDefect::ReadState::Read);
     EXPECT_EQ(Stored(mine, "lastread").toDouble(), clock_.NowDate());
-    document->SetReadState(CDefectDoc::ReadState::Unread);
+    document->Current().SetReadState(CurrentDefect::ReadState::Unread);
     EXPECT_EQ(Stored(mine, "lastread").toDouble(), 0);
     document->GoToDefect(toms);
-    EXPECT_FALSE(document->CanMarkRead());
+    EXPECT_FALSE(document->Current().CanMarkRead());
 }
 
 TEST_P(DefectDocEditingTest, NavigationMovesTheFocusAndStopsAtTheEnds) {
@@ -507,16 +509,16 @@ TEST_P(DefectDocEditingTest, NavigationMovesTheFocusAndStopsAtTheEnds) {
     const qint32 last = AddDefect("last");
     auto document = OpenAs("anna", frame_, form_, header_);
     // The first defect is current and its row has the focus: Next goes on to row 1.
-    EXPECT_EQ(document->Selection().currentIndex().row(), 0);
-    EXPECT_FALSE(document->CanMoveTo(CDefectDoc::Move::Previous));
-    EXPECT_TRUE(document->CanMoveTo(CDefectDoc::Move::Next));
-    document->MoveTo(CDefectDoc::Move::Next);
-    EXPECT_EQ(document->CurrentDefectId(), last);
-    EXPECT_FALSE(document->CanMoveTo(CDefectDoc::Move::Last));
-    document->MoveTo(CDefectDoc::Move::Next);
-    EXPECT_EQ(document->CurrentDefectId(), last);
-    document->MoveTo(CDefectDoc::Move::First);
-    EXPECT_EQ(document->CurrentDefectId(), first);
+    EXPECT_EQ(document->List().Selection().currentIndex().row(), 0);
+    EXPECT_FALSE(document->List().CanMoveTo(ListController::Move::Previous));
+    EXPECT_TRUE(document->List().CanMoveTo(ListController::Move::Next));
+    document->List().MoveTo(ListController::Move::Next);
+    EXPECT_EQ(document->Current().Id(), last);
+    EXPECT_FALSE(document->List().CanMoveTo(ListController::Move::Last));
+    document->List().MoveTo(ListController::Move::Next);
+    EXPECT_EQ(document->Current().Id(), last);
+    document->List().MoveTo(ListController::Move::First);
+    EXPECT_EQ(document->Current().Id(), first);
 }
 
 TEST_P(DefectDocEditingTest, UndoRereadsTheDefect) {
@@ -524,10 +526,10 @@ TEST_P(DefectDocEditingTest, UndoRereadsTheDefect) {
     auto document = OpenAs("anna", frame_, form_, header_);
     document->GoToDefect(defect);
     form_.Edit([](DefectRecord& r) { r.Subject = "typed"; });
-    EXPECT_TRUE(document->CanUndoOrSave());
-    document->ReloadCurrentRecord();
+    EXPECT_TRUE(document->Current().IsModified());
+    document->Current().Reload();
     EXPECT_EQ(form_.shown.Subject, "stored");
-    EXPECT_FALSE(document->CanUndoOrSave());
+    EXPECT_FALSE(document->Current().IsModified());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DefectDocEditingTest, test::BothEngines(), test::EngineName);
@@ -542,7 +544,7 @@ TEST_F(DefectDocEditingServerTest, AServerThatWentAwayKeepsTheEditsUntilItIsBack
     std::unique_ptr<CDefectDoc> anna;
     const QString database = EditedWhileTheServerGoesAway(anna, defect);
     prompt_.AnswerRetry(answer::Cancel);
-    EXPECT_THROW(anna->SaveRecord(true), database_unavailable);
+    EXPECT_THROW(anna->Current().Save(true), database_unavailable);
     EXPECT_EQ(prompt_.Asks(Kind::Retry).size(), 1u) << "at the first attempt";
     EXPECT_TRUE(prompt_.MessageTexts().isEmpty()) << "no refused save, no discard question";
     EXPECT_TRUE(form_.modified);
@@ -554,7 +556,7 @@ TEST_F(DefectDocEditingServerTest, AServerThatWentAwayKeepsTheEditsUntilItIsBack
     EXPECT_EQ(prompt_.TrayStates().back().first, tray::Attention);
 
     prompt_.AnswerRetry(answer::Retry, [&] { ServerDatabase::AllowConnections(database, true); });
-    EXPECT_TRUE(anna->SaveRecord(true));
+    EXPECT_TRUE(anna->Current().Save(true));
     EXPECT_EQ(prompt_.Asks(Kind::Retry).size(), 2u);
     EXPECT_FALSE(anna->Keeper().IsOffline());
     EXPECT_EQ(prompt_.TrayStates().back().first, tray::Normal);

@@ -38,21 +38,21 @@ protected:
     // The subjects in list order.
     QStringList Subjects(CDefectDoc& document) {
         QStringList subjects;
-        for (int row = 0; row < document.ListModel().rowCount(); ++row)
-            subjects << document.ListModel().Text(row, column::Subject);
+        for (int row = 0; row < document.List().Model().rowCount(); ++row)
+            subjects << document.List().Model().Text(row, column::Subject);
         return subjects;
     }
     // Gives the user a private filter with the text and switches it on.
     void UseFilter(CDefectDoc& document, const QString& text) {
         Execute(QStringLiteral("INSERT INTO filter (userid, filtername, filtertext) VALUES "
                                "(%1, 'mine', '%2')")
-                    .arg(document.LoggedInId())
+                    .arg(document.User().Id())
                     .arg(QString(text).replace("'", "''")));
         qint64 id = 0;
         ASSERT_EQ(db::QueryInteger(session_, "SELECT max(id) FROM filter", id), hr::Ok);
-        document.OnFilterSelected(qint32(id));
-        document.RefreshList(); // loads the filter text, which "On" then checks
-        document.OnFilterSwitch(true);
+        document.List().ChooseFilter(qint32(id));
+        document.List().Refresh(); // loads the filter text, which "On" then checks
+        document.List().SwitchFilter(true);
     }
 
     FakeFrame frame_;
@@ -82,23 +82,24 @@ TEST_P(DefectDocListTest, TheFirstRowBecomesCurrentWhenTheCurrentDefectIsNotList
     const qint32 second = AddDefect("second", kTom);
     auto document = OpenAs("anna", frame_, form_, header_);
     document->GoToDefect(second);
-    document->RefreshList();
-    EXPECT_EQ(document->CurrentDefectId(), second) << "a listed defect stays current";
-    EXPECT_EQ(document->Selection().currentIndex().row(), 1);
+    document->List().Refresh();
+    EXPECT_EQ(document->Current().Id(), second) << "a listed defect stays current";
+    EXPECT_EQ(document->List().Selection().currentIndex().row(), 1);
 
-    document->OnMyDefectsSwitch(true);
-    EXPECT_EQ(document->CurrentDefectId(), first);
-    EXPECT_EQ(document->Selection().currentIndex().row(), 0) << "the new current row shows it";
-    EXPECT_TRUE(document->Selection().isRowSelected(0));
+    document->List().SwitchMyDefects(true);
+    EXPECT_EQ(document->Current().Id(), first);
+    EXPECT_EQ(document->List().Selection().currentIndex().row(), 0)
+        << "the new current row shows it";
+    EXPECT_TRUE(document->List().Selection().isRowSelected(0));
     EXPECT_EQ(frame_.statusText, FormatMessage(msg::FilteredEntryCount, 1, 2));
     EXPECT_EQ(form_.shown.Subject, "first");
 }
 
 TEST_P(DefectDocListTest, AnEmptyListLeavesNoCurrentDefect) {
     auto document = OpenAs("anna", frame_, form_, header_);
-    EXPECT_EQ(document->ListModel().rowCount(), 0);
-    EXPECT_EQ(document->CurrentDefectId(), -1);
-    EXPECT_FALSE(document->IsRecordLoaded());
+    EXPECT_EQ(document->List().Model().rowCount(), 0);
+    EXPECT_EQ(document->Current().Id(), -1);
+    EXPECT_FALSE(document->Current().IsLoaded());
     EXPECT_FALSE(form_.enabled);
     EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 0));
 }
@@ -134,23 +135,23 @@ TEST_P(DefectDocListTest, QuickSearchNarrowsTheListAndTheExportWithMyDefects) {
         {"_", false, {}},
     };
     for (const auto& c : cases) {
-        document->OnMyDefectsSwitch(c.myDefects);
-        document->OnQuickSearch(QString::fromUtf8(c.words));
+        document->List().SwitchMyDefects(c.myDefects);
+        document->List().Search(QString::fromUtf8(c.words));
         EXPECT_EQ(Subjects(*document), c.subjects) << c.words;
         EXPECT_EQ(frame_.statusText,
                   QStringLiteral("%1 of 5 entries (searched)").arg(c.subjects.size()))
             << c.words;
     }
-    document->OnMyDefectsSwitch(false);
-    document->OnQuickSearch(QStringLiteral("crash"));
+    document->List().SwitchMyDefects(false);
+    document->List().Search(QStringLiteral("crash"));
     const QString out = folder_.Path("searched.csv");
     document->ExportList(out);
     const QByteArray exported = test::FileContent(out);
     EXPECT_TRUE(exported.contains("crash when saving"));
     EXPECT_FALSE(exported.contains("Umlauten")) << "the export writes the list as searched";
 
-    document->OnQuickSearch(QStringLiteral("  "));
-    EXPECT_EQ(document->ListModel().rowCount(), 5) << "an empty search shows the whole list";
+    document->List().Search(QStringLiteral("  "));
+    EXPECT_EQ(document->List().Model().rowCount(), 5) << "an empty search shows the whole list";
     EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 5));
 }
 
@@ -166,9 +167,9 @@ TEST_P(InvalidFilterTest, FallsBackToTheBaseConditionWith112AndChangesNothing) {
     EXPECT_EQ(Subjects(*document), QStringList{"new one"})
         << "never another user's template, even in the fallback";
     EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 1));
-    EXPECT_TRUE(document->List().FilterOn()) << "the switch keeps its state";
+    EXPECT_TRUE(document->List().State().FilterOn()) << "the switch keeps its state";
     prompt_.AnswerMessage(answer::Ok);
-    document->RefreshList();
+    document->List().Refresh();
     EXPECT_EQ(prompt_.MessageTexts().size(), 2) << "tried again at the next refresh";
     EXPECT_EQ(Query("SELECT count(*) FROM defectlist"), QStringList{"2"});
 }
@@ -234,8 +235,8 @@ TEST_P(DefectDocListTest, ARunawayFilterIsStoppedAndLeftOffAtTheNextOpen) {
         EXPECT_TRUE(asked[0].details.contains(
             TheEngine() == Engine::File ? "longer than 0.05 seconds" : "statement timeout"))
             << asked[0].details.toStdString();
-        EXPECT_EQ(document->ListModel().rowCount(), 300);
-        EXPECT_TRUE(document->List().FilterOn());
+        EXPECT_EQ(document->List().Model().rowCount(), 300);
+        EXPECT_TRUE(document->List().State().FilterOn());
         ASSERT_TRUE(document->ConfirmClose()) << "the user's settings keep the filter on";
     }
     FakeFrame frame;
@@ -246,8 +247,8 @@ TEST_P(DefectDocListTest, ARunawayFilterIsStoppedAndLeftOffAtTheNextOpen) {
     const auto asked = prompt_.Asks(Kind::Message);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1].text, MessageText(msg::FilterLeftOff));
-    EXPECT_FALSE(document->List().FilterOn());
-    EXPECT_EQ(document->ListModel().rowCount(), 300);
+    EXPECT_FALSE(document->List().State().FilterOn());
+    EXPECT_EQ(document->List().Model().rowCount(), 300);
     EXPECT_EQ(frame.statusText, FormatMessage(msg::EntryCount, 300));
 }
 
@@ -264,16 +265,16 @@ TEST_P(DefectDocListTest, AFilteredRunIsRecordedUntilItHasReadItsRows) {
         auto document = OpenAs("anna", frame_, form_, header_);
         document->SetSettingsStore([this] { return Store(); });
         QVariant recorded;
-        QObject::connect(document.get(), &CDefectDoc::listProgress, [&] {
-            if (!document->List().FilterOn())
+        QObject::connect(&document->List(), &ListController::listProgress, [&] {
+            if (!document->List().State().FilterOn())
                 return;
             // What the disk holds while the filtered rows arrive: all a killed program leaves.
             recorded = Store()->value("Settings/unfinishedFilterRun/filterId");
             EXPECT_TRUE(QFile::copy(StorePath(), killed));
         });
         UseFilter(*document, "statusid=1");
-        filterId = document->List().FilterId();
-        ASSERT_EQ(document->ListModel().rowCount(), 150);
+        filterId = document->List().State().FilterId();
+        ASSERT_EQ(document->List().Model().rowCount(), 150);
         EXPECT_EQ(recorded, QVariant(filterId).toString()) << "written before the rows came";
         EXPECT_FALSE(Store()->contains("Settings/unfinishedFilterRun/filterId"))
             << "forgotten once they are read";
@@ -293,8 +294,8 @@ TEST_P(DefectDocListTest, AFilteredRunIsRecordedUntilItHasReadItsRows) {
     prompt_.AnswerMessage(answer::Ok);
     auto document = OpenAs("anna", frame, form, header);
     EXPECT_EQ(prompt_.MessageTexts(), QStringList{MessageText(msg::FilterLeftOff)});
-    EXPECT_FALSE(document->List().FilterOn());
-    EXPECT_EQ(document->List().FilterId(), filterId) << "still chosen, only off";
+    EXPECT_FALSE(document->List().State().FilterOn());
+    EXPECT_EQ(document->List().State().FilterId(), filterId) << "still chosen, only off";
 }
 
 TEST_P(DefectDocListTest, SavedRowsAreUpdatedInPlaceAndFoundById) {
@@ -303,10 +304,10 @@ TEST_P(DefectDocListTest, SavedRowsAreUpdatedInPlaceAndFoundById) {
     auto document = OpenAs("anna", frame_, form_, header_);
     document->GoToDefect(second);
     form_.Edit([](DefectRecord& r) { r.Subject = "second, edited"; });
-    ASSERT_TRUE(document->SaveRecord(true));
+    ASSERT_TRUE(document->Current().Save(true));
     EXPECT_EQ(Subjects(*document), (QStringList{"first", "second, edited"}));
-    EXPECT_EQ(document->ListModel().RowOf(first), 0);
-    EXPECT_EQ(document->ListModel().RowOf(second), 1);
+    EXPECT_EQ(document->List().Model().RowOf(first), 0);
+    EXPECT_EQ(document->List().Model().RowOf(second), 1);
 }
 
 TEST_P(DefectDocListTest, LongTextsAreCutToFiveHundredCharactersWhateverTheirBytes) {
@@ -323,9 +324,10 @@ TEST_P(DefectDocListTest, LongTextsAreCutToFiveHundredCharactersWhateverTheirByt
         FakeForm form;
         FakeListHeader header;
         auto document = OpenAs("anna", frame, form, header);
-        EXPECT_EQ(document->ListModel().Text(0, column::Description), text.left(500));
-        EXPECT_EQ(document->ListModel().Text(0, column::Comments), text.left(500));
-        EXPECT_EQ(document->Record().Description, text) << "the record keeps the whole text";
+        EXPECT_EQ(document->List().Model().Text(0, column::Description), text.left(500));
+        EXPECT_EQ(document->List().Model().Text(0, column::Comments), text.left(500));
+        EXPECT_EQ(document->Current().Record().Description, text)
+            << "the record keeps the whole text";
     }
 }
 
@@ -337,12 +339,12 @@ TEST_P(DefectDocListTest, ALongListShowsProgressEveryHundredRows) {
     FakeForm form;
     FakeListHeader header;
     auto document = OpenAs("anna", frame, form, header);
-    QSignalSpy progress(document.get(), &CDefectDoc::listProgress);
-    document->RefreshList();
+    QSignalSpy progress(&document->List(), &ListController::listProgress);
+    document->List().Refresh();
     ASSERT_EQ(progress.size(), 2);
     EXPECT_EQ(progress[0][0].toInt(), 100);
     EXPECT_EQ(progress[1][0].toInt(), 200);
-    EXPECT_EQ(document->ListModel().rowCount(), 250);
+    EXPECT_EQ(document->List().Model().rowCount(), 250);
 }
 
 // A read that fails in the middle of the rows is reported, and what the list then shows is
@@ -352,19 +354,19 @@ TEST_F(DefectDocListFileTest, AReadFailingInTheMiddleLeavesAListThatDescribesIts
             "INSERT INTO defectlist (statusid, subject, toid, fromid, opened, modified, closed, "
             "lastread) SELECT 1, 'defect ' || i, 1001, 1002, 46000, 46000, 0, 1 FROM n");
     auto document = OpenAs("anna", frame_, form_, header_);
-    ASSERT_EQ(document->ListModel().rowCount(), 250);
+    ASSERT_EQ(document->List().Model().rowCount(), 250);
     // The engine fails on the 151st row it reads (an integer overflow).
     EXPECT_THROW(UseFilter(*document, "1 = CASE WHEN defect_id <= 150 THEN 1 "
                                       "ELSE abs(-9223372036854775807 - 1) END"),
                  CHResult);
     TakeContextTrace(true);
-    const int shown = document->ListModel().rowCount();
+    const int shown = document->List().Model().rowCount();
     EXPECT_GE(shown, 100);
     EXPECT_LT(shown, 250);
     EXPECT_EQ(frame_.statusText, FormatMessage(msg::FilteredEntryCount, shown, 250));
-    const QModelIndex current = document->Selection().currentIndex();
+    const QModelIndex current = document->List().Selection().currentIndex();
     ASSERT_TRUE(current.isValid());
-    EXPECT_EQ(document->ListModel().DefectIdAt(current.row()), document->CurrentDefectId());
+    EXPECT_EQ(document->List().Model().DefectIdAt(current.row()), document->Current().Id());
 }
 
 // The count text follows the rows shown when a defect is added or deleted between refreshes.
@@ -373,16 +375,16 @@ TEST_P(DefectDocListTest, TheCountTextFollowsInsertsAndDeletes) {
     auto document = OpenAs("anna", frame_, form_, header_);
     ASSERT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 1));
     document->OnNewDefect();
-    ASSERT_EQ(document->ListModel().rowCount(), 2);
+    ASSERT_EQ(document->List().Model().rowCount(), 2);
     EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 2));
 
     prompt_.AnswerMessage(answer::Yes); // 107
     document->DeleteSelectedDefects();
-    ASSERT_EQ(document->ListModel().rowCount(), 1);
+    ASSERT_EQ(document->List().Model().rowCount(), 1);
     EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 1));
 
     // Filtered, the total of the table moves with them.
-    document->OnMyDefectsSwitch(true);
+    document->List().SwitchMyDefects(true);
     document->OnNewDefect();
     EXPECT_EQ(frame_.statusText, FormatMessage(msg::FilteredEntryCount, 2, 2));
 }
@@ -393,11 +395,11 @@ TEST_P(DefectDocListTest, TheListShowsTheColumnsOfTheViewAndSortsOnHeaderClicks)
     auto document = OpenAs("anna", frame_, form_, header_);
     EXPECT_EQ(header_.ColumnCount(), kColumnCount);
     EXPECT_EQ(header_.Width(column::Comments), 0) << "Details is hidden in the default view";
-    document->OnHeaderClick(column::Subject);
+    document->List().SortByHeader(column::Subject);
     EXPECT_EQ(Subjects(*document), (QStringList{"a", "b"}));
-    document->OnHeaderClick(column::Subject);
+    document->List().SortByHeader(column::Subject);
     EXPECT_EQ(Subjects(*document), (QStringList{"b", "a"}));
-    EXPECT_TRUE(document->List().View().modified);
+    EXPECT_TRUE(document->List().State().View().modified);
     prompt_.AnswerMessage(answer::Cancel);
     EXPECT_FALSE(document->ConfirmClose()) << "message 136 was cancelled";
 }
@@ -411,7 +413,7 @@ TEST_P(DefectDocListTest, TheHeaderMarksTheColumnAndDirectionTheListIsSortedBy) 
     const std::pair<int, bool> afterClick[] = {
         {column::Subject, false}, {column::Subject, true}, {column::Status, false}};
     for (const auto& [column, descending] : afterClick) {
-        document->OnHeaderClick(column);
+        document->List().SortByHeader(column);
         EXPECT_EQ(header_.sortColumn, column);
         EXPECT_EQ(header_.sortDescending, descending) << column;
     }
@@ -436,10 +438,10 @@ TEST_P(DefectDocListTest, LookupListsAreReadAtMostEveryFifteenSecondsUnlessForce
 
 TEST_P(DefectDocListTest, TheCurrentFilterAndViewEntriesAreOfferedToTheDialogBar) {
     auto document = OpenAs("anna", frame_, form_, header_);
-    ASSERT_FALSE(document->List().FilterEntries().empty());
-    EXPECT_EQ(document->List().FilterEntries().front().text.left(2), "::");
-    ASSERT_FALSE(document->List().ViewEntries().empty());
-    EXPECT_EQ(document->List().ViewEntries().front().text, "::default");
+    ASSERT_FALSE(document->List().State().FilterEntries().empty());
+    EXPECT_EQ(document->List().State().FilterEntries().front().text.left(2), "::");
+    ASSERT_FALSE(document->List().State().ViewEntries().empty());
+    EXPECT_EQ(document->List().State().ViewEntries().front().text, "::default");
 }
 
 // After the Organize Filters dialog the combo box shows what is stored now, and the chosen
@@ -449,21 +451,21 @@ TEST_P(DefectDocListTest, OrganizingFiltersRefillsTheComboBoxAndChoosesAgain) {
     auto document = OpenAs("anna", frame_, form_, header_);
     UseFilter(*document, "subject='nothing like it'");
     ASSERT_TRUE(Subjects(*document).isEmpty());
-    const qint32 chosen = document->List().FilterId();
+    const qint32 chosen = document->List().State().FilterId();
     Execute(QStringLiteral("UPDATE filter SET filtertext='1=1', filtername='all' WHERE id=%1")
                 .arg(chosen));
-    QSignalSpy refilled(document.get(), &CDefectDoc::filterComboChanged);
-    document->FiltersOrganized();
+    QSignalSpy refilled(&document->List(), &ListController::filterComboChanged);
+    document->List().FiltersOrganized();
     EXPECT_EQ(refilled.count(), 1);
-    const auto& entries = document->List().FilterEntries();
+    const auto& entries = document->List().State().FilterEntries();
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
                             [](const ComboEntry& e) { return e.text == "all"; }));
-    EXPECT_EQ(document->List().FilterId(), chosen);
+    EXPECT_EQ(document->List().State().FilterId(), chosen);
     EXPECT_EQ(Subjects(*document), QStringList({"new one"})) << "the changed text applies";
 
     Execute(QStringLiteral("DELETE FROM filter WHERE id=%1").arg(chosen));
-    document->FiltersOrganized();
-    EXPECT_EQ(document->List().FilterId(), -1);
+    document->List().FiltersOrganized();
+    EXPECT_EQ(document->List().State().FilterId(), -1);
     EXPECT_EQ(Subjects(*document), QStringList({"new one"}));
 }
 
@@ -478,11 +480,11 @@ TEST_P(DefectDocListTest, OrganizingViewsRefillsTheComboBoxAndGivesUpADeletedCur
                                "invisible FROM viewcolumns WHERE viewid=1")
                     .arg(viewId));
     auto document = OpenAs("anna", frame_, form_, header_);
-    document->OnViewSelected(2);
-    ASSERT_EQ(document->List().View().viewId, 2);
+    document->List().ChooseView(2);
+    ASSERT_EQ(document->List().State().View().viewId, 2);
     const auto entryTexts = [&] {
         QStringList texts;
-        for (const ComboEntry& entry : document->List().ViewEntries())
+        for (const ComboEntry& entry : document->List().State().ViewEntries())
             texts << entry.text;
         return texts;
     };
@@ -494,30 +496,30 @@ TEST_P(DefectDocListTest, OrganizingViewsRefillsTheComboBoxAndGivesUpADeletedCur
     };
 
     // Another view renamed: the combo box shows the name, the current view stays loaded.
-    document->OrganizeViews([&](ViewOrganizer& organizer) {
+    document->List().OrganizeViews([&](ViewOrganizer& organizer) {
         const int row = rowOf(organizer, "narrow");
         organizer.LoadRow(row);
         organizer.SetNameField("slim");
         organizer.SaveRow(row);
     });
     EXPECT_EQ(entryTexts(), QStringList({"::default", "::slim", "::wide"}));
-    EXPECT_EQ(document->List().View().viewId, 2);
+    EXPECT_EQ(document->List().State().View().viewId, 2);
 
     // The current view deleted: the list goes back to the default view at once.
     prompt_.AnswerMessage(answer::Yes);
-    document->OrganizeViews([&](ViewOrganizer& organizer) {
+    document->List().OrganizeViews([&](ViewOrganizer& organizer) {
         organizer.LoadRow(rowOf(organizer, "wide"));
         organizer.Delete();
     });
     EXPECT_EQ(entryTexts(), QStringList({"::default", "::slim"}));
-    EXPECT_EQ(document->List().ViewId(), 1);
-    EXPECT_EQ(document->List().View().viewId, 1);
+    EXPECT_EQ(document->List().State().ViewId(), 1);
+    EXPECT_EQ(document->List().State().View().viewId, 1);
 
     // A cancelled question about the changed layout keeps the dialog shut.
-    document->OnHeaderClick(2);
+    document->List().SortByHeader(2);
     prompt_.AnswerMessage(answer::Cancel);
     bool shown = false;
-    document->OrganizeViews([&](ViewOrganizer&) { shown = true; });
+    document->List().OrganizeViews([&](ViewOrganizer&) { shown = true; });
     EXPECT_FALSE(shown);
     EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::Message).back().text,
               MessageText(msg::SaveViewChanges));

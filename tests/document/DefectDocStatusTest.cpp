@@ -22,7 +22,7 @@ protected:
         defect_ = AddDefect("shipped", kAnna, kTom, kReleased);
         document_ = OpenAs("anna", frame_, form_, header_);
         document_->GoToDefect(defect_);
-        ASSERT_EQ(document_->Record().Defect_ID, defect_);
+        ASSERT_EQ(document_->Current().Record().Defect_ID, defect_);
     }
 
     static QString Entry(const QString& middle, const QString& comment) {
@@ -39,17 +39,17 @@ protected:
 using DefectDocStatusTest = test::OnEachEngine<DefectDocStatusFixture>;
 
 TEST_P(DefectDocStatusTest, ClosingStampsTheDateAndReopeningEmptiesIt) {
-    const DefectRecord& record = document_->Record();
+    const DefectRecord& record = document_->Current().Record();
     ASSERT_EQ(record.Closed, DefectRecord::EmptyDate);
 
-    document_->ApplyStatusChange(kClosed, "shipped with 2.1");
+    document_->Current().ApplyStatusChange(kClosed, "shipped with 2.1");
     EXPECT_EQ(record.StatusID, kClosed);
     EXPECT_EQ(record.Closed, clock_.NowDate());
     EXPECT_EQ(document_->NowDate(), clock_.NowDate());
     EXPECT_EQ(record.History, Entry("closed (Anna Berg)", "shipped with 2.1"));
 
     clock_.seconds += 3600;
-    document_->ApplyStatusChange(kReopened, "");
+    document_->Current().ApplyStatusChange(kReopened, "");
     EXPECT_EQ(record.StatusID, kReopened);
     EXPECT_EQ(record.Closed, DefectRecord::EmptyDate);
     EXPECT_EQ(record.History,
@@ -63,17 +63,17 @@ TEST_P(DefectDocStatusTest, ClosingStampsTheDateAndReopeningEmptiesIt) {
 // A history that others filled up is the defect's content: the change is refused with a
 // word to the user, and nothing of it is set.
 TEST_P(DefectDocStatusTest, AFullHistoryRefusesTheChangeBeforeAnythingIsSet) {
-    document_->ApplyStatusChange(kClosed, "");
-    DefectRecord full = document_->Record();
+    document_->Current().ApplyStatusChange(kClosed, "");
+    DefectRecord full = document_->Current().Record();
     const double closed = full.Closed;
     ASSERT_NE(closed, DefectRecord::EmptyDate);
     full.History = QString(7900, QLatin1Char('x'));
-    document_->TakePageEdits(full);
+    document_->Current().TakePageEdits(full);
 
     prompt_.AnswerMessage(answer::Ok);
-    EXPECT_FALSE(document_->ApplyStatusChange(kReopened, QString(100, QLatin1Char('y'))));
+    EXPECT_FALSE(document_->Current().ApplyStatusChange(kReopened, QString(100, QLatin1Char('y'))));
     EXPECT_EQ(prompt_.MessageTexts(), QStringList{HistoryFullText()});
-    const DefectRecord& record = document_->Record();
+    const DefectRecord& record = document_->Current().Record();
     EXPECT_EQ(record, full);
     EXPECT_EQ(record.StatusID, kClosed);
     EXPECT_EQ(record.Closed, closed);

@@ -203,9 +203,9 @@ protected:
         auto document = MakeDocument(frame);
         document->SetAutoLoginName(login);
         EXPECT_TRUE(document->OpenDatabase(database));
-        document->AttachListView(&header);
+        document->List().AttachView(&header);
         document->AttachForm(&form);
-        document->RefreshList();
+        document->List().Refresh();
         return document;
     }
 

@@ -26,7 +26,7 @@ protected:
         document->SetNotifier(&notifier);
         document->GoToDefect(id);
         form_.Edit([](DefectRecord& r) { r.Subject = QStringLiteral("saved ✓"); });
-        saved_ = document->SaveRecord(true);
+        saved_ = document->Current().Save(true);
         sentOk_ = notifier.LastSendSucceeded();
         storedSubject_ =
             Query(QStringLiteral("SELECT subject FROM defectlist WHERE defect_id = %1").arg(id));
@@ -146,7 +146,7 @@ TEST_P(MissingUserTest, TheDefectIsSavedAndTheUserToldWhomTheMailMisses) {
     if (c.background)
         document->OnCountdown(Countdown::RefreshList);
     else
-        EXPECT_TRUE(document->SaveRecord(true));
+        EXPECT_TRUE(document->Current().Save(true));
     document->SetNotifier(nullptr);
 
     EXPECT_FALSE(form_.modified);
@@ -158,7 +158,7 @@ TEST_P(MissingUserTest, TheDefectIsSavedAndTheUserToldWhomTheMailMisses) {
                                         test::kTom)});
     EXPECT_EQ(Query(QStringLiteral("SELECT subject FROM defectlist WHERE defect_id = %1").arg(id)),
               QStringList{QStringLiteral("renamed")});
-    const DefectListModel& model = document->ListModel();
+    const DefectListModel& model = document->List().Model();
     EXPECT_EQ(model.Text(model.RowOf(id), column::Subject), QStringLiteral("renamed"));
     EXPECT_EQ(model.Text(model.RowOf(id), c.tomIsAddressee ? column::To : column::From),
               QStringLiteral("-- %1 --").arg(test::kTom));

@@ -498,7 +498,7 @@ TEST_F(OptionsValuesFileTest, OnAServerOnlyTheAdministratorsChangeTheSharedOptio
                                     .arg(server.Name(), qEnvironmentVariable("QUILLON_TEST_PGHOST"),
                                          QString::fromLatin1(c.role));
         auto document = OpenAt(address, QStringLiteral("anna"), frame_, form_, header_);
-        ASSERT_TRUE(document->IsLoggedIn());
+        ASSERT_TRUE(document->User().IsLoggedIn());
         OptionsValues values = *LoadOptions(*document, TheLocalSettings());
         EXPECT_EQ(values.sharedEditable, c.editable);
         values.shared.sendmailTool = QStringLiteral("mailer \"%textfile%\" %to% ") + c.role;
@@ -532,7 +532,7 @@ TEST_F(OptionsValuesFileTest, OnAServerTheWorkstationsFolderComesBeforeTheDataba
     ASSERT_TRUE(QDir().mkpath(own));
 
     auto document = OpenAt(address, QStringLiteral("anna"), frame_, form_, header_);
-    ASSERT_TRUE(document->IsLoggedIn());
+    ASSERT_TRUE(document->User().IsLoggedIn());
     OptionsValues values = *LoadOptions(*document, TheLocalSettings());
     EXPECT_TRUE(values.serverDatabase);
     EXPECT_EQ(values.fileAttachmentRoot, QString());

@@ -41,7 +41,7 @@ protected:
         second_ = AddDefect(QStringLiteral("Slow list"));
         doc_ = OpenAs(QStringLiteral("anna"), frame_, form_, header_);
         doc_->GoToDefect(first_);
-        ASSERT_TRUE(doc_->IsRecordLoaded());
+        ASSERT_TRUE(doc_->Current().IsLoaded());
         page_ = std::make_unique<CAttachementsDialog>(*doc_);
         page_->resize(520, 260);
         page_->show();
@@ -120,7 +120,7 @@ TEST_F(AttachmentsPageTest, AServerDatabaseWithoutAFolderSaysWhereToSetOne) {
     test::FakeListHeader header;
     auto doc = OpenAt(server.Address(), QStringLiteral("anna"), frame, form, header);
     doc->GoToDefect(id);
-    ASSERT_TRUE(doc->IsRecordLoaded());
+    ASSERT_TRUE(doc->Current().IsLoaded());
     CAttachementsDialog page(*doc);
     page.resize(520, 260);
     page.show();

@@ -44,7 +44,7 @@ protected:
         doc_ = MakeDocument(frame_);
         doc_->SetAutoLoginName(login);
         ASSERT_TRUE(doc_->OpenDatabase(path_));
-        doc_->AttachListView(&header_);
+        doc_->List().AttachView(&header_);
         window_ = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window_.get());
         view_ = new CDefectView(*doc_, window_.get());
@@ -53,7 +53,7 @@ protected:
         window_->show();
         view_->InitialUpdate();
         doc_->GoToDefect(defect);
-        ASSERT_TRUE(doc_->IsRecordLoaded());
+        ASSERT_TRUE(doc_->Current().IsLoaded());
         ASSERT_TRUE(view_->isEnabled());
     }
 
@@ -129,7 +129,7 @@ TEST_F(DefectViewTest, LoadingAndPageChangesDoNotMarkModifiedButEveryUserChangeD
     Execute("INSERT INTO component (component, sys_sortorder) VALUES ('network', 1)");
     doc_->LoadLookupLists(true);
     for (const Case& c : cases) {
-        doc_->ReloadCurrentRecord();
+        doc_->Current().Reload();
         Pages()->setCurrentIndex(c.page);
         modified.clear();
         ASSERT_FALSE(view_->IsModified()) << c.field;
@@ -182,7 +182,7 @@ TEST_F(DefectViewTest, SwitchingPagesKeepsUnsavedEditsUntilTheSave) {
     EXPECT_EQ(PageField<QLineEdit>(Details, "foundVersion")->isEnabled(), false);
     EXPECT_TRUE(view_->IsModified());
 
-    ASSERT_TRUE(doc_->SaveRecord(false));
+    ASSERT_TRUE(doc_->Current().Save(false));
     EXPECT_EQ(Stored(defect, "description"), QStringLiteral("text and more"));
     EXPECT_EQ(Stored(defect, "comments"), QStringLiteral("looked at it"));
     EXPECT_EQ(Stored(defect, "fixedversion"), QStringLiteral("2.1"));
@@ -205,7 +205,7 @@ TEST_F(DefectViewTest, AnIdMissingFromItsListShowsAsSuchAndASaveKeepsIt) {
     }
 
     Append(Field<QLineEdit>("subject"), QStringLiteral(" found"));
-    ASSERT_TRUE(doc_->SaveRecord(false));
+    ASSERT_TRUE(doc_->Current().Save(false));
     EXPECT_EQ(Stored(defect, "subject"), QStringLiteral("Orphan found"));
     EXPECT_EQ(Query(QStringLiteral("SELECT priorityid, severityid, componentid, toid, fromid "
                                    "FROM defectlist WHERE defect_id=%1")
@@ -259,14 +259,14 @@ TEST_F(DefectViewTest, TheFixedBuildMustBeAWholeNumber) {
         Execute(QStringLiteral(
                     "UPDATE defectlist SET fixedbuild=0, subject='Builds' WHERE defect_id=%1")
                     .arg(defect));
-        doc_->LoadRecordById(defect);
+        doc_->Current().Load(defect);
         Pages()->setCurrentIndex(Details);
         Append(Field<QLineEdit>("subject"), QStringLiteral(" typed"));
         Retype(PageField<QLineEdit>(Details, "fixedBuild"), QString::fromLatin1(c.typed));
         if (!c.accepted)
             prompt_.AnswerMessage(answer::Ok);
         const int asked = int(prompt_.MessageTexts().size());
-        EXPECT_EQ(doc_->SaveRecord(true), c.accepted);
+        EXPECT_EQ(doc_->Current().Save(true), c.accepted);
         EXPECT_EQ(Stored(defect, "fixedbuild"), QString::fromLatin1(c.stored));
         if (c.accepted) {
             EXPECT_EQ(Stored(defect, "subject"), QStringLiteral("Builds typed"));
@@ -281,7 +281,7 @@ TEST_F(DefectViewTest, TheFixedBuildMustBeAWholeNumber) {
 
         // A save in the background refuses without a word.
         const qsizetype askedBefore = prompt_.MessageTexts().size();
-        EXPECT_FALSE(doc_->SaveRecord(false));
+        EXPECT_FALSE(doc_->Current().Save(false));
         EXPECT_EQ(prompt_.MessageTexts().size(), askedBefore);
         EXPECT_TRUE(view_->IsModified());
 
@@ -301,7 +301,7 @@ TEST_F(DefectViewTest, AnotherUsersTemplateIsSavedOnlyWhenTakenOver) {
     Append(Field<QLineEdit>("subject"), QStringLiteral(", edited"));
 
     prompt_.AnswerMessage(answer::No);
-    EXPECT_FALSE(doc_->SaveRecord(true));
+    EXPECT_FALSE(doc_->Current().Save(true));
     EXPECT_EQ(prompt_.MessageTexts(), QStringList{MessageText(msg::TakeOverTemplateOwner)})
         << "asked once";
     EXPECT_EQ(prompt_.Log().back().style, mb::YesNo | mb::IconError);
@@ -313,7 +313,7 @@ TEST_F(DefectViewTest, AnotherUsersTemplateIsSavedOnlyWhenTakenOver) {
     EXPECT_TRUE(view_->IsModified());
 
     prompt_.AnswerMessage(answer::Yes);
-    EXPECT_TRUE(doc_->SaveRecord(true));
+    EXPECT_TRUE(doc_->Current().Save(true));
     EXPECT_EQ(prompt_.MessageTexts().size(), 2);
     EXPECT_EQ(
         Query(
@@ -341,7 +341,7 @@ TEST_F(DefectViewTest, AStatusChangeShowsOnlyTheStatusAndHistoryAndKeepsTypedTex
     // Cancel changes nothing.
     WhenStatusDialogOpens([](QDialog* dialog) { dialog->reject(); });
     Field<QPushButton>("status")->click();
-    EXPECT_EQ(doc_->Record().StatusID, kNew);
+    EXPECT_EQ(doc_->Current().Record().StatusID, kNew);
     EXPECT_FALSE(view_->IsModified());
 
     WhenStatusDialogOpens([](QDialog* dialog) {
@@ -353,7 +353,7 @@ TEST_F(DefectViewTest, AStatusChangeShowsOnlyTheStatusAndHistoryAndKeepsTypedTex
         ok->click();
     });
     Field<QPushButton>("status")->click();
-    EXPECT_EQ(doc_->Record().StatusID, 2);
+    EXPECT_EQ(doc_->Current().Record().StatusID, 2);
     EXPECT_EQ(Field<QPushButton>("status")->text(), QStringLiteral("open"));
     EXPECT_TRUE(view_->IsModified());
     EXPECT_EQ(Field<QLineEdit>("subject")->text(), QStringLiteral("Status typed"));
@@ -361,7 +361,7 @@ TEST_F(DefectViewTest, AStatusChangeShowsOnlyTheStatusAndHistoryAndKeepsTypedTex
                     ->toPlainText()
                     .endsWith(QStringLiteral("\topen (Anna Berg)\t\n")));
 
-    ASSERT_TRUE(doc_->SaveRecord(false));
+    ASSERT_TRUE(doc_->Current().Save(false));
     EXPECT_EQ(Query(QStringLiteral("SELECT statusid, subject FROM defectlist WHERE defect_id=%1")
                         .arg(defect)),
               QStringList{QStringLiteral("2|Status typed")});
@@ -383,8 +383,8 @@ TEST_F(DefectViewTest, AStatusChosenForADefectNoLongerCurrentChangesNothingAndSa
 
     ASSERT_EQ(prompt_.MessageTexts().size(), 1);
     EXPECT_TRUE(prompt_.MessageTexts()[0].contains(QString::number(first)));
-    EXPECT_EQ(doc_->CurrentDefectId(), second);
-    EXPECT_EQ(doc_->Record().StatusID, kNew);
+    EXPECT_EQ(doc_->Current().Id(), second);
+    EXPECT_EQ(doc_->Current().Record().StatusID, kNew);
     EXPECT_FALSE(view_->IsModified());
     EXPECT_EQ(Field<QPushButton>("status")->text(), QStringLiteral("new"));
 }
@@ -455,7 +455,7 @@ TEST_F(DefectViewTest, TheWindowsShortcutsReachItFromEveryField) {
 
     // Ctrl+S in the description saves what was typed.
     auto* save = window_->actions().first();
-    QObject::connect(save, &QAction::triggered, [this] { doc_->SaveRecord(true); });
+    QObject::connect(save, &QAction::triggered, [this] { doc_->Current().Save(true); });
     Pages()->setCurrentIndex(Summary);
     auto* description = PageField<QTextEdit>(Summary, "description");
     description->setFocus();

@@ -65,7 +65,7 @@ protected:
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : frame_.get();
         QTest::keyClick(target, key.key(), key.keyboardModifiers());
     }
-    int SelectedRows() { return int(doc_->Selection().selectedRows().size()); }
+    int SelectedRows() { return int(doc_->List().Selection().selectedRows().size()); }
 
     std::unique_ptr<CMainFrame> frame_;
     CDefectDoc* doc_ = nullptr;

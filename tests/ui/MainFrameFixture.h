@@ -50,7 +50,7 @@ protected:
 
     QStringList ListColumn(int column) const {
         QStringList texts;
-        const DefectListModel& model = doc_->ListModel();
+        const DefectListModel& model = doc_->List().Model();
         for (int row = 0; row < model.rowCount(); ++row)
             texts << model.Text(row, column);
         return texts;

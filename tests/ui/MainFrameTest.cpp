@@ -205,7 +205,7 @@ TEST_F(MainFrameTest, TheDialogBarsSwitchesShowTheirPressedState) {
         EXPECT_TRUE(button->isChecked()) << name;
         EXPECT_GT(highlighted(button), 0.5) << name;
     }
-    EXPECT_TRUE(doc_->List().MyDefects());
+    EXPECT_TRUE(doc_->List().State().MyDefects());
 }
 
 TEST_F(MainFrameTest, ArrowKeysInTheListMoveTheCurrentDefect) {
@@ -213,15 +213,16 @@ TEST_F(MainFrameTest, ArrowKeysInTheListMoveTheCurrentDefect) {
     const qint32 two = AddDefect(QStringLiteral("two"));
     OpenFrame();
     CDefectListView* list = frame_->ListView();
-    const int shown = doc_->ListModel().RowOf(doc_->CurrentDefectId());
-    EXPECT_TRUE(doc_->Selection().isRowSelected(shown)) << "the current defect's row is selected";
+    const int shown = doc_->List().Model().RowOf(doc_->Current().Id());
+    EXPECT_TRUE(doc_->List().Selection().isRowSelected(shown))
+        << "the current defect's row is selected";
     list->setFocus();
     frame_->Command(cmd::FirstRecord)->trigger();
-    const qint32 start = doc_->CurrentDefectId();
+    const qint32 start = doc_->Current().Id();
     QTest::keyClick(list, Qt::Key_Down);
-    EXPECT_NE(doc_->CurrentDefectId(), start);
-    EXPECT_TRUE((start == one && doc_->CurrentDefectId() == two) ||
-                (start == two && doc_->CurrentDefectId() == one));
+    EXPECT_NE(doc_->Current().Id(), start);
+    EXPECT_TRUE((start == one && doc_->Current().Id() == two) ||
+                (start == two && doc_->Current().Id() == one));
 }
 
 // The list keeps its horizontal place while the current defect moves; only a refresh puts it
@@ -250,10 +251,10 @@ TEST_F(MainFrameTest, TheListKeepsItsHorizontalPlaceWhileTheCurrentDefectMoves) 
     };
     for (const Move& move : moves) {
         across->setValue(250);
-        const qint32 before = doc_->CurrentDefectId();
+        const qint32 before = doc_->Current().Id();
         move.run();
         QCoreApplication::processEvents(); // the list's delayed layout included
-        EXPECT_NE(doc_->CurrentDefectId(), before) << move.name;
+        EXPECT_NE(doc_->Current().Id(), before) << move.name;
         EXPECT_EQ(across->value(), 250) << move.name;
     }
 
@@ -405,8 +406,8 @@ TEST_F(MainFrameTest, DatabaseAdministrationReopensOrEndsTheProgram) {
     prompt_.AnswerLogin({answer::Ok, 1}); // Anna, after "<add user...>"
     frame_->Command(cmd::DatabaseAdministration)->trigger();
     EXPECT_TRUE(frame_->isVisible());
-    EXPECT_TRUE(doc_->IsLoggedIn());
-    EXPECT_EQ(doc_->ListModel().rowCount(), 1);
+    EXPECT_TRUE(doc_->User().IsLoggedIn());
+    EXPECT_EQ(doc_->List().Model().rowCount(), 1);
     EXPECT_TRUE(QFile::exists(folder_.Path("config/QuillonProject/Quillon.conf")))
         << "the settings were saved before the document closed";
 
@@ -428,7 +429,7 @@ TEST_F(MainFrameTest, TheTitleNamesTheOpenDatabase) {
     prompt_.AnswerAdministration(other);
     prompt_.AnswerLogin({answer::Ok, 1}); // Anna, after "<add user...>"
     frame_->Command(cmd::DatabaseAdministration)->trigger();
-    ASSERT_TRUE(doc_->IsLoggedIn());
+    ASSERT_TRUE(doc_->User().IsLoggedIn());
     EXPECT_EQ(frame_->windowTitle(), QStringLiteral("other.quil - Quillon"));
 }
 
@@ -437,7 +438,7 @@ TEST_F(MainFrameTest, TheTitleNamesTheOpenDatabase) {
 TEST_F(MainFrameTest, WhileADialogIsOpenTheHotkeyAndTheRefreshWait) {
     AddDefect(QStringLiteral("one"));
     OpenFrame();
-    ASSERT_EQ(doc_->ListModel().rowCount(), 1);
+    ASSERT_EQ(doc_->List().Model().rowCount(), 1);
     AddDefect(QStringLiteral("two"), test::kTom); // shown by the next refresh
     auto* hotkey = frame_->findChild<GlobalHotkey*>();
     ASSERT_NE(hotkey, nullptr);
@@ -448,7 +449,7 @@ TEST_F(MainFrameTest, WhileADialogIsOpenTheHotkeyAndTheRefreshWait) {
         test::WhenModal<CStatusTransitionDialog>([&](CStatusTransitionDialog* dialog) {
             emit hotkey->pressed();
             QTest::qWait(150);
-            rowsUnderDialog = doc_->ListModel().rowCount();
+            rowsUnderDialog = doc_->List().Model().rowCount();
             dialogStayedInFront = QApplication::activeModalWidget() == dialog;
             dialog->reject();
         });
@@ -456,7 +457,7 @@ TEST_F(MainFrameTest, WhileADialogIsOpenTheHotkeyAndTheRefreshWait) {
 
     EXPECT_EQ(rowsUnderDialog, 1);
     EXPECT_TRUE(dialogStayedInFront);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return doc_->ListModel().rowCount() == 2; }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return doc_->List().Model().rowCount() == 2; }, 2000))
         << "the refresh ran after the dialog";
     EXPECT_EQ(Query("SELECT count(*) FROM defectlist"), QStringList{"2"}) << "no new defect";
 }
@@ -473,7 +474,7 @@ TEST_F(MainFrameServerTest, CancelInTheRetryDialogKeepsTheProgramAndTheEdits) {
     const qint32 defect = AddDefect(QStringLiteral("before"));
     const QString database = Query(QStringLiteral("SELECT current_database()")).first();
     OpenFrame();
-    ASSERT_EQ(doc_->CurrentDefectId(), defect);
+    ASSERT_EQ(doc_->Current().Id(), defect);
     auto* subject = frame_->findChild<QLineEdit*>(QStringLiteral("subject"));
     subject->setFocus();
     subject->selectAll();
@@ -511,9 +512,9 @@ TEST_F(MainFrameTest, ARowThatCannotBeReadIsReportedAndTheWindowStaysUsable) {
     AddDefect(QStringLiteral("first"));
     AddDefect(QStringLiteral("second"));
     OpenFrame();
-    const qint32 top = doc_->ListModel().DefectIdAt(0);
-    const qint32 below = doc_->ListModel().DefectIdAt(1);
-    ASSERT_EQ(doc_->CurrentDefectId(), top);
+    const qint32 top = doc_->List().Model().DefectIdAt(0);
+    const qint32 below = doc_->List().Model().DefectIdAt(1);
+    ASSERT_EQ(doc_->Current().Id(), top);
     auto* subject = frame_->findChild<QLineEdit*>(QStringLiteral("subject"));
     const QString shown = subject->text();
     QWidget* list = frame_->ListView();
@@ -529,12 +530,12 @@ TEST_F(MainFrameTest, ARowThatCannotBeReadIsReportedAndTheWindowStaysUsable) {
     EXPECT_TRUE(prompt_.MessageTexts()[0].contains(QStringLiteral("loading a defect")))
         << prompt_.MessageTexts()[0].toStdString();
     EXPECT_TRUE(frame_->isVisible());
-    EXPECT_EQ(doc_->CurrentDefectId(), top);
-    EXPECT_EQ(doc_->Selection().currentIndex().row(), 0);
+    EXPECT_EQ(doc_->Current().Id(), top);
+    EXPECT_EQ(doc_->List().Selection().currentIndex().row(), 0);
     EXPECT_EQ(subject->text(), shown);
 
     QTest::keyClick(list, Qt::Key_Down);
-    EXPECT_EQ(doc_->CurrentDefectId(), below);
+    EXPECT_EQ(doc_->Current().Id(), below);
     EXPECT_NE(subject->text(), shown);
 }
 

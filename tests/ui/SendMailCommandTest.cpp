@@ -57,8 +57,9 @@ protected:
         OpenFrame();
         doc_->SetNotifier(&notifier_);
         for (int row = 0; row < selected; ++row)
-            doc_->Selection().select(doc_->ListModel().index(row, 0),
-                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            doc_->List().Selection().select(doc_->List().Model().index(row, 0),
+                                            QItemSelectionModel::Select |
+                                                QItemSelectionModel::Rows);
     }
 
     // Runs the command; the send dialog is set up and ended by the given action.

@@ -161,17 +161,18 @@ CAttachementsDialog::CAttachementsDialog(CDefectDoc& doc, QWidget* parent)
 bool CAttachementsDialog::HasDefect() const {
     // Without a defect there is no folder to show, and none may be made beside no database or
     // for a server database whose folder is not set.
-    return doc_.IsRecordLoaded() && !doc_.DatabasePath().isEmpty() &&
+    return doc_.Current().IsLoaded() && !doc_.DatabasePath().isEmpty() &&
            HasAttachmentRoot(doc_.DatabasePath());
 }
 
 void CAttachementsDialog::LoadPage() {
     const bool hasDefect = HasDefect();
-    noFolderHint_->setVisible(doc_.IsRecordLoaded() && IsServerAddress(doc_.DatabasePath()) &&
+    noFolderHint_->setVisible(doc_.Current().IsLoaded() && IsServerAddress(doc_.DatabasePath()) &&
                               !hasDefect);
     const QString folder =
-        hasDefect ? DefectAttachmentFolder(doc_.DatabasePath(), doc_.Record().Defect_ID, false)
-                  : QString();
+        hasDefect
+            ? DefectAttachmentFolder(doc_.DatabasePath(), doc_.Current().Record().Defect_ID, false)
+            : QString();
     // Pointing the view at the folder again would throw away where the user scrolled to.
     if (!folder.isEmpty() && folder != shownPath_) {
         folderModel_->setRootPath(folder);
@@ -196,11 +197,11 @@ void CAttachementsDialog::RunAndReload(const std::function<void()>& command) {
 }
 
 void CAttachementsDialog::OnCreate() {
-    DefectAttachmentFolder(doc_.DatabasePath(), doc_.Record().Defect_ID, true);
+    DefectAttachmentFolder(doc_.DatabasePath(), doc_.Current().Record().Defect_ID, true);
 }
 
 void CAttachementsDialog::OnAdd() {
-    AddAttachment(doc_.DatabasePath(), doc_.Record().Defect_ID);
+    AddAttachment(doc_.DatabasePath(), doc_.Current().Record().Defect_ID);
 }
 
 bool CAttachementsDialog::CanPasteImage() const {
@@ -227,7 +228,8 @@ void CAttachementsDialog::PasteImage() {
     const QImage image = QGuiApplication::clipboard()->image();
     if (image.isNull())
         return;
-    const QString folder = MakeAttachmentFolder(doc_.DatabasePath(), doc_.Record().Defect_ID);
+    const QString folder =
+        MakeAttachmentFolder(doc_.DatabasePath(), doc_.Current().Record().Defect_ID);
     const FileError error = SaveScreenshot(image, folder, FromAutomationDate(doc_.NowDate()));
     if (error.Failed())
         Prompt().MessageBox(FormatMessage(msg::CopyFailed, error.text), mb::Ok);
@@ -367,7 +369,8 @@ void CAttachementsDialog::dropEvent(QDropEvent* event) {
         this,
         [this, files] {
             RunAndReload([this, files] {
-                AddDroppedAttachments(doc_.DatabasePath(), doc_.Record().Defect_ID, files);
+                AddDroppedAttachments(doc_.DatabasePath(), doc_.Current().Record().Defect_ID,
+                                      files);
             });
         },
         Qt::QueuedConnection);

@@ -13,8 +13,8 @@ namespace quil {
 
 CDefectListView::CDefectListView(CDefectDoc& doc, QWidget* parent) : QTableView(parent), doc_(doc) {
     setObjectName(QStringLiteral("defectList"));
-    setModel(&doc.ListModel());
-    setSelectionModel(&doc.Selection());
+    setModel(&doc.List().ViewModel());
+    setSelectionModel(&doc.List().Selection());
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -46,27 +46,27 @@ CDefectListView::CDefectListView(CDefectDoc& doc, QWidget* parent) : QTableView(
     header->setSortIndicatorShown(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
-        QuilApplication::RunCommand([this, column] { doc_.OnHeaderClick(column); });
+        QuilApplication::RunCommand([this, column] { doc_.List().SortByHeader(column); });
         SetSortIndicator(sortColumn_, sortDescending_);
     });
-    connect(&doc_, &CDefectDoc::scrollToRow, this, &CDefectListView::ShowRow);
+    connect(&doc_.List(), &ListController::scrollToRow, this, &CDefectListView::ShowRow);
     // Only a refresh returns to the left edge; moving to another defect keeps the place.
-    connect(&doc_, &CDefectDoc::listReloading, this,
+    connect(&doc_.List(), &ListController::listReloading, this,
             [this] { horizontalScrollBar()->setValue(horizontalScrollBar()->minimum()); });
     // Long lists show their first rows while the rest load. Only a repaint: handling other
     // events here would let a command or a countdown run in the middle of the refresh.
-    connect(&doc_, &CDefectDoc::listProgress, this, [this] { viewport()->repaint(); });
+    connect(&doc_.List(), &ListController::listProgress, this, [this] { viewport()->repaint(); });
 }
 
 CDefectListView::~CDefectListView() {
     if (attached_)
-        doc_.DetachListView();
+        doc_.List().DetachView();
 }
 
 void CDefectListView::InitialUpdate() {
     attached_ = true;
-    doc_.AttachListView(this);
-    doc_.RefreshList();
+    doc_.List().AttachView(this);
+    doc_.List().Refresh();
 }
 
 void CDefectListView::ShowRow(int row) {

@@ -233,7 +233,7 @@ void CDefectView::OnPageChanged(int page) {
         return;
     const int leaving = shownPage_;
     // A page whose fields cannot go into the record keeps the user there, edits intact.
-    DefectRecord edited = doc_.Record();
+    DefectRecord edited = doc_.Current().Record();
     if (QLineEdit* refused = SavePage(leaving, edited)) {
         {
             const QScopedValueRollback<bool> returning(returningToPage_, true);
@@ -242,9 +242,9 @@ void CDefectView::OnPageChanged(int page) {
         RefuseNonInteger(*refused);
         return;
     }
-    doc_.TakePageEdits(edited);
+    doc_.Current().TakePageEdits(edited);
     shownPage_ = page;
-    LoadPage(page, doc_.Record());
+    LoadPage(page, doc_.Current().Record());
     if (isEnabled())
         FirstTabStop(pages_->widget(page))->setFocus(Qt::TabFocusReason);
 }
@@ -317,8 +317,8 @@ void CDefectView::FocusToField() {
 void CDefectView::ChangeStatus() {
     QuilApplication::RunCommand([this] {
         ContextGuard context("changing status");
-        const qint32 defectId = doc_.Record().Defect_ID;
-        CStatusTransitionDialog dialog(doc_.Lookups(), doc_.Record().StatusID, this);
+        const qint32 defectId = doc_.Current().Record().Defect_ID;
+        CStatusTransitionDialog dialog(doc_.Lookups(), doc_.Current().Record().StatusID, this);
         {
             // The idle connection must not close under the open dialog.
             const ScopedCount dialogOpen = doc_.KeepOpen();
@@ -327,20 +327,20 @@ void CDefectView::ChangeStatus() {
         }
         // The status belongs to the defect the dialog was opened for; should another one have
         // become current meanwhile, nothing changes behind the user's back.
-        if (!doc_.IsRecordLoaded() || doc_.Record().Defect_ID != defectId) {
+        if (!doc_.Current().IsLoaded() || doc_.Current().Record().Defect_ID != defectId) {
             Prompt().MessageBox(QStringLiteral("Defect %1 is no longer the current defect, so "
                                                "its status was not changed.")
                                     .arg(defectId),
                                 mb::Ok | mb::IconWarning);
             return;
         }
-        if (!doc_.ApplyStatusChange(dialog.CurrentStatus(), dialog.Comment()))
+        if (!doc_.Current().ApplyStatusChange(dialog.CurrentStatus(), dialog.Comment()))
             return;
         OnUserChange();
         // Only what the status change touched: typed text not yet in the record stays.
-        ShowStatus(doc_.Record().StatusID);
+        ShowStatus(doc_.Current().Record().StatusID);
         if (shownPage_ == History)
-            LoadPage(History, doc_.Record());
+            LoadPage(History, doc_.Current().Record());
     });
 }
 

@@ -66,22 +66,23 @@ MainFrameCommands::MainFrameCommands(CMainFrame& frame)
         if (doc_)
             doc_->OnNewDefect();
     });
-    Route(cmd::SaveRecord, [this] { doc_->SaveRecord(true); });
-    Route(cmd::UndoAllChanges, [this] { doc_->ReloadCurrentRecord(); });
+    Route(cmd::SaveRecord, [this] { doc_->Current().Save(true); });
+    Route(cmd::UndoAllChanges, [this] { doc_->Current().Reload(); });
     Route(cmd::DeleteRecord, [this] { doc_->DeleteSelectedDefects(); });
-    Route(cmd::MarkRead, [this] { doc_->SetReadState(CDefectDoc::ReadState::Read); });
-    Route(cmd::MarkUnread, [this] { doc_->SetReadState(CDefectDoc::ReadState::Unread); });
-    Route(cmd::FirstRecord, [this] { doc_->MoveTo(CDefectDoc::Move::First); });
-    Route(cmd::PreviousRecord, [this] { doc_->MoveTo(CDefectDoc::Move::Previous); });
-    Route(cmd::NextRecord, [this] { doc_->MoveTo(CDefectDoc::Move::Next); });
-    Route(cmd::LastRecord, [this] { doc_->MoveTo(CDefectDoc::Move::Last); });
+    Route(cmd::MarkRead, [this] { doc_->Current().SetReadState(CurrentDefect::ReadState::Read); });
+    Route(cmd::MarkUnread,
+          [this] { doc_->Current().SetReadState(CurrentDefect::ReadState::Unread); });
+    Route(cmd::FirstRecord, [this] { doc_->List().MoveTo(ListController::Move::First); });
+    Route(cmd::PreviousRecord, [this] { doc_->List().MoveTo(ListController::Move::Previous); });
+    Route(cmd::NextRecord, [this] { doc_->List().MoveTo(ListController::Move::Next); });
+    Route(cmd::LastRecord, [this] { doc_->List().MoveTo(ListController::Move::Last); });
     Route(cmd::Refresh, [this] { doc_->OnRefreshCommand(); });
     Route(cmd::NextPane, [this] { NextPane(); });
     Route(cmd::PreviousPane, [this] { NextPane(); }); // two panes: both ways lead to the other
     Route(cmd::SetupLists, [this] { SetupListsCommand(); });
     Route(cmd::OrganizeFilters, [this] { OrganizeFiltersCommand(); });
     Route(cmd::OrganizeViews, [this] {
-        doc_->OrganizeViews([this](ViewOrganizer& organizer) {
+        doc_->List().OrganizeViews([this](ViewOrganizer& organizer) {
             COrganizeViewsDialog dialog(organizer, &frame_);
             dialog.exec();
         });
@@ -129,7 +130,7 @@ void MainFrameCommands::SetDocument(CDefectDoc* doc) {
     doc_ = doc;
     connect(doc, &CDefectDoc::currentDefectChanged, this, &MainFrameCommands::UpdateCommandStates);
     connect(doc, &CDefectDoc::editStateChanged, this, &MainFrameCommands::UpdateCommandStates);
-    connect(&doc->Selection(), &QItemSelectionModel::selectionChanged, this,
+    connect(&doc->List().Selection(), &QItemSelectionModel::selectionChanged, this,
             &MainFrameCommands::UpdateCommandStates);
     connect(frame_.FormView(), &CDefectView::modifiedChanged, this,
             &MainFrameCommands::UpdateCommandStates);
@@ -137,20 +138,20 @@ void MainFrameCommands::SetDocument(CDefectDoc* doc) {
 }
 
 void MainFrameCommands::UpdateCommandStates() {
-    const bool loggedIn = doc_ && doc_->IsLoggedIn();
+    const bool loggedIn = doc_ && doc_->User().IsLoggedIn();
     const bool listed = loggedIn && frame_.ListView();
     auto enable = [this](int id, bool on) { frame_.Command(id)->setEnabled(on); };
     enable(cmd::NewDefect, loggedIn);
-    enable(cmd::SaveRecord, loggedIn && doc_->CanUndoOrSave());
-    enable(cmd::UndoAllChanges, loggedIn && doc_->CanUndoOrSave());
-    enable(cmd::DeleteRecord, listed && doc_->CanDelete());
-    enable(cmd::SendMail, listed && doc_->CanDelete()); // a selection to mail
-    enable(cmd::MarkRead, loggedIn && doc_->CanMarkRead());
-    enable(cmd::MarkUnread, loggedIn && doc_->CanMarkRead());
-    enable(cmd::FirstRecord, listed && doc_->CanMoveTo(CDefectDoc::Move::First));
-    enable(cmd::PreviousRecord, listed && doc_->CanMoveTo(CDefectDoc::Move::Previous));
-    enable(cmd::NextRecord, listed && doc_->CanMoveTo(CDefectDoc::Move::Next));
-    enable(cmd::LastRecord, listed && doc_->CanMoveTo(CDefectDoc::Move::Last));
+    enable(cmd::SaveRecord, loggedIn && doc_->Current().IsModified());
+    enable(cmd::UndoAllChanges, loggedIn && doc_->Current().IsModified());
+    enable(cmd::DeleteRecord, listed && doc_->List().CanDelete());
+    enable(cmd::SendMail, listed && doc_->List().CanDelete()); // a selection to mail
+    enable(cmd::MarkRead, loggedIn && doc_->Current().CanMarkRead());
+    enable(cmd::MarkUnread, loggedIn && doc_->Current().CanMarkRead());
+    enable(cmd::FirstRecord, listed && doc_->List().CanMoveTo(ListController::Move::First));
+    enable(cmd::PreviousRecord, listed && doc_->List().CanMoveTo(ListController::Move::Previous));
+    enable(cmd::NextRecord, listed && doc_->List().CanMoveTo(ListController::Move::Next));
+    enable(cmd::LastRecord, listed && doc_->List().CanMoveTo(ListController::Move::Last));
     enable(cmd::Refresh, listed);
     enable(cmd::Export, listed);
     enable(cmd::OrganizeViews, listed);
@@ -170,15 +171,15 @@ void MainFrameCommands::UpdateEditCommands() {
 
 void MainFrameCommands::FillColumnsMenu(QMenu* menu) {
     menu->clear();
-    if (!doc_ || !frame_.ListView() || !doc_->IsLoggedIn())
+    if (!doc_ || !frame_.ListView() || !doc_->User().IsLoggedIn())
         return;
-    for (const ColumnsMenuItem& item : doc_->ColumnsMenu()) {
+    for (const ColumnsMenuItem& item : doc_->List().ColumnsMenu()) {
         QAction* action = menu->addAction(item.text);
         action->setCheckable(true);
         action->setChecked(item.checked);
         const int position = item.id - cmd::FirstColumn;
         connect(action, &QAction::triggered, this, [this, position] {
-            QuilApplication::RunCommand([this, position] { doc_->OnToggleColumn(position); });
+            QuilApplication::RunCommand([this, position] { doc_->List().ToggleColumn(position); });
         });
     }
 }
@@ -202,16 +203,16 @@ void MainFrameCommands::SetupListsCommand() {
 
 void MainFrameCommands::OrganizeFiltersCommand() {
     std::optional<PickListDefect> shown;
-    if (doc_->IsRecordLoaded()) {
-        const DefectRecord& record = doc_->Record();
+    if (doc_->Current().IsLoaded()) {
+        const DefectRecord& record = doc_->Current().Record();
         shown =
             PickListDefect{record.ToID, record.ComponentID, record.PriorityID, record.SeverityID};
     }
     {
-        COrganizeFilterDialog dialog(*doc_, doc_->LoggedInId(), shown, &frame_);
+        COrganizeFilterDialog dialog(*doc_, doc_->User().Id(), shown, &frame_);
         dialog.exec();
     }
-    doc_->FiltersOrganized();
+    doc_->List().FiltersOrganized();
 }
 
 void MainFrameCommands::OptionsCommand() {
@@ -244,13 +245,13 @@ void MainFrameCommands::ExportCommand() {
     WaitCursor wait;
     // The list holds the rows the export writes; a long one shows how far it got.
     QProgressDialog progress(QStringLiteral("Exporting defects..."), QString(), 0,
-                             doc_->ListModel().rowCount(), &frame_);
+                             doc_->List().Model().rowCount(), &frame_);
     progress.setObjectName(QStringLiteral("exportProgress"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     progress.setCancelButton(nullptr);
     doc_->ExportList(*path, [this, &progress](qint64 rows) {
-        progress.setMaximum(std::max(doc_->ListModel().rowCount(), int(rows)));
+        progress.setMaximum(std::max(doc_->List().Model().rowCount(), int(rows)));
         progress.setValue(int(rows));
     });
 }

@@ -101,23 +101,23 @@ CMyDialogBar::CMyDialogBar(CDefectDoc& doc, QWidget* parent)
         search_->selectAll();
     });
 
-    connect(&doc_, &CDefectDoc::viewComboChanged, this, &CMyDialogBar::FillViews);
-    connect(&doc_, &CDefectDoc::filterComboChanged, this, &CMyDialogBar::FillFilters);
+    connect(&doc_.List(), &ListController::viewComboChanged, this, &CMyDialogBar::FillViews);
+    connect(&doc_.List(), &ListController::filterComboChanged, this, &CMyDialogBar::FillFilters);
     connect(views_, &QComboBox::activated, this, [this](int index) {
         const qint32 id = views_->itemData(index).toInt();
-        QuilApplication::RunCommand([this, id] { doc_.OnViewSelected(id); });
+        QuilApplication::RunCommand([this, id] { doc_.List().ChooseView(id); });
     });
     connect(filters_, &QComboBox::activated, this, [this](int index) {
         const qint32 id = filters_->itemData(index).toInt();
-        QuilApplication::RunCommand([this, id] { doc_.OnFilterSelected(id); });
+        QuilApplication::RunCommand([this, id] { doc_.List().ChooseFilter(id); });
     });
     connect(filterOn_, &QToolButton::clicked, this, [this](bool checked) {
-        QuilApplication::RunCommand([this, checked] { doc_.OnFilterSwitch(checked); });
-        filterOn_->setChecked(doc_.List().FilterOn());
+        QuilApplication::RunCommand([this, checked] { doc_.List().SwitchFilter(checked); });
+        filterOn_->setChecked(doc_.List().State().FilterOn());
     });
     connect(myDefects_, &QToolButton::clicked, this, [this](bool checked) {
-        QuilApplication::RunCommand([this, checked] { doc_.OnMyDefectsSwitch(checked); });
-        myDefects_->setChecked(doc_.List().MyDefects());
+        QuilApplication::RunCommand([this, checked] { doc_.List().SwitchMyDefects(checked); });
+        myDefects_->setChecked(doc_.List().State().MyDefects());
     });
 }
 
@@ -127,7 +127,7 @@ void CMyDialogBar::Search() {
     if (text == searched_)
         return;
     searched_ = text;
-    QuilApplication::RunCommand([this, text] { doc_.OnQuickSearch(text); });
+    QuilApplication::RunCommand([this, text] { doc_.List().Search(text); });
 }
 
 bool CMyDialogBar::eventFilter(QObject* watched, QEvent* event) {
@@ -140,14 +140,14 @@ bool CMyDialogBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CMyDialogBar::FillViews() {
-    Fill(views_, doc_.List().ViewEntries(), doc_.List().ViewId());
+    Fill(views_, doc_.List().State().ViewEntries(), doc_.List().State().ViewId());
 }
 
 void CMyDialogBar::FillFilters() {
-    Fill(filters_, doc_.List().FilterEntries(), doc_.List().FilterId());
+    Fill(filters_, doc_.List().State().FilterEntries(), doc_.List().State().FilterId());
     const QSignalBlocker blocker(filterOn_);
-    filterOn_->setChecked(doc_.List().FilterOn());
-    myDefects_->setChecked(doc_.List().MyDefects());
+    filterOn_->setChecked(doc_.List().State().FilterOn());
+    myDefects_->setChecked(doc_.List().State().MyDefects());
 }
 
 } // namespace quil

@@ -35,9 +35,9 @@ bool SomebodyChosen(const SendDialogHistory& choices) {
 } // namespace
 
 void SendMailForSelection(CDefectDoc& doc, CMainFrame& frame, LocalSettings& settings) {
-    if (!doc.HasListView() || !doc.SaveRecord(true))
+    if (!doc.List().HasView() || !doc.Current().Save(true))
         return;
-    const std::vector<qint32> ids = doc.SelectedDefectIds();
+    const std::vector<qint32> ids = doc.List().SelectedDefectIds();
     if (ids.empty())
         return;
     if (ids.size() > kDefectsWithoutQuestion &&
@@ -79,9 +79,9 @@ void SendMailForSelection(CDefectDoc& doc, CMainFrame& frame, LocalSettings& set
         if (progress.StopRequested())
             break;
         doc.GoToDefect(ids[std::size_t(i)]);
-        if (doc.CurrentDefectId() != ids[std::size_t(i)] || !doc.IsRecordLoaded())
+        if (doc.Current().Id() != ids[std::size_t(i)] || !doc.Current().IsLoaded())
             continue;
-        mail.recipients = ManualRecipients(choices, doc.Lookups(), doc.Record());
+        mail.recipients = ManualRecipients(choices, doc.Lookups(), doc.Current().Record());
         if (mail.recipients.isEmpty())
             continue;
         if (!doc.SendManualMail(mail))

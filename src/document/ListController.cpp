@@ -1,0 +1,313 @@
+#include "ListController.h"
+
+#include "DocumentFrame.h"
+#include "base/Check.h"
+#include "base/ContextTrace.h"
+#include "base/ErrorRecord.h"
+#include "base/MessageIds.h"
+#include "base/Messages.h"
+#include "base/UserPrompt.h"
+#include "filters_views/ListColumns.h"
+#include "filters_views/ListHeader.h"
+#include "filters_views/ViewOrganizer.h"
+#include "workstation/LocalSettings.h"
+
+#include <algorithm>
+
+namespace quil {
+
+ListController::ListController(ConnectionKeeper& keeper, const LookupLists& lookups,
+                               const LoggedInUser& user, LocalSettings& localSettings,
+                               const FilterRunRecord::StoreOpener& openStore, DocumentFrame& frame,
+                               ListHost& host)
+    : keeper_(keeper), user_(user), localSettings_(localSettings), frame_(frame), host_(host),
+      filterRuns_(localSettings, openStore), rows_(lookups) {
+    connect(&rows_, &DefectList::scrollToRow, this, &ListController::scrollToRow);
+    connect(&rows_, &DefectList::listReloading, this, &ListController::listReloading);
+    connect(&rows_, &DefectList::listProgress, this, &ListController::listProgress);
+    connect(&rows_.Selection(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    emit rowFocused(rows_.Model().DefectIdAt(current.row()));
+            });
+}
+
+ListConditions ListController::CurrentConditions() const {
+    return state_.Conditions(user_.Id(), localSettings_.engineSortsLongTexts);
+}
+
+ListWhere ListController::CurrentWhere() const {
+    return BuildListWhere(CurrentConditions());
+}
+
+std::vector<qint32> ListController::SelectedDefectIds() const {
+    std::vector<qint32> ids;
+    for (const int row : rows_.SelectedRows())
+        ids.push_back(rows_.Model().DefectIdAt(row));
+    return ids;
+}
+
+void ListController::AttachView(ListHeader* header) {
+    header_ = header;
+    FillViewCombo();
+    FillFilterCombo();
+}
+
+bool ListController::Refresh(bool ask) {
+    if (keeper_.IsBusy() || !host_.SaveCurrentDefect(ask) || !header_)
+        return false;
+    const ScopedCount busy = keeper_.Busy();
+    WaitCursor waitCursor;
+    host_.FreshenLookups();
+    db::Session& session = keeper_.GetConnection();
+    state_.EnsureViewLoaded(session, *header_);
+    state_.LoadChosenFilter(session);
+
+    const ListConditions conditions = CurrentConditions();
+    ListWhere query = BuildListQuery(conditions, true);
+    if (conditions.filterApplies)
+        filterRuns_.Begin(keeper_.Connection().DatabaseFileName(), state_.FilterId());
+    DefectList::Load loaded = rows_.LoadRows(session, query);
+    if (conditions.filterApplies && Succeeded(loaded.opened) && Succeeded(loaded.read))
+        filterRuns_.Finished();
+    if (loaded.opened == hr::CommandTextError && query.filtered) {
+        // The filter is not valid, or was stopped: list with the base condition alone and say
+        // so, with the engine's reason on request.
+        const std::optional<ErrorRecord> refusal = TakeLastErrorRecord();
+        const QString reason =
+            refusal ? WithoutListQuery(refusal->description, query.text) : QString();
+        query = BuildListQuery(conditions, false);
+        loaded = rows_.LoadRows(session, query);
+        if (loaded.opened != hr::CommandTextError) {
+            waitCursor.Suspend();
+            Prompt().DetailedMessageBox(MessageText(msg::InvalidFilter), reason, mb::Ok);
+            waitCursor.Restore();
+        }
+    }
+    if (Failed(loaded.opened)) {
+        ClearLastErrorRecord();
+        return true;
+    }
+    // A read that failed in the middle still leaves the rows it read, described as they are;
+    // the failure is reported once they are.
+    std::optional<ErrorRecord> readError = TakeLastErrorRecord();
+    filtered_ = query.filtered;
+    searched_ = query.searched;
+    ShowSortIndicator(state_.View(), *header_, localSettings_.engineSortsLongTexts);
+    SelectCurrentOrFirst();
+    ShowCountText(rows_.RowCount());
+    if (Failed(loaded.read)) {
+        if (readError)
+            SetLastErrorRecord(*readError);
+        CHResult read = loaded.read;
+        read.Check();
+    }
+    host_.ListRead();
+    return true;
+}
+
+void ListController::SelectCurrentOrFirst() {
+    const DefectListModel& model = rows_.Model();
+    const int current = model.RowOf(host_.CurrentDefectId());
+    if (current >= 0) {
+        rows_.SelectRow(current);
+        return;
+    }
+    host_.GoToDefect(model.rowCount() > 0 ? model.DefectIdAt(0) : -1);
+    // The first row shows itself as the current one, as a row the user picked does.
+    if (model.rowCount() > 0 && host_.CurrentDefectId() == model.DefectIdAt(0))
+        rows_.SelectRow(0);
+}
+
+void ListController::ShowCountText(int rows) {
+    if (!filtered_ && !searched_) {
+        frame_.SetStatusText(FormatMessage(msg::EntryCount, rows));
+        return;
+    }
+    qint64 total = 0;
+    CHResult counted = CountAllDefects(keeper_.GetConnection(), total);
+    counted.Check();
+    // A searched list says so, or the user wonders where the other defects went.
+    frame_.SetStatusText(searched_
+                             ? QStringLiteral("%1 of %2 entries (searched)").arg(rows).arg(total)
+                             : FormatMessage(msg::FilteredEntryCount, rows, int(total)));
+}
+
+void ListController::UpdateCountText() {
+    if (header_)
+        ShowCountText(rows_.RowCount());
+}
+
+void ListController::FillFilterCombo() {
+    ContextGuard context("filling the filter combobox with a list of filters");
+    if (!header_)
+        return;
+    state_.ReadFilterEntries(keeper_.GetConnection(), user_.Id());
+    emit filterComboChanged();
+}
+
+void ListController::FillViewCombo() {
+    ContextGuard context("filling the toolbar combobox with a list of views");
+    if (!header_)
+        return;
+    state_.ReadViewEntries(keeper_.GetConnection(), user_.Id());
+    emit viewComboChanged();
+}
+
+void ListController::FiltersOrganized() {
+    FillFilterCombo();
+    if (!header_)
+        return;
+    const std::vector<ComboEntry>& entries = state_.FilterEntries();
+    const bool listed = std::any_of(entries.begin(), entries.end(), [this](const ComboEntry& e) {
+        return e.id == state_.FilterId();
+    });
+    ChooseFilter(listed ? state_.FilterId() : -1);
+}
+
+void ListController::ChooseFilter(qint32 filterId) {
+    ContextGuard context("changing the filter");
+    check::assertion(header_ != nullptr, "defectListView was not set");
+    state_.ChooseFilter(filterId);
+    if (state_.FilterOn())
+        Refresh();
+}
+
+void ListController::SwitchFilter(bool on) {
+    state_.SwitchFilter(on);
+    Refresh();
+    emit filterComboChanged();
+}
+
+void ListController::Search(const QString& text) {
+    state_.SetSearch(text);
+    Refresh();
+}
+
+void ListController::SwitchMyDefects(bool on) {
+    state_.SwitchMyDefects(on);
+    Refresh();
+}
+
+void ListController::ChooseView(qint32 viewId) {
+    ContextGuard context("changing the view");
+    check::assertion(header_ != nullptr, "defectListView was not set");
+    if (viewId != state_.ViewId() && ConfirmViewChanges()) {
+        state_.ChooseView(viewId);
+        Refresh();
+    }
+    // After a cancel the combo box returns to the current view.
+    emit viewComboChanged();
+}
+
+void ListController::SortByHeader(int column) {
+    state_.SortByHeader(column);
+    Refresh();
+}
+
+void ListController::ToggleColumn(int index) {
+    if (!header_)
+        return;
+    state_.ToggleColumn(*header_, index);
+    Refresh();
+}
+
+std::vector<ColumnsMenuItem> ListController::ColumnsMenu() {
+    if (!header_)
+        return {};
+    return state_.ColumnsMenu(*header_);
+}
+
+bool ListController::ConfirmViewChanges() {
+    if (!header_)
+        return true;
+    return state_.ConfirmViewChanges(header_, keeper_.GetConnection());
+}
+
+void ListController::OrganizeViews(const std::function<void(ViewOrganizer&)>& show) {
+    ContextGuard context("organizing views");
+    if (!header_ || !ConfirmViewChanges())
+        return;
+    const ScopedCount keepOpen = keeper_.KeepOpen();
+    ViewOrganizer organizer(keeper_.GetConnection(), user_.Id());
+    organizer.Open();
+    show(organizer);
+    if (organizer.DeletedViews().count(state_.ViewId()) > 0) {
+        // Loading the missing view falls back to the default view.
+        state_.ChooseView(state_.ViewId());
+        Refresh();
+    }
+    FillViewCombo();
+}
+
+bool ListController::CanMoveTo(Move move) const {
+    return header_ && rows_.CanMoveTo(move);
+}
+
+void ListController::MoveTo(Move move) {
+    if (!host_.SaveCurrentDefect(true) || !header_ || rows_.RowCount() == 0)
+        return;
+    const int target = rows_.TargetRow(move);
+    if (target != rows_.FocusedRow())
+        rows_.SelectRow(target);
+}
+
+bool ListController::CanDelete() const {
+    return header_ && rows_.Selection().hasSelection();
+}
+
+void ListController::Restore(const UserSettings& settings) {
+    state_.Restore(settings);
+}
+
+void ListController::Remember(UserSettings& settings) const {
+    state_.Remember(settings);
+}
+
+void ListController::LeaveOffUnfinishedFilter() {
+    if (state_.FilterOn() &&
+        filterRuns_.LeftUnfinished(keeper_.Connection().DatabaseFileName(), state_.FilterId())) {
+        // It might stop the program again before the window could be used.
+        state_.SwitchFilter(false);
+        ShowMessage(msg::FilterLeftOff, mb::Ok | mb::IconInformation);
+    }
+}
+
+void ListController::Reset() {
+    state_.Reset();
+    rows_.Clear();
+}
+
+void ListController::AddRow(const DefectRecord& record) {
+    rows_.Model().AddRow(record);
+    UpdateCountText();
+    rows_.Selection().clearSelection();
+}
+
+void ListController::UpdateRow(const DefectRecord& record) {
+    const int rows = rows_.RowCount();
+    rows_.Model().UpdateRow(record);
+    if (rows_.RowCount() != rows)
+        UpdateCountText();
+}
+
+void ListController::ShowRowOf(qint32 defectId) {
+    const int row = rows_.Model().RowOf(defectId);
+    if (row >= 0)
+        rows_.SelectRow(row);
+}
+
+qint32 ListController::NextAfterDelete() const {
+    const std::vector<int> selected = rows_.SelectedRows();
+    return selected.empty() ? -1 : rows_.NextAfterDelete(selected.back());
+}
+
+void ListController::RemoveRowOf(qint32 defectId) {
+    const int row = rows_.Model().RowOf(defectId);
+    if (row < 0)
+        return;
+    rows_.Model().RemoveRow(row);
+    UpdateCountText();
+}
+
+} // namespace quil

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "ConnectionKeeper.h"
+#include "DefectList.h"
+#include "FilterRunRecord.h"
+#include "ListState.h"
+#include "LoggedInUser.h"
+
+#include <QObject>
+#include <functional>
+
+class QAbstractItemModel;
+
+namespace quil {
+
+class DocumentFrame;
+class ListHeader;
+struct LocalSettings;
+struct LookupLists;
+struct UserSettings;
+class ViewOrganizer;
+
+// What the list needs from whoever coordinates it with the current defect.
+class ListHost {
+public:
+    // The current defect is saved before the list changes under it (asking the user when ask
+    // is true); false when the save was refused and the edits stay.
+    virtual bool SaveCurrentDefect(bool ask) = 0;
+    // The lookup lists the rows show are read anew when they are old.
+    virtual void FreshenLookups() = 0;
+    virtual qint32 CurrentDefectId() const = 0;
+    // Makes the defect current; -1 for none.
+    virtual void GoToDefect(qint32 id) = 0;
+    // The list was read: new entries addressed to the user may have come with it.
+    virtual void ListRead() = 0;
+
+protected:
+    ~ListHost() = default;
+};
+
+// The defect list as the user chooses it: the filter and the view with their combo boxes, the
+// switches and the quick search, the header's columns and sort order, the rows with the
+// selection, and the count text in the status bar. A filter that cannot run falls back to the
+// base condition with a message.
+class ListController : public QObject {
+    Q_OBJECT
+public:
+    ListController(ConnectionKeeper& keeper, const LookupLists& lookups, const LoggedInUser& user,
+                   LocalSettings& localSettings, const FilterRunRecord::StoreOpener& openStore,
+                   DocumentFrame& frame, ListHost& host);
+
+    // ---- the view ----
+    // The list view attaches its header; without one the list is not loaded.
+    void AttachView(ListHeader* header);
+    void DetachView() { header_ = nullptr; }
+    bool HasView() const { return header_ != nullptr; }
+    // What the view shows: the rows through a read-only adapter, and the selection it shares.
+    QAbstractItemModel& ViewModel() { return rows_.ViewModel(); }
+    QItemSelectionModel& Selection() { return rows_.Selection(); }
+    const DefectListModel& Model() const { return rows_.Model(); }
+    const ListState& State() const { return state_; }
+    ListWhere CurrentWhere() const;
+    // The defects selected, in list order.
+    std::vector<qint32> SelectedDefectIds() const;
+
+    // ---- reading ----
+    // Saves first (asking when ask is true), then reads the rows; false when it did not run.
+    bool Refresh(bool ask = true);
+    void FillFilterCombo();
+    void FillViewCombo();
+
+    // ---- the user's choices; each reads the list anew ----
+    void ChooseFilter(qint32 filterId);
+    // After the Organize Filters dialog: the combo box is filled again, then the filter is
+    // chosen again as the combo box now selects it (none when it was deleted).
+    void FiltersOrganized();
+    void SwitchFilter(bool on);
+    void SwitchMyDefects(bool on);
+    // The words typed in the search field narrow the list; an empty text shows it whole.
+    void Search(const QString& text);
+    void ChooseView(qint32 viewId);
+    void SortByHeader(int column);
+    void ToggleColumn(int index);
+    std::vector<ColumnsMenuItem> ColumnsMenu();
+    // Offers to store a changed layout; false when the user cancelled.
+    bool ConfirmViewChanges();
+    // Once the view's changes are confirmed, `show` runs the organize views dialog over the
+    // organizer. Afterwards the combo box shows the views as they are; a current view that was
+    // deleted gives way to the default view at once.
+    void OrganizeViews(const std::function<void(ViewOrganizer&)>& show);
+
+    using Move = DefectList::Move;
+    bool CanMoveTo(Move move) const;
+    // Saves, then focuses the row the move lands on.
+    void MoveTo(Move move);
+    bool CanDelete() const;
+
+    // ---- what the document changes outside a refresh ----
+    void Restore(const UserSettings& settings);
+    void Remember(UserSettings& settings) const;
+    // At the opening: a filter whose last run did not finish stays off, with a message.
+    void LeaveOffUnfinishedFilter();
+    void Reset();
+    void LookupsChanged() { rows_.Model().LookupsChanged(); }
+    // A new defect's row, with nothing selected until it becomes current.
+    void AddRow(const DefectRecord& record);
+    // The row shows the record; a row the record no longer belongs in leaves the list.
+    void UpdateRow(const DefectRecord& record);
+    void ShowRowOf(qint32 defectId);
+    // After the defects of the selected rows were deleted from the database: the defect that
+    // becomes current, the one below the last deleted, else the nearest one above.
+    qint32 NextAfterDelete() const;
+    void RemoveRowOf(qint32 defectId);
+    // After rows were added or removed outside a refresh, or after the status bar said
+    // something else.
+    void UpdateCountText();
+
+signals:
+    // The list wants this row shown.
+    void scrollToRow(int row);
+    // The list loads anew: its view starts again at the left edge.
+    void listReloading();
+    // The list has loaded so many rows: the view may repaint now.
+    void listProgress(int rows);
+    void filterComboChanged();
+    void viewComboChanged();
+    // The user focused the row of this defect.
+    void rowFocused(qint32 id);
+
+private:
+    ListConditions CurrentConditions() const;
+    void ShowCountText(int rows);
+    void SelectCurrentOrFirst();
+
+    ConnectionKeeper& keeper_;
+    const LoggedInUser& user_;
+    LocalSettings& localSettings_;
+    DocumentFrame& frame_;
+    ListHost& host_;
+    ListState state_;
+    FilterRunRecord filterRuns_;
+    DefectList rows_;
+    ListHeader* header_ = nullptr;
+    // Whether the rows shown passed a filter or "My defects" (the count text's form).
+    bool filtered_ = false;
+    // Whether the quick search narrowed them.
+    bool searched_ = false;
+};
+
+} // namespace quil
