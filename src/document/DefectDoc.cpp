@@ -20,13 +20,16 @@ CDefectDoc::CDefectDoc(DocumentFrame& frame, const Clock& clock, LocalSettings& 
     : QObject(parent), frame_(frame), clock_(clock), localSettings_(localSettings),
       keeper_(clock, &frame, user_), opening_(keeper_, frame, localSettings, lookups_, *this),
       list_(keeper_, lookups_, user_, localSettings, openSettingsStore_, frame, *this),
-      current_(keeper_, lookups_, clock, user_, *this), offline_(frame, [this] {
-          // Counted once the operation that reached the database again has finished
-          // with it.
-          QMetaObject::invokeMethod(
-              this, [this] { RunCommandGuarded([this] { list_.UpdateCountText(); }); },
-              Qt::QueuedConnection);
-      }) {
+      current_(keeper_, lookups_, clock, user_, *this),
+      offline_(frame,
+               [this] {
+                   // Counted once the operation that reached the database again has finished
+                   // with it.
+                   QMetaObject::invokeMethod(
+                       this, [this] { RunCommandGuarded([this] { list_.UpdateCountText(); }); },
+                       Qt::QueuedConnection);
+               }),
+      settings_(keeper_, frame, clock, localSettings, opening_.DatabasePath()) {
     // A connection opened again may find the lists changed meanwhile.
     keeper_.SetReconnected([this] { lookupsLoadedAt_ = 0; });
     keeper_.SetOnlineChanged([this](bool online) { offline_.Show(online); });
@@ -61,7 +64,7 @@ bool CDefectDoc::OpenDatabase(const QString& path) {
     if (!user)
         return false;
     user_.LogIn(*user);
-    RecordAttachmentRoot();
+    settings_.RecordAttachmentRoot();
     LoadUserSettings();
     const StakeholderEntry* entry = FindStakeholder(lookups_, user_.Id());
     check::abort_if(!entry, "login error - no such stakeholder");
@@ -110,8 +113,8 @@ void CDefectDoc::CloseDatabase() {
     lookupsLoadedAt_ = 0;
     if (closedForIdleness_) {
         // Said before the form greys, so that the form can keep the focus for its notice.
-        frame_.SetStatusText(IdleCloseText(settings_.AutoCloseDB));
-        emit closedForIdleness(settings_.AutoCloseDB);
+        frame_.SetStatusText(IdleCloseText(settings_.User().AutoCloseDB));
+        emit closedForIdleness(settings_.User().AutoCloseDB);
     }
     current_.PutAway();
     emit editStateChanged();
@@ -144,10 +147,10 @@ void CDefectDoc::LoadLookupLists(bool force) {
 void CDefectDoc::LoadUserSettings() {
     ContextGuard context("Loading user settings");
     const std::optional<UserSettings> stored = ReadUserSettings(GetConnection(), user_.Id());
-    settings_ = stored.value_or(UserSettings{});
-    settings_.UserId = user_.Id();
-    keeper_.SetMinutes(settings_.AutoCloseDB, settings_.AutoRefreshList);
-    list_.Restore(settings_);
+    UserSettings loaded = stored.value_or(UserSettings{});
+    loaded.UserId = user_.Id();
+    settings_.ApplyUserSettings(loaded);
+    list_.Restore(loaded);
     list_.LeaveOffUnfinishedFilter();
     if (stored && stored->LastDefectId)
         GoToDefect(*stored->LastDefectId);
@@ -159,46 +162,11 @@ bool CDefectDoc::SaveUserSettings() {
     ContextGuard context("Saving user settings");
     if (!databaseOpen_)
         return true;
-    settings_.UserId = user_.Id();
-    settings_.LastDefectId = current_.Id();
-    list_.Remember(settings_);
-    return WriteUserSettings(GetConnection(), settings_, clock_.NowDate());
-}
-
-void CDefectDoc::ApplyUserSettings(const UserSettings& settings) {
-    settings_ = settings;
-    keeper_.SetMinutes(settings_.AutoCloseDB, settings_.AutoRefreshList);
-}
-
-void CDefectDoc::SetHotkey(qint32 hotkey) {
-    settings_.Hotkey = hotkey;
-    frame_.RegisterHotkey(hotkey);
-}
-
-CHResult CDefectDoc::ReloadSharedSettings() {
-    CHResult result = LoadSystemSettings(keeper_.Connection());
-    RecordAttachmentRoot();
-    return result;
-}
-
-CHResult CDefectDoc::StoreSharedOptions(const SharedOptions& options) {
-    CHResult result = SaveSharedOptions(keeper_.Connection(), options);
-    RecordAttachmentRoot();
-    return result;
-}
-
-void CDefectDoc::SetWorkstationAttachmentRoot(const QString& folder) {
-    quil::SetWorkstationAttachmentRoot(localSettings_, DatabasePath(), folder);
-    RecordAttachmentRoot();
-}
-
-void CDefectDoc::RecordAttachmentRoot() {
-    if (!IsServerAddress(DatabasePath()))
-        return;
-    SetServerAttachmentRoot(
-        DatabasePath(),
-        EffectiveAttachmentRoot(quil::WorkstationAttachmentRoot(localSettings_, DatabasePath()),
-                                SharedSettings().attachmentRoot));
+    UserSettings completed = settings_.User();
+    completed.UserId = user_.Id();
+    completed.LastDefectId = current_.Id();
+    list_.Remember(completed);
+    return settings_.StoreUserSettings(completed);
 }
 
 void CDefectDoc::OnRefreshCommand() {
@@ -212,7 +180,7 @@ void CDefectDoc::OnRefreshCommand() {
 }
 
 void CDefectDoc::AttachForm(DefectForm* form) {
-    frame_.RegisterHotkey(settings_.Hotkey);
+    frame_.RegisterHotkey(settings_.User().Hotkey);
     current_.AttachForm(form);
     current_.Reload();
 }

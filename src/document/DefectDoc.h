@@ -5,12 +5,12 @@
 #include "DefectList.h"
 #include "DefectNotifier.h"
 #include "DocumentFrame.h"
+#include "DocumentSettings.h"
 #include "ListController.h"
 #include "LoggedInUser.h"
 #include "OfflineNotice.h"
 #include "OpenSequence.h"
 #include "UnreadTracker.h"
-#include "UserSettings.h"
 #include "defects/DefectRecord.h"
 #include "defects/LookupLists.h"
 #include "export/ListExport.h"
@@ -110,22 +110,10 @@ public:
     bool SendManualMail(const ManualMail& mail);
 
     // ---- settings and background ----
-    const UserSettings& Settings() const { return settings_; }
-    // The user's options as the options dialog sets them: the countdowns follow at once.
-    void ApplyUserSettings(const UserSettings& settings);
-    // A new hotkey for a new defect, registered with the frame at once.
-    void SetHotkey(qint32 hotkey);
+    // The user's settings, the shared ones and this workstation's attachment folder.
+    DocumentSettings& Settings() { return settings_; }
+    const DocumentSettings& Settings() const { return settings_; }
     bool SaveUserSettings();
-    // The settings every user shares, as read last from the database: the mail template and
-    // the tools among them.
-    const SystemSettings& SharedSettings() const { return keeper_.Connection().Settings(); }
-    // Reads them anew: another workstation may have changed them since.
-    CHResult ReloadSharedSettings();
-    // Writes the options every user shares at once, and nothing of the compaction record.
-    CHResult StoreSharedOptions(const SharedOptions& options);
-    // This workstation's folder for a server database's attachments, in force at once; empty
-    // gives the database's own folder back.
-    void SetWorkstationAttachmentRoot(const QString& folder);
     void StartCountdown(Countdown countdown, bool on, std::optional<int> seconds = std::nullopt);
     void OnCountdown(Countdown countdown);
     bool TestForNewUnreadEntries();
@@ -163,9 +151,6 @@ private:
     void LoadUserSettings();
     // The refresh countdown's work: saves in the background, then reads the list anew.
     void RefreshInBackground();
-    // After the shared or the workstation's settings were read or changed: a server database's
-    // attachment folder in force, for everyone who asks by the address.
-    void RecordAttachmentRoot();
     void OnRowFocused(qint32 id);
 
     DocumentFrame& frame_;
@@ -184,8 +169,9 @@ private:
     CurrentDefect current_;
     OfflineNotice offline_;
 
+    DocumentSettings settings_;
+
     bool databaseOpen_ = false;
-    UserSettings settings_;
     UnreadTracker unread_;
     bool closedForIdleness_ = false;
 };

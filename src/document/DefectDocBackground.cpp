@@ -82,7 +82,7 @@ QString CDefectDoc::IdleCloseText(int minutes) {
 bool CDefectDoc::TestForNewUnreadEntries() {
     if (!unread_.Test(GetConnection(), user_.Id()))
         return false;
-    frame_.NewEntries(settings_.NotifyOfChanges != 0);
+    frame_.NewEntries(settings_.User().NotifyOfChanges != 0);
     return true;
 }
 

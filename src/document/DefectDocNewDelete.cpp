@@ -21,14 +21,14 @@ void CDefectDoc::OnNewDefect() {
         int initial = 0;
         for (int i = 0; i < int(templates.size()); ++i) {
             subjects << templates[i].Subject;
-            if (templates[i].Defect_ID == settings_.LastTemplateId && initial == 0)
+            if (templates[i].Defect_ID == settings_.User().LastTemplateId && initial == 0)
                 initial = i;
         }
         const ScopedCount dialogOpen = keeper_.KeepOpen();
         chosen = Prompt().SelectTemplate(subjects, initial);
     }
     if (chosen && *chosen >= 0 && *chosen < int(templates.size())) {
-        settings_.LastTemplateId = templates[*chosen].Defect_ID;
+        settings_.RememberTemplate(templates[*chosen].Defect_ID);
         InsertNewDefect(&templates[*chosen]);
         frame_.BringToFront();
     }

@@ -42,7 +42,7 @@ bool MailNotifier::Send(const DefectRecord& record, const MailRequest& request) 
         transport_ ? transport_(runner_)
                    : std::make_unique<SendmailTransport>(settings_.sendmailProgram, runner_,
                                                          sliceMilliseconds_);
-    const SystemSettings& shared = doc_.SharedSettings();
+    const SystemSettings& shared = doc_.Settings().Shared();
     const QString databasePath = doc_.DatabasePath();
     const MailEnvironment environment{doc_.Lookups(),
                                       settings_.mail.method,

@@ -1,6 +1,5 @@
 #include "OptionsValues.h"
 
-#include "DefectDoc.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
 #include "base/DatabaseAddress.h"
@@ -173,79 +172,6 @@ bool CheckAttachmentFolder(const QString& entered, const QString& before) {
                             .arg(entered),
                         mb::Ok | mb::IconWarning);
     return false;
-}
-
-std::optional<OptionsValues> LoadOptions(CDefectDoc& document, const LocalSettings& local) {
-    ContextGuard context("Loading the options");
-    OptionsValues values;
-    try {
-        values.mailButton = MailButtonFor(local.mail.method);
-    } catch (const check::assertion_failed& failure) {
-        // Only this workstation's setting is wrong: the program need not end for it.
-        Prompt().MessageBox(QString::fromUtf8(failure.what()), mb::Ok | mb::IconError);
-        return std::nullopt;
-    }
-    values.includeAttachments = local.includeAttachments;
-    values.sendmailProgram = local.sendmailProgram;
-
-    const UserSettings& user = document.Settings();
-    values.hotkey = user.Hotkey;
-    values.systray = local.systray;
-    values.autoCloseDB = MinuteEntries()[std::size_t(MinuteEntryIndex(user.AutoCloseDB))].minutes;
-    values.autoRefreshList =
-        MinuteEntries()[std::size_t(MinuteEntryIndex(user.AutoRefreshList))].minutes;
-    values.notifyOfChanges = user.NotifyOfChanges == -1;
-
-    // Another workstation may have changed them since this one read them.
-    document.ReloadSharedSettings().Check();
-    values.shared = SharedOptionsOf(document.SharedSettings());
-    values.sharedEditable = document.SharedSettings().mayChangeSharedOptions;
-    const int lastGrowth = int(GrowthFactorEntries().size()) - 1;
-    values.shared.CompressGrowthFactor =
-        std::clamp(values.shared.CompressGrowthFactor, 0, lastGrowth);
-
-    const QString database = document.DatabasePath();
-    values.serverDatabase = IsServerAddress(database);
-    if (values.serverDatabase)
-        values.workstationAttachmentRoot = WorkstationAttachmentRoot(local, database);
-    else
-        values.fileAttachmentRoot = AttachmentRootPath(database);
-    return values;
-}
-
-CHResult ApplyOptions(CDefectDoc& document, LocalSettings& local, const OptionsValues& values,
-                      const std::function<void(bool)>& showTrayIcon) {
-    ContextGuard context("Applying the options");
-    local.mail.size = MailRecord::kSize;
-    local.mail.method = MailMethodFor(values.mailButton);
-    local.includeAttachments = values.includeAttachments;
-    local.sendmailProgram = values.sendmailProgram;
-
-    document.SetHotkey(values.hotkey);
-
-    UserSettings user = document.Settings();
-    user.AutoCloseDB = qint16(values.autoCloseDB);
-    user.AutoRefreshList = qint16(values.autoRefreshList);
-    user.NotifyOfChanges = values.notifyOfChanges ? -1 : 0;
-    document.ApplyUserSettings(user);
-    document.StartCountdown(Countdown::CloseConnection, true);
-    document.StartCountdown(Countdown::RefreshList, true);
-
-    showTrayIcon(values.systray);
-    local.systray = values.systray;
-
-    if (values.serverDatabase)
-        document.SetWorkstationAttachmentRoot(values.workstationAttachmentRoot);
-    if (!values.sharedEditable)
-        return hr::Ok;
-    // A line typed here is approved by this OK; one left as another member set it is not.
-    const SystemSettings& before = document.SharedSettings();
-    const QString database = document.DatabasePath();
-    if (values.shared.sendmailTool != before.sendmailTool)
-        ApproveToolLine(local, database, Tool::Mail, values.shared.sendmailTool);
-    if (values.shared.compressionTool != before.compressionTool)
-        ApproveToolLine(local, database, Tool::Zip, values.shared.compressionTool);
-    return document.StoreSharedOptions(values.shared);
 }
 
 } // namespace quil

@@ -13,8 +13,6 @@
 
 namespace quil {
 
-class CDefectDoc;
-
 // The mail page's method buttons. The first one sends through the workstation's system mail
 // (the sendmail program) and keeps the stored value of the mail client it stands for.
 enum class MailButton { SystemMail, Tool, NoMail };
@@ -87,19 +85,5 @@ struct OptionsValues {
 
     bool operator==(const OptionsValues&) const = default;
 };
-
-// Reads the shared settings anew and makes the copies. A stored mail method without a button
-// is reported ("invalid mail method value") and gives nothing: the sheet stays closed, and the
-// program goes on. A shared settings row that cannot be read throws.
-std::optional<OptionsValues> LoadOptions(CDefectDoc& document, const LocalSettings& local);
-
-// OK of the sheet, in this order: the mail settings; the hotkey; the user's minutes and
-// notification, with both countdowns started anew; the tray icon and its setting; this
-// workstation's attachment folder of a server database; last the shared options, written at
-// once. The result is that of the last step: the others are
-// applied even when it fails.
-[[nodiscard]] CHResult ApplyOptions(CDefectDoc& document, LocalSettings& local,
-                                    const OptionsValues& values,
-                                    const std::function<void(bool)>& showTrayIcon);
 
 } // namespace quil

@@ -166,10 +166,10 @@ TEST_F(DefectDocBackgroundFileTest, CancelInTheRetryDialogLeavesTheProgramOfflin
 TEST_P(DefectDocBackgroundTest, ARefreshTickSkippedUnderADialogRunsOnceTheDialogHasClosed) {
     AddDefect("one");
     auto document = OpenAs("anna", frame_, form_, header_);
-    UserSettings settings = document->Settings();
+    UserSettings settings = document->Settings().User();
     settings.AutoRefreshList = 2;
     settings.AutoCloseDB = 1;
-    document->ApplyUserSettings(settings);
+    document->Settings().ApplyUserSettings(settings);
     document->StartCountdown(Countdown::RefreshList, true);
     document->StartCountdown(Countdown::CloseConnection, true);
     AddDefect("two");
@@ -200,9 +200,9 @@ TEST_P(DefectDocBackgroundTest, TheAutomaticCloseSaysWhyAndTheReopenShowsTheDefe
         {5, "The connection to the database was closed after 5 minutes without use."},
         {1, "The connection to the database was closed after 1 minute without use."}};
     for (const auto& [minutes, text] : closings) {
-        UserSettings settings = document->Settings();
+        UserSettings settings = document->Settings().User();
         settings.AutoCloseDB = qint16(minutes);
-        document->ApplyUserSettings(settings);
+        document->Settings().ApplyUserSettings(settings);
         document->StartCountdown(Countdown::CloseConnection, true);
         said.clear();
         frame_.PassTime(*document, minutes * 60 - 1);

@@ -320,7 +320,7 @@ TEST_P(DefectDocEditingTest, ANewDefectFromTheBlankEntryNeedsNoDialog) {
     EXPECT_EQ(form_.shown.Defect_ID, id);
     EXPECT_TRUE(form_.enabled);
     EXPECT_EQ(form_.focused, 1);
-    EXPECT_EQ(document->Settings().LastTemplateId, 0);
+    EXPECT_EQ(document->Settings().User().LastTemplateId, 0);
 }
 
 TEST_P(DefectDocEditingTest, TemplatesAreOfferedStartingFromTheOneUsedLast) {
@@ -328,9 +328,9 @@ TEST_P(DefectDocEditingTest, TemplatesAreOfferedStartingFromTheOneUsedLast) {
     AddDefect("Tom's own", 0, kTom, 0);
     const qint32 annas = AddDefect("Anna's own", kTom, kAnna, 0);
     auto document = OpenAs("anna", frame_, form_, header_);
-    UserSettings settings = document->Settings();
+    UserSettings settings = document->Settings().User();
     settings.LastTemplateId = annas;
-    document->ApplyUserSettings(settings);
+    document->Settings().ApplyUserSettings(settings);
     prompt_.AnswerTemplate(0);
     document->OnNewDefect();
     const auto asked = prompt_.Asks(Kind::Template);
@@ -338,7 +338,7 @@ TEST_P(DefectDocEditingTest, TemplatesAreOfferedStartingFromTheOneUsedLast) {
     EXPECT_EQ(asked[0].templates,
               (QStringList{"public", "Anna's own", MessageText(msg::NewDefectSubject)}));
     EXPECT_EQ(asked[0].initialRow, 1);
-    EXPECT_EQ(document->Settings().LastTemplateId, publicTemplate);
+    EXPECT_EQ(document->Settings().User().LastTemplateId, publicTemplate);
     const qint32 id = document->Current().Id();
     EXPECT_EQ(Stored(id, "subject"), "public");
     EXPECT_EQ(Stored(id, "toid"), QString::number(kAnna)) << "a template without To";

@@ -271,23 +271,23 @@ TEST_P(OptionsValuesTest, AStoredMailMethodWithoutAButtonKeepsTheSheetClosed) {
     auto document = Open();
     TheLocalSettings().mail.method = 2;
     prompt_.AnswerMessage(answer::Ok);
-    EXPECT_EQ(LoadOptions(*document, TheLocalSettings()), std::nullopt);
+    EXPECT_EQ(document->Settings().LoadOptions(), std::nullopt);
     EXPECT_EQ(prompt_.MessageTexts().last(), "invalid mail method value");
     EXPECT_EQ(TheLocalSettings().mail.method, 2) << "nothing is changed";
 }
 
 TEST_P(OptionsValuesTest, AStoredRefreshOf45MinutesShowsAndStays30) {
     auto document = Open();
-    UserSettings user = document->Settings();
+    UserSettings user = document->Settings().User();
     user.AutoRefreshList = 45;
     user.AutoCloseDB = 0;
-    document->ApplyUserSettings(user);
+    document->Settings().ApplyUserSettings(user);
 
-    const OptionsValues values = *LoadOptions(*document, TheLocalSettings());
+    const OptionsValues values = *document->Settings().LoadOptions();
     EXPECT_EQ(values.autoRefreshList, 30);
     EXPECT_EQ(values.autoCloseDB, 0);
-    ASSERT_EQ(ApplyOptions(*document, TheLocalSettings(), values, [](bool) {}).Value(), hr::Ok);
-    EXPECT_EQ(document->Settings().AutoRefreshList, 30);
+    ASSERT_EQ(document->Settings().ApplyOptions(values, [](bool) {}).Value(), hr::Ok);
+    EXPECT_EQ(document->Settings().User().AutoRefreshList, 30);
     EXPECT_EQ(frame_.timers.at(int(Countdown::RefreshList)), 30 * 60 * 1000);
     EXPECT_EQ(frame_.timers.count(int(Countdown::CloseConnection)), 0u) << "0 stops it";
 }
@@ -295,7 +295,7 @@ TEST_P(OptionsValuesTest, AStoredRefreshOf45MinutesShowsAndStays30) {
 TEST_P(OptionsValuesTest, OkAppliesEveryValueToItsStore) {
     auto document = Open();
     TheLocalSettings().mail.method = 0;
-    OptionsValues values = *LoadOptions(*document, TheLocalSettings());
+    OptionsValues values = *document->Settings().LoadOptions();
     EXPECT_EQ(values.mailButton, MailButton::SystemMail);
     values.includeAttachments = true;
     values.sendmailProgram = "/usr/local/bin/capture";
@@ -313,8 +313,7 @@ TEST_P(OptionsValuesTest, OkAppliesEveryValueToItsStore) {
 
     std::vector<bool> tray;
     ASSERT_EQ(
-        ApplyOptions(*document, TheLocalSettings(), values, [&](bool on) { tray.push_back(on); })
-            .Value(),
+        document->Settings().ApplyOptions(values, [&](bool on) { tray.push_back(on); }).Value(),
         hr::Ok);
     const LocalSettings& local = TheLocalSettings();
     EXPECT_EQ(local.mail.method, 1);
@@ -324,24 +323,24 @@ TEST_P(OptionsValuesTest, OkAppliesEveryValueToItsStore) {
     EXPECT_TRUE(local.systray);
     EXPECT_EQ(tray, std::vector<bool>{true});
     EXPECT_EQ(frame_.hotkey, 0x341);
-    EXPECT_EQ(document->Settings().Hotkey, 0x341);
-    EXPECT_EQ(document->Settings().AutoCloseDB, 15);
-    EXPECT_EQ(document->Settings().AutoRefreshList, 120);
-    EXPECT_EQ(document->Settings().NotifyOfChanges, 0);
+    EXPECT_EQ(document->Settings().User().Hotkey, 0x341);
+    EXPECT_EQ(document->Settings().User().AutoCloseDB, 15);
+    EXPECT_EQ(document->Settings().User().AutoRefreshList, 120);
+    EXPECT_EQ(document->Settings().User().NotifyOfChanges, 0);
     EXPECT_EQ(frame_.timers.at(int(Countdown::CloseConnection)), 15 * 60 * 1000);
     EXPECT_EQ(Query("SELECT CompressEveryNDays, CompressGrowthFactor, BackupsToKeep, "
                     "email_template, sendmailTool, compressionTool FROM SystemSettings"),
               QStringList({"30|2|3|Defect %DEFECTID%|" + kMailTool + "|" + kZipTool}));
 
     // Opened again, the sheet shows what was stored.
-    EXPECT_EQ(LoadOptions(*document, TheLocalSettings()), values);
+    EXPECT_EQ(document->Settings().LoadOptions(), values);
 }
 
 TEST_P(OptionsValuesTest, AfterARestartTheSheetShowsWhatOkStored) {
     OptionsValues values;
     {
         auto document = Open();
-        values = *LoadOptions(*document, TheLocalSettings());
+        values = *document->Settings().LoadOptions();
         values.mailButton = MailButton::NoMail;
         values.includeAttachments = true;
         values.sendmailProgram = "/usr/local/bin/capture";
@@ -354,7 +353,7 @@ TEST_P(OptionsValuesTest, AfterARestartTheSheetShowsWhatOkStored) {
         values.shared.CompressGrowthFactor = 4;
         values.shared.BackupsToKeep = 20;
         values.shared.compressionTool = kZipTool;
-        ASSERT_EQ(ApplyOptions(*document, TheLocalSettings(), values, [](bool) {}).Value(), hr::Ok);
+        ASSERT_EQ(document->Settings().ApplyOptions(values, [](bool) {}).Value(), hr::Ok);
         // The user's settings when the document closes, the workstation's at the end.
         ASSERT_TRUE(document->ConfirmClose());
         ASSERT_TRUE(SaveLocalSettings(TheLocalSettings(), *Store()));
@@ -367,7 +366,7 @@ TEST_P(OptionsValuesTest, AfterARestartTheSheetShowsWhatOkStored) {
     FakeForm form;
     FakeListHeader header;
     auto restarted = OpenAs("anna", frame, form, header);
-    EXPECT_EQ(LoadOptions(*restarted, TheLocalSettings()), values);
+    EXPECT_EQ(restarted->Settings().LoadOptions(), values);
 }
 
 // The OK of the sheet approves on this workstation the tool lines typed here; a line another
@@ -378,10 +377,10 @@ TEST_P(OptionsValuesTest, OkApprovesTheToolLinesTypedHereAndNoOther) {
     Execute(QStringLiteral("UPDATE SystemSettings SET sendmailTool = '%1', compressionTool = ''")
                 .arg(theirs));
     auto document = Open();
-    OptionsValues values = *LoadOptions(*document, TheLocalSettings());
+    OptionsValues values = *document->Settings().LoadOptions();
     ASSERT_EQ(values.shared.sendmailTool, theirs);
     values.shared.compressionTool = kZipTool;
-    ASSERT_EQ(ApplyOptions(*document, TheLocalSettings(), values, [](bool) {}).Value(), hr::Ok);
+    ASSERT_EQ(document->Settings().ApplyOptions(values, [](bool) {}).Value(), hr::Ok);
 
     const QString database = document->DatabasePath();
     EXPECT_TRUE(IsToolLineApproved(TheLocalSettings(), database, Tool::Zip, kZipTool));
@@ -394,24 +393,24 @@ TEST_P(OptionsValuesTest, AnotherWorkstationsCompactionRecordAndEditsBeforeOpeni
     // Another workstation compacts and changes the template after this one opened the file.
     Execute("UPDATE SystemSettings SET DateOfLastCompress = 46000.25, "
             "SizeAfterLastCompress = 123456, email_template = 'theirs'");
-    OptionsValues values = *LoadOptions(*document, TheLocalSettings());
+    OptionsValues values = *document->Settings().LoadOptions();
     EXPECT_EQ(values.shared.email_template, "theirs") << "read anew when the sheet opens";
     values.shared.BackupsToKeep = 9;
     // ... and compacts once more while the sheet is open.
     Execute("UPDATE SystemSettings SET DateOfLastCompress = 46001.5, SizeAfterLastCompress = 99");
 
-    ASSERT_EQ(ApplyOptions(*document, TheLocalSettings(), values, [](bool) {}).Value(), hr::Ok);
+    ASSERT_EQ(document->Settings().ApplyOptions(values, [](bool) {}).Value(), hr::Ok);
     EXPECT_EQ(Query("SELECT DateOfLastCompress, SizeAfterLastCompress, BackupsToKeep, "
                     "email_template FROM SystemSettings"),
               QStringList({"46001.5|99|9|theirs"}));
-    EXPECT_EQ(document->SharedSettings().DateOfLastCompress, 46001.5);
+    EXPECT_EQ(document->Settings().Shared().DateOfLastCompress, 46001.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OptionsValuesTest, test::BothEngines(), test::EngineName);
 
 TEST_F(OptionsValuesFileTest, AFileShowsItsFolderBesideItAndKeepsNoneAsASetting) {
     auto document = Open();
-    OptionsValues values = *LoadOptions(*document, TheLocalSettings());
+    OptionsValues values = *document->Settings().LoadOptions();
     EXPECT_FALSE(values.serverDatabase);
     EXPECT_EQ(values.fileAttachmentRoot, folder_.Path(QStringLiteral("team.attach")));
     EXPECT_EQ(values.shared.attachmentRoot, QString());
@@ -419,7 +418,7 @@ TEST_F(OptionsValuesFileTest, AFileShowsItsFolderBesideItAndKeepsNoneAsASetting)
     // Whatever a page might hand over, a file's folder stays beside it.
     values.shared.attachmentRoot = folder_.Path(QString());
     values.workstationAttachmentRoot = folder_.Path(QString());
-    ASSERT_EQ(ApplyOptions(*document, TheLocalSettings(), values, [](bool) {}).Value(), hr::Ok);
+    ASSERT_EQ(document->Settings().ApplyOptions(values, [](bool) {}).Value(), hr::Ok);
     EXPECT_TRUE(TheLocalSettings().attachmentRoots.isEmpty());
     EXPECT_EQ(AttachmentRootPath(path_), folder_.Path(QStringLiteral("team.attach")));
 }
@@ -499,11 +498,11 @@ TEST_F(OptionsValuesFileTest, OnAServerOnlyTheAdministratorsChangeTheSharedOptio
                                          QString::fromLatin1(c.role));
         auto document = OpenAt(address, QStringLiteral("anna"), frame_, form_, header_);
         ASSERT_TRUE(document->User().IsLoggedIn());
-        OptionsValues values = *LoadOptions(*document, TheLocalSettings());
+        OptionsValues values = *document->Settings().LoadOptions();
         EXPECT_EQ(values.sharedEditable, c.editable);
         values.shared.sendmailTool = QStringLiteral("mailer \"%textfile%\" %to% ") + c.role;
-        ASSERT_EQ(ApplyOptions(*document, TheLocalSettings(), values, [](bool) {}).Value(), hr::Ok);
-        EXPECT_EQ(document->SharedSettings().sendmailTool == values.shared.sendmailTool,
+        ASSERT_EQ(document->Settings().ApplyOptions(values, [](bool) {}).Value(), hr::Ok);
+        EXPECT_EQ(document->Settings().Shared().sendmailTool == values.shared.sendmailTool,
                   c.editable);
         EXPECT_EQ(
             IsToolLineApproved(TheLocalSettings(), address, Tool::Mail, values.shared.sendmailTool),
@@ -533,7 +532,7 @@ TEST_F(OptionsValuesFileTest, OnAServerTheWorkstationsFolderComesBeforeTheDataba
 
     auto document = OpenAt(address, QStringLiteral("anna"), frame_, form_, header_);
     ASSERT_TRUE(document->User().IsLoggedIn());
-    OptionsValues values = *LoadOptions(*document, TheLocalSettings());
+    OptionsValues values = *document->Settings().LoadOptions();
     EXPECT_TRUE(values.serverDatabase);
     EXPECT_EQ(values.fileAttachmentRoot, QString());
     EXPECT_EQ(AttachmentRootPath(address), QString()) << "a new server database has none";
@@ -555,7 +554,7 @@ TEST_F(OptionsValuesFileTest, OnAServerTheWorkstationsFolderComesBeforeTheDataba
         SCOPED_TRACE(step.name);
         values.shared.attachmentRoot = step.database;
         values.workstationAttachmentRoot = step.workstation;
-        ASSERT_EQ(ApplyOptions(*document, TheLocalSettings(), values, [](bool) {}).Value(), hr::Ok);
+        ASSERT_EQ(document->Settings().ApplyOptions(values, [](bool) {}).Value(), hr::Ok);
         EXPECT_EQ(AttachmentRootPath(address), step.inForce);
         if (step.inForce.isEmpty()) {
             EXPECT_ANY_THROW(DefectAttachmentFolder(address, 7, true));
@@ -563,7 +562,7 @@ TEST_F(OptionsValuesFileTest, OnAServerTheWorkstationsFolderComesBeforeTheDataba
             EXPECT_EQ(DefectAttachmentFolder(address, 7, true),
                       step.inForce + QStringLiteral("/0000000007"));
         }
-        EXPECT_EQ(LoadOptions(*document, TheLocalSettings()), values) << "stored as applied";
+        EXPECT_EQ(document->Settings().LoadOptions(), values) << "stored as applied";
     }
 
     // Another start of the program: the folder is found when the database opens.

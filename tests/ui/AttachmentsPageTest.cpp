@@ -140,7 +140,7 @@ TEST_F(AttachmentsPageTest, AServerDatabaseWithoutAFolderSaysWhereToSetOne) {
 
     const QString share = folder_.Path(QStringLiteral("share"));
     ASSERT_TRUE(QDir().mkpath(share));
-    doc->SetWorkstationAttachmentRoot(share);
+    doc->Settings().SetWorkstationAttachmentRoot(share);
     page.LoadPage();
     EXPECT_FALSE(noFolder->isVisible());
     EXPECT_TRUE(page.findChild<QPushButton*>("add")->isEnabled());

@@ -72,9 +72,9 @@ TEST_F(OptionsSheetTest, EveryPageIsFilledFromItsStoreAndOkWritesThemBack) {
     TheLocalSettings().mail.method = 0;
     // Stored by another workstation after this one opened the file: the sheet reads it anew.
     Execute("UPDATE SystemSettings SET CompressGrowthFactor = 2");
-    UserSettings user = doc_->Settings();
+    UserSettings user = doc_->Settings().User();
     user.AutoRefreshList = 45;
-    doc_->ApplyUserSettings(user);
+    doc_->Settings().ApplyUserSettings(user);
     const QString mailTool = "\"/opt/mailer\" \"%textfile%\" -to \"%to%\" -server mail.team";
 
     RunOptions([&](COptionsSheet* sheet) {
@@ -151,10 +151,10 @@ TEST_F(OptionsSheetTest, EveryPageIsFilledFromItsStoreAndOkWritesThemBack) {
     const LocalSettings& local = TheLocalSettings();
     EXPECT_EQ(local.mail.method, 3);
     EXPECT_TRUE(local.includeAttachments);
-    EXPECT_EQ(doc_->Settings().Hotkey, 0x642);
-    EXPECT_EQ(doc_->Settings().AutoCloseDB, 15);
-    EXPECT_EQ(doc_->Settings().AutoRefreshList, 30);
-    EXPECT_EQ(doc_->Settings().NotifyOfChanges, 0);
+    EXPECT_EQ(doc_->Settings().User().Hotkey, 0x642);
+    EXPECT_EQ(doc_->Settings().User().AutoCloseDB, 15);
+    EXPECT_EQ(doc_->Settings().User().AutoRefreshList, 30);
+    EXPECT_EQ(doc_->Settings().User().NotifyOfChanges, 0);
     EXPECT_EQ(Query("SELECT CompressEveryNDays, CompressGrowthFactor, sendmailTool "
                     "FROM SystemSettings"),
               QStringList({"30|3|" + mailTool}));
@@ -195,7 +195,7 @@ TEST_F(OptionsSheetTest, TheSystemMailsProgramMustRunHere) {
 
 TEST_F(OptionsSheetTest, CancelChangesNothing) {
     OpenFrame();
-    const UserSettings before = doc_->Settings();
+    const UserSettings before = doc_->Settings().User();
     const QStringList stored = Query("SELECT * FROM SystemSettings");
     RunOptions([&](COptionsSheet* sheet) {
         Child<QRadioButton>(sheet, "noMail")->click();
@@ -204,7 +204,7 @@ TEST_F(OptionsSheetTest, CancelChangesNothing) {
         sheet->reject();
     });
     EXPECT_EQ(TheLocalSettings().mail.method, 1);
-    EXPECT_EQ(doc_->Settings(), before);
+    EXPECT_EQ(doc_->Settings().User(), before);
     EXPECT_EQ(Query("SELECT * FROM SystemSettings"), stored);
 }
 

@@ -217,15 +217,15 @@ void MainFrameCommands::OrganizeFiltersCommand() {
 
 void MainFrameCommands::OptionsCommand() {
     // A stored mail method without a button, or an unreadable shared row, keeps it closed.
-    const std::optional<OptionsValues> values = LoadOptions(*doc_, TheLocalSettings());
+    const std::optional<OptionsValues> values = doc_->Settings().LoadOptions();
     if (!values)
         return;
     COptionsSheet sheet(*values, &frame_);
     if (sheet.exec() != QDialog::Accepted)
         return;
-    ApplyOptions(*doc_, TheLocalSettings(), sheet.Values(), [this](bool on) {
-        frame_.ShowTrayIcon(on);
-    }).Check();
+    doc_->Settings()
+        .ApplyOptions(sheet.Values(), [this](bool on) { frame_.ShowTrayIcon(on); })
+        .Check();
 }
 
 FileChoice ExportFileChoice() {
