@@ -9,6 +9,13 @@ namespace {
 
 const QString kAutoLogin = QStringLiteral("autologin");
 
+// The flag without its first "-" or "/": "version", or "-version" for the usual "--version".
+bool IsVersionFlag(const QString& token) {
+    const QStringView name =
+        token.startsWith(QLatin1Char('-')) ? QStringView(token).mid(1) : QStringView(token);
+    return name.compare(QLatin1String("version"), Qt::CaseInsensitive) == 0;
+}
+
 // A leading "/" marks a flag on the command line, but on this system it also starts every
 // absolute path: a token counts as a "/" flag only when it names no existing file and holds
 // no further separator.
@@ -20,6 +27,10 @@ bool IsSlashFlag(const QString& token) {
 } // namespace
 
 void CAppCommandLineInfo::ParseParam(const QString& token, bool isFlag, bool /*isLast*/) {
+    if (isFlag && IsVersionFlag(token)) {
+        showVersion = true;
+        return;
+    }
     if (isFlag && token.left(kAutoLogin.size()).compare(kAutoLogin, Qt::CaseInsensitive) == 0 &&
         token.size() >= kAutoLogin.size()) {
         if (token.size() > kAutoLogin.size() && token.at(kAutoLogin.size()) == QLatin1Char('=')) {

@@ -6,7 +6,7 @@
 namespace quil {
 
 // The process command line: an optional database (a path or a server address, taken as
-// written) and the flag autologin[=name].
+// written), the flag autologin[=name] and the flag version (also written "--version").
 class CAppCommandLineInfo {
 public:
     enum class ShellCommand { FileNew, FileOpen };
@@ -20,6 +20,8 @@ public:
     ShellCommand shellCommand = ShellCommand::FileNew;
     QString fileName;
     QString autoLoginUser;
+    // Only the version is asked for: the program prints it and ends.
+    bool showVersion = false;
 };
 
 } // namespace quil

@@ -35,7 +35,7 @@ public:
     }
     void SetWaitCursor(bool) override {}
     bool HasMainWindow() const override { return false; }
-    void SetTrayState(tray::State, const QString&) override {}
+    void ReportConnection(ConnectionState) override {}
     void ShowTextFile(const QString& path) override;
 
 private:

@@ -31,8 +31,8 @@ const MessageEntry* FindMessage(int id) {
 
 } // namespace
 
-QString MessageText(int id) {
-    const MessageEntry* entry = FindMessage(id);
+QString MessageText(MessageId id) {
+    const MessageEntry* entry = FindMessage(Number(id));
     return entry ? QString::fromUtf8(entry->text) : QString();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/MessageIds.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,7 +9,7 @@ namespace quil {
 
 // Numbered texts of the program (messages, hints, captions). An unknown number yields an
 // empty text, which is never shown silently: callers of known numbers only.
-QString MessageText(int id);
+QString MessageText(MessageId id);
 
 struct CommandText {
     int id;
@@ -42,7 +44,7 @@ template <typename... Args> QString FormatText(const QString& format, const Args
         return QString::asprintf(utf8Format.constData(), detail::PrintfArg(detail::Utf8(args))...);
 }
 
-template <typename... Args> QString FormatMessage(int id, const Args&... args) {
+template <typename... Args> QString FormatMessage(MessageId id, const Args&... args) {
     return FormatText(MessageText(id), args...);
 }
 

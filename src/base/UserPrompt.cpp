@@ -19,7 +19,7 @@ UserPrompt* SetPrompt(UserPrompt* prompt) {
     return std::exchange(installedPrompt, prompt);
 }
 
-int ShowMessage(int messageId, unsigned style) {
+int ShowMessage(MessageId messageId, unsigned style) {
     return Prompt().MessageBox(MessageText(messageId), style);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "base/TrayState.h"
+#include "base/ConnectionState.h"
+#include "base/MessageIds.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,7 +37,7 @@ constexpr int No = 7;
 } // namespace answer
 
 struct HintRequest {
-    int messageId = 0;
+    MessageId messageId{};
     QString text;
     QString firstButton;
     int firstResult = answer::Ok;
@@ -118,7 +119,8 @@ public:
 
     virtual void SetWaitCursor(bool on) = 0;
     virtual bool HasMainWindow() const = 0;
-    virtual void SetTrayState(tray::State state, const QString& tooltip) = 0;
+    // The state of the database connection, for the main window to show.
+    virtual void ReportConnection(ConnectionState state) = 0;
     // Opens a text file in the desktop's viewer without taking the focus.
     virtual void ShowTextFile(const QString& path) = 0;
 };
@@ -141,7 +143,7 @@ private:
     UserPrompt* previous_;
 };
 
-int ShowMessage(int messageId, unsigned style);
+int ShowMessage(MessageId messageId, unsigned style);
 
 // Shows the wait cursor for the life of the object; a dialog in between suspends it.
 class WaitCursor {

@@ -1,8 +1,6 @@
 #include "OfflineNotice.h"
 
 #include "DocumentFrame.h"
-#include "base/MessageIds.h"
-#include "base/Messages.h"
 #include "base/UserPrompt.h"
 
 namespace quil {
@@ -13,11 +11,10 @@ OfflineNotice::OfflineNotice(DocumentFrame& frame, std::function<void()> backOnl
 void OfflineNotice::Show(bool online) {
     if (!online) {
         frame_.SetStatusText(NotConnectedText());
-        Prompt().SetTrayState(tray::Attention,
-                              QStringLiteral("Quillon: not connected to the database"));
+        Prompt().ReportConnection(ConnectionState::NotConnected);
         return;
     }
-    Prompt().SetTrayState(tray::Normal, MessageText(msg::ApplicationTitle));
+    Prompt().ReportConnection(ConnectionState::Connected);
     if (backOnline_)
         backOnline_();
 }

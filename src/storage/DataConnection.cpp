@@ -48,7 +48,7 @@ db::Session& DataConnection::GetDataConnection(RetryMode mode) {
         }
         if (Succeeded(result) && result != LockedResult) {
             if (ownerFlashCount_ == 0 && Prompt().HasMainWindow())
-                Prompt().SetTrayState(tray::Normal, MessageText(msg::ApplicationTitle));
+                Prompt().ReportConnection(ConnectionState::Connected);
             connected_ = true;
             return session_;
         }
@@ -62,7 +62,7 @@ db::Session& DataConnection::GetDataConnection(RetryMode mode) {
         const bool ownedByMainWindow = Prompt().HasMainWindow();
         if (mode == RetryMode::BackgroundRetry && ownedByMainWindow) {
             ownerFlashCount_ = 0;
-            Prompt().SetTrayState(tray::Attention, MessageText(msg::DatabaseOffline));
+            Prompt().ReportConnection(ConnectionState::Retrying);
         }
         RetryRequest request;
         request.countdownSeconds = kRetryCountdownSeconds;

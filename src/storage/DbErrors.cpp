@@ -1,11 +1,13 @@
 #include "DbErrors.h"
 
 #include "base/ErrorRecord.h"
+#include "base/MessageIds.h"
+#include "base/Messages.h"
 
 namespace quil::db {
 
 HRESULT FailWithText(HRESULT result, const QString& description) {
-    SetLastErrorRecord({QStringLiteral("Quillon"), description, QString(), 0, QString()});
+    SetLastErrorRecord({MessageText(msg::ApplicationTitle), description, QString(), 0, QString()});
     return result;
 }
 

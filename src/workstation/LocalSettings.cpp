@@ -382,9 +382,23 @@ bool RemoveLocalSettings(LocalSettings& settings, QSettings& store) {
     return true;
 }
 
-int ShowHint(int messageId, unsigned style, int suppressedResult, bool initiallyChecked) {
+bool SaveLocalSettings(LocalSettings& settings, const SettingsStoreOpener& open) {
+    return open && SaveLocalSettings(settings, *open());
+}
+
+bool RemoveLocalSettings(LocalSettings& settings, const SettingsStoreOpener& open) {
+    return open && RemoveLocalSettings(settings, *open());
+}
+
+std::optional<WindowPlacement> StoredPlacement(const LocalSettings& settings) {
+    if (!settings.loaded || settings.placement.length == 0)
+        return std::nullopt;
+    return settings.placement;
+}
+
+int ShowHint(MessageId messageId, unsigned style, int suppressedResult, bool initiallyChecked) {
     LocalSettings& settings = TheLocalSettings();
-    if (settings.hints.contains(messageId))
+    if (settings.hints.contains(Number(messageId)))
         return suppressedResult;
     HintRequest request;
     request.messageId = messageId;
@@ -410,7 +424,7 @@ int ShowHint(int messageId, unsigned style, int suppressedResult, bool initially
     }
     const HintAnswer given = Prompt().Hint(request);
     if (given.doNotShowAgain)
-        settings.hints.append(messageId);
+        settings.hints.append(Number(messageId));
     return given.result;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "WindowPlacement.h"
+#include "base/MessageIds.h"
 
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QSettings;
@@ -100,10 +103,19 @@ LocalSettings& TheLocalSettings();
 // The store of the settings: the native per-user store under our company key and "Quillon".
 QString CompanyKey();
 
+// Opens the store of the settings; an empty opener stands for none.
+using SettingsStoreOpener = std::function<std::unique_ptr<QSettings>()>;
+
 // Returns true when the load was complete; stops early (false) on a first start.
 bool LoadLocalSettings(LocalSettings& settings, QSettings& store);
 // Returns true when everything was written; a failed write throws CBResult.
 bool SaveLocalSettings(LocalSettings& settings, QSettings& store);
+// The same on the store the opener gives; without a store nothing is written (false).
+bool SaveLocalSettings(LocalSettings& settings, const SettingsStoreOpener& open);
+
+// The main window's placement from the last run; none before the settings were loaded, nor
+// when no placement was ever stored.
+std::optional<WindowPlacement> StoredPlacement(const LocalSettings& settings);
 
 // The homepage as set, else the address of the user guide installed with the program.
 QString HomepageAddress(const LocalSettings& settings);
@@ -144,9 +156,11 @@ void SaveUnfinishedFilterRun(const LocalSettings& settings, QSettings& store);
 // "Remove local settings": asks msg::RemoveLocalSettings; on Yes removes every stored value and
 // keeps the program from writing them back at exit. Returns whether they were removed.
 bool RemoveLocalSettings(LocalSettings& settings, QSettings& store);
+// The same on the store the opener gives; without a store nothing is asked or removed (false).
+bool RemoveLocalSettings(LocalSettings& settings, const SettingsStoreOpener& open);
 
 // Shows a hint the user can silence for good; returns the button pressed, or
 // suppressedResult at once when the hint was silenced before.
-int ShowHint(int messageId, unsigned style, int suppressedResult, bool initiallyChecked);
+int ShowHint(MessageId messageId, unsigned style, int suppressedResult, bool initiallyChecked);
 
 } // namespace quil

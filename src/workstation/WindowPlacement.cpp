@@ -41,4 +41,10 @@ void WindowPlacement::SetNormalRect(const QRect& rect) {
     bottom = rect.bottom() + 1;
 }
 
+void WindowPlacement::Capture(ShowCommand show, const QRect& normalRect) {
+    length = kSize;
+    showCommand = show;
+    SetNormalRect(normalRect);
+}
+
 } // namespace quil

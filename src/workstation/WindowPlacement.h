@@ -26,6 +26,9 @@ struct WindowPlacement {
 
     QRect NormalRect() const { return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)); }
     void SetNormalRect(const QRect& rect);
+    // Takes the window's state and its normal rectangle, as the window is closed; the other
+    // fields stay as they were read.
+    void Capture(ShowCommand show, const QRect& normalRect);
 };
 
 } // namespace quil

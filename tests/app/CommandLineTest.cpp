@@ -22,6 +22,7 @@ struct CommandLineCase {
     QStringList arguments;
     QString fileName;
     const char* autoLoginUser;
+    bool showVersion = false;
 };
 
 class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
@@ -41,6 +42,7 @@ TEST_P(CommandLineTest, SplitsTheDatabasePathAndTheAutoLoginName) {
                                      ? CurrentUserName()
                                      : QString::fromUtf8(c.autoLoginUser);
     EXPECT_EQ(info.autoLoginUser, expectedUser);
+    EXPECT_EQ(info.showVersion, c.showVersion);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,7 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"OnlyTheFirstPathCounts",
                         {"first.quil", "-autologin", "second.quil"},
                         "first.quil",
-                        kLoginName}),
+                        kLoginName},
+        CommandLineCase{"DoubleDashVersion", {"--version"}, "", kUntouched, true},
+        CommandLineCase{"SlashVersionInOtherCase", {"/Version"}, "", kUntouched, true},
+        CommandLineCase{
+            "VersionBesidesAPath", {"team.quil", "-version"}, "team.quil", kUntouched, true},
+        CommandLineCase{"LongerFlagIsNotVersion", {"--versions"}, "", kUntouched, false},
+        CommandLineCase{"TripleDashIsNotVersion", {"---version"}, "", kUntouched, false},
+        CommandLineCase{"VersionWithoutMarkerIsAPath", {"version"}, "version", kUntouched, false}),
     test::CaseName());
 
 TEST(CommandLineParamTest, FlagTokensArriveWithoutTheirMarker) {

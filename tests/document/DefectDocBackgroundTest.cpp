@@ -118,8 +118,8 @@ TEST_F(DefectDocBackgroundFileTest, AVanishedFileShowsTheRetryDialogAndTheOfflin
     prompt_.AnswerRetry(answer::Cancel);
     EXPECT_THROW(document->OnCountdown(Countdown::RefreshList), database_unavailable);
     EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::Retry).size(), 1u);
-    ASSERT_FALSE(prompt_.TrayStates().empty());
-    EXPECT_EQ(prompt_.TrayStates().back().first, 2);
+    ASSERT_FALSE(prompt_.ConnectionReports().empty());
+    EXPECT_EQ(prompt_.ConnectionReports().back(), ConnectionState::NotConnected);
     EXPECT_EQ(document->Keeper().IsInBackground(), false);
     EXPECT_EQ(frame_.statusText, OfflineNotice::NotConnectedText());
     EXPECT_EQ(frame_.timers.count(2), 1u) << "the next refresh is due all the same";
@@ -146,16 +146,15 @@ TEST_F(DefectDocBackgroundFileTest, CancelInTheRetryDialogLeavesTheProgramOfflin
     EXPECT_TRUE(document->Keeper().IsOffline());
     EXPECT_TRUE(document->IsClosedForIdleness()) << "the next click tries again";
     EXPECT_EQ(frame_.statusText, OfflineNotice::NotConnectedText());
-    ASSERT_FALSE(prompt_.TrayStates().empty());
-    EXPECT_EQ(prompt_.TrayStates().back().first, tray::Attention);
-    EXPECT_TRUE(prompt_.TrayStates().back().second.contains("not connected"));
+    ASSERT_FALSE(prompt_.ConnectionReports().empty());
+    EXPECT_EQ(prompt_.ConnectionReports().back(), ConnectionState::NotConnected);
 
     ASSERT_TRUE(QFile::rename(path_ + ".away", path_));
     document->ReopenAfterIdleClose();
     QCoreApplication::processEvents();
     EXPECT_FALSE(document->Keeper().IsOffline());
     EXPECT_TRUE(form_.enabled);
-    EXPECT_EQ(prompt_.TrayStates().back().first, tray::Normal);
+    EXPECT_EQ(prompt_.ConnectionReports().back(), ConnectionState::Connected);
     EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 1));
     EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::Retry).size(), 1u);
 }

@@ -552,14 +552,14 @@ TEST_F(DefectDocEditingServerTest, AServerThatWentAwayKeepsTheEditsUntilItIsBack
     EXPECT_EQ(form_.shown.Subject, "mine");
     EXPECT_TRUE(anna->Keeper().IsOffline());
     EXPECT_EQ(frame_.statusText, OfflineNotice::NotConnectedText());
-    ASSERT_FALSE(prompt_.TrayStates().empty());
-    EXPECT_EQ(prompt_.TrayStates().back().first, tray::Attention);
+    ASSERT_FALSE(prompt_.ConnectionReports().empty());
+    EXPECT_EQ(prompt_.ConnectionReports().back(), ConnectionState::NotConnected);
 
     prompt_.AnswerRetry(answer::Retry, [&] { ServerDatabase::AllowConnections(database, true); });
     EXPECT_TRUE(anna->Current().Save(true));
     EXPECT_EQ(prompt_.Asks(Kind::Retry).size(), 2u);
     EXPECT_FALSE(anna->Keeper().IsOffline());
-    EXPECT_EQ(prompt_.TrayStates().back().first, tray::Normal);
+    EXPECT_EQ(prompt_.ConnectionReports().back(), ConnectionState::Connected);
     session_.Close();
     ASSERT_EQ(session_.Open(path_), hr::Ok);
     EXPECT_EQ(Stored(defect, "subject"), "mine");

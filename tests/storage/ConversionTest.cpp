@@ -300,7 +300,7 @@ TEST_F(VersionCheckTest, FilesOfOtherProgramsOrNewerVersionsAreRefusedUnchanged)
     }
     struct Case {
         QString path;
-        int message;
+        MessageId message;
     };
     const Case cases[] = {
         {folder_.CreateDatabase("other.quil", "CREATE TABLE accounts (id int, name text)"),
@@ -308,7 +308,7 @@ TEST_F(VersionCheckTest, FilesOfOtherProgramsOrNewerVersionsAreRefusedUnchanged)
         {newer, msg::DatabaseTooNew},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(Number(c.message));
         const QByteArray original = FileBytes(c.path);
         ScriptedPrompt prompt;
         prompt.AnswerMessage(answer::Ok);

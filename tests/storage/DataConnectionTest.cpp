@@ -192,18 +192,17 @@ TEST_F(DataConnectionTest, BackgroundRetryShowsTheDatabaseOfflineUntilItIsBack) 
     EXPECT_TRUE(asked[0].retry.hideWithOwner);
     EXPECT_TRUE(asked[0].retry.ownedByMainWindow);
     EXPECT_EQ(asked[0].retry.ownerFlashCount, 0);
-    const std::vector<std::pair<tray::State, QString>> expected = {
-        {tray::Attention, MessageText(msg::DatabaseOffline)},
-        {tray::Normal, QStringLiteral("Quillon")}};
-    EXPECT_EQ(prompt_.TrayStates(), expected);
+    const std::vector<ConnectionState> expected = {ConnectionState::Retrying,
+                                                   ConnectionState::Connected};
+    EXPECT_EQ(prompt_.ConnectionReports(), expected);
 }
 
-TEST_F(DataConnectionTest, InteractiveRetryNeverTouchesTheTrayState) {
+TEST_F(DataConnectionTest, InteractiveRetryNeverReportsTheConnection) {
     prompt_.SetMainWindow(true);
     DataConnection connection(folder_.Path("missing.quil"));
     prompt_.AnswerRetry(answer::Cancel);
     EXPECT_THROW(connection.GetDataConnection(RetryMode::InteractiveRetry), database_unavailable);
-    EXPECT_TRUE(prompt_.TrayStates().empty());
+    EXPECT_TRUE(prompt_.ConnectionReports().empty());
     EXPECT_EQ(prompt_.Asks(Kind::Retry).at(0).retry.ownerFlashCount, 20);
 }
 

@@ -119,10 +119,6 @@ std::optional<QString> ScriptedPrompt::AskPassword(const QString& displayAddress
     return Next(passwords_, std::optional<QString>(), QStringLiteral("password for ") + user);
 }
 
-void ScriptedPrompt::SetTrayState(tray::State state, const QString& tooltip) {
-    trayStates_.emplace_back(state, tooltip);
-}
-
 void ScriptedPrompt::ShowTextFile(const QString& path) {
     Record(Kind::TextFile, path, 0);
 }

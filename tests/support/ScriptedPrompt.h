@@ -65,7 +65,8 @@ public:
     // The texts of all message boxes shown, in order.
     QStringList MessageTexts() const;
     int WaitCursorDepth() const { return waitCursorDepth_; }
-    const std::vector<std::pair<tray::State, QString>>& TrayStates() const { return trayStates_; }
+    // The connection states reported, in order.
+    const std::vector<ConnectionState>& ConnectionReports() const { return connectionReports_; }
 
     int MessageBox(const QString& text, unsigned style) override;
     int DetailedMessageBox(const QString& text, const QString& details, unsigned style) override;
@@ -79,7 +80,7 @@ public:
     std::optional<QString> AskPassword(const QString& displayAddress, const QString& user) override;
     void SetWaitCursor(bool on) override { waitCursorDepth_ += on ? 1 : -1; }
     bool HasMainWindow() const override { return mainWindow_; }
-    void SetTrayState(tray::State state, const QString& tooltip) override;
+    void ReportConnection(ConnectionState state) override { connectionReports_.push_back(state); }
     void ShowTextFile(const QString& path) override;
 
 private:
@@ -97,7 +98,7 @@ private:
     std::deque<std::optional<int>> templates_;
     std::deque<std::optional<QString>> passwords_;
     std::vector<Asked> log_;
-    std::vector<std::pair<tray::State, QString>> trayStates_;
+    std::vector<ConnectionState> connectionReports_;
     int waitCursorDepth_ = 0;
     bool mainWindow_ = false;
     // In force again when this prompt ends.

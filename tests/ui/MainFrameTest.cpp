@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -399,8 +400,10 @@ TEST_F(MainFrameTest, QuitRefusedByTheDocumentShowsTheHiddenWindowAndKeepsTheIco
 // again through the administration dialog; without a database the program ends.
 TEST_F(MainFrameTest, DatabaseAdministrationReopensOrEndsTheProgram) {
     AddDefect(QStringLiteral("listed"));
-    qputenv("XDG_CONFIG_HOME", folder_.Path("config").toLocal8Bit());
+    const QString store = folder_.Path("workstation.ini");
     OpenFrame();
+    frame_->SetSettingsStore(
+        [store] { return std::make_unique<QSettings>(store, QSettings::IniFormat); });
 
     prompt_.AnswerAdministration(path_);
     prompt_.AnswerLogin({answer::Ok, 1}); // Anna, after "<add user...>"
@@ -408,8 +411,7 @@ TEST_F(MainFrameTest, DatabaseAdministrationReopensOrEndsTheProgram) {
     EXPECT_TRUE(frame_->isVisible());
     EXPECT_TRUE(doc_->User().IsLoggedIn());
     EXPECT_EQ(doc_->List().Model().rowCount(), 1);
-    EXPECT_TRUE(QFile::exists(folder_.Path("config/QuillonProject/Quillon.conf")))
-        << "the settings were saved before the document closed";
+    EXPECT_TRUE(QFile::exists(store)) << "the settings were saved before the document closed";
 
     prompt_.AnswerAdministration(std::nullopt);
     frame_->Command(cmd::DatabaseAdministration)->trigger();

@@ -1,3 +1,4 @@
+#include "app/ProgramVersion.h"
 #include "ui/dialogs/AboutDialog.h"
 
 #include <QLabel>
@@ -40,7 +41,7 @@ private slots:
 void AboutDialogTest::showsIdentity() {
     CAboutDialog dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("About Quillon"));
-    QCOMPARE(Label(dialog, "versionText")->text(), QStringLiteral("Quillon Version 1.1 build 62"));
+    QCOMPARE(Label(dialog, "versionText")->text(), quil::ProgramVersionText());
     QVERIFY(
         Label(dialog, "webAddress")->text().contains(QStringLiteral("https://quillon.invalid/")));
     QVERIFY(!Label(dialog, "icon")->pixmap().isNull());

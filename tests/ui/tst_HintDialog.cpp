@@ -14,7 +14,7 @@ using namespace quil;
 
 namespace {
 
-constexpr int kHint = msg::TrayIconOffer;
+constexpr MessageId kHint = msg::TrayIconOffer;
 
 QPushButton* Button(QWidget* dialog, const char* name) {
     return dialog->findChild<QPushButton*>(QLatin1String(name));
@@ -123,7 +123,7 @@ void HintDialogTest::offersButtonsByStyle() {
     if (!second.isEmpty())
         QCOMPARE(secondText, second);
     QVERIFY(!checkedAtStart);
-    QCOMPARE(TheLocalSettings().hints.contains(kHint), check);
+    QCOMPARE(TheLocalSettings().hints.contains(Number(kHint)), check);
 }
 
 void HintDialogTest::startsWithRequestedCheckState_data() {
@@ -150,7 +150,7 @@ void HintDialogTest::startsWithRequestedCheckState() {
 }
 
 void HintDialogTest::suppressedHintIsNotShown() {
-    TheLocalSettings().hints.append(kHint);
+    TheLocalSettings().hints.append(Number(kHint));
     bool shown = false;
     const auto watch = test::WhenModal(
         [&](QWidget* dialog) {

@@ -55,7 +55,7 @@ private slots:
     void savedNameTakesTheChosenTypesExtension_data();
     void savedNameTakesTheChosenTypesExtension();
     void waitCursorStepsAsideForDialogs();
-    void mainWindowAndTrayHook();
+    void mainWindowAndConnectionHook();
     void showTextFileOpensLocalFile();
     void workflowHelpOpensTheGuideAtTheFirstStart();
 };
@@ -444,21 +444,18 @@ void QtUserPromptTest::waitCursorStepsAsideForDialogs() {
     QVERIFY(!QApplication::overrideCursor());
 }
 
-void QtUserPromptTest::mainWindowAndTrayHook() {
+void QtUserPromptTest::mainWindowAndConnectionHook() {
     QtUserPrompt prompt;
     QVERIFY(!prompt.HasMainWindow());
-    prompt.SetTrayState(tray::Attention, QStringLiteral("unheard")); // no hook yet: nothing happens
+    prompt.ReportConnection(ConnectionState::Retrying); // no hook yet: nothing happens
 
     auto* mainWindow = new QWidget;
     prompt.SetMainWindow(mainWindow);
     QVERIFY(prompt.HasMainWindow());
-    QList<std::pair<tray::State, QString>> states;
-    prompt.SetTrayHook([&](tray::State state, QString tooltip) {
-        states.append({state, tooltip});
-    });
-    prompt.SetTrayState(tray::Attention, QStringLiteral("Quillon database offline"));
-    QCOMPARE(states, (QList<std::pair<tray::State, QString>>{
-                         {tray::Attention, QStringLiteral("Quillon database offline")}}));
+    QList<ConnectionState> states;
+    prompt.SetConnectionHook([&](ConnectionState state) { states.append(state); });
+    prompt.ReportConnection(ConnectionState::NotConnected);
+    QCOMPARE(states, QList<ConnectionState>{ConnectionState::NotConnected});
 
     delete mainWindow;
     QVERIFY(!prompt.HasMainWindow());

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+using quil::ConnectionState;
 using quil::TrayIconController;
 using quil::TrayIconKind;
 using quil::TrayIconSink;
@@ -90,6 +91,8 @@ private slots:
     void hiddenIconOnlyRemembers_data();
     void hiddenIconOnlyRemembers();
     void switchingOffRemovesAndEndsBlinking();
+    void showsTheConnectionState_data();
+    void showsTheConnectionState();
     void holdsTheWindowOnlyInAnExistingNotificationArea_data();
     void holdsTheWindowOnlyInAnExistingNotificationArea();
     void blinkAlternatesAndEndsInSteadyAttention();
@@ -171,6 +174,36 @@ void TrayIconTest::sendsEachState() {
     QCOMPARE(log_, sent.isEmpty() ? QStringList() : QStringList{sent});
     QCOMPARE(tray_->State(), next);
     QCOMPARE(tray_->IsBlinking(), blinking);
+}
+
+void TrayIconTest::showsTheConnectionState_data() {
+    QTest::addColumn<ConnectionState>("reported");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<int>("next");
+
+    QTest::newRow("connected") << ConnectionState::Connected << "change N 'Quillon'"
+                               << int{tray::Normal};
+    QTest::newRow("retrying") << ConnectionState::Retrying << "change A 'Quillon database offline'"
+                              << int{tray::Attention};
+    QTest::newRow("not connected")
+        << ConnectionState::NotConnected << "change A 'Quillon: not connected to the database'"
+        << int{tray::Attention};
+}
+
+// What the connection's state looks like in the tray; a steady picture ends the blinking of
+// new entries.
+void TrayIconTest::showsTheConnectionState() {
+    QFETCH(ConnectionState, reported);
+    QFETCH(QString, sent);
+    QFETCH(int, next);
+
+    tray_->ShowTrayIcon(true);
+    tray_->SetTrayState(tray::StartBlinking);
+    log_.clear();
+    tray_->ShowConnection(reported);
+    QCOMPARE(log_, QStringList{sent});
+    QCOMPARE(tray_->State(), next);
+    QVERIFY(!tray_->IsBlinking());
 }
 
 void TrayIconTest::hiddenIconOnlyRemembers_data() {

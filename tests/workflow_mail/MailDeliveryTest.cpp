@@ -526,7 +526,7 @@ TEST(CheckMailConfiguration, RemindsOnlyAnUnconfiguredWorkstation) {
         int method;
         int answerGiven;
         bool optionsOpened;
-        std::vector<int> hints;
+        std::vector<MessageId> hints;
     };
     const std::vector<Case> cases = {
         {mail_method::NotConfigured, answer::Yes, true, {msg::ConfigureMailNow}},
@@ -546,7 +546,7 @@ TEST(CheckMailConfiguration, RemindsOnlyAnUnconfiguredWorkstation) {
         bool opened = false;
         CheckMailConfiguration(c.method, [&opened] { opened = true; });
         EXPECT_EQ(opened, c.optionsOpened);
-        std::vector<int> asked;
+        std::vector<MessageId> asked;
         for (const auto& hint : prompt.Asks(ScriptedPrompt::Kind::Hint))
             asked.push_back(hint.hint.messageId);
         EXPECT_EQ(asked, c.hints);

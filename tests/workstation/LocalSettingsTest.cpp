@@ -445,10 +445,68 @@ TEST_F(LocalSettingsTest, RemoveClearsTheStoreAndKeepsItFromBeingWrittenBack) {
     EXPECT_FALSE(Load(next)) << "the next start begins with the defaults";
 }
 
+// Without a store to write to (the frame of a test, say) nothing is written or asked.
+TEST_F(LocalSettingsTest, WithoutAStoreNothingIsWrittenOrRemoved) {
+    PutCompleteStore();
+    const QStringList keysBefore = Store()->allKeys();
+    LocalSettings settings = EveryFieldChanged();
+    EXPECT_FALSE(SaveLocalSettings(settings, SettingsStoreOpener{}));
+    EXPECT_FALSE(RemoveLocalSettings(settings, SettingsStoreOpener{}));
+    EXPECT_TRUE(prompt.Log().empty());
+    EXPECT_EQ(Store()->allKeys(), keysBefore);
+    LocalSettings stored;
+    ASSERT_TRUE(Load(stored));
+    EXPECT_FALSE(stored.systray) << "the changed settings were not written";
+
+    EXPECT_TRUE(SaveLocalSettings(settings, [this] { return Store(); }));
+    ASSERT_TRUE(Load(stored));
+    EXPECT_TRUE(stored.systray);
+}
+
+// ---- the main window's placement --------------------------------------------------------
+
+// Closing takes the window's state and normal rectangle; the fields Qt has no word for stay as
+// the last run left them.
+TEST(WindowPlacementTest, CaptureTakesStateAndRectangleAndKeepsTheRest) {
+    WindowPlacement placement = SomePlacement();
+    placement.length = 0;
+    placement.Capture(WindowPlacement::Minimized, QRect(5, 6, 100, 50));
+    WindowPlacement expected = SomePlacement();
+    expected.showCommand = WindowPlacement::Minimized;
+    expected.left = 5;
+    expected.top = 6;
+    expected.right = 105;
+    expected.bottom = 56;
+    ExpectSamePlacement(placement, expected);
+    EXPECT_EQ(placement.NormalRect(), QRect(5, 6, 100, 50));
+}
+
+TEST(WindowPlacementTest, OnlyALoadedPlacementIsApplied) {
+    struct Case {
+        const char* name;
+        bool loaded;
+        int length;
+        bool applied;
+    };
+    for (const Case& c : {Case{"loaded", true, WindowPlacement::kSize, true},
+                          Case{"not loaded yet", false, WindowPlacement::kSize, false},
+                          Case{"never stored", true, 0, false}}) {
+        SCOPED_TRACE(c.name);
+        LocalSettings settings;
+        settings.loaded = c.loaded;
+        settings.placement = SomePlacement();
+        settings.placement.length = c.length;
+        const std::optional<WindowPlacement> placement = StoredPlacement(settings);
+        ASSERT_EQ(placement.has_value(), c.applied);
+        if (placement)
+            ExpectSamePlacement(*placement, SomePlacement());
+    }
+}
+
 // ---- the hint dialog --------------------------------------------------------------------
 
 TEST_F(LocalSettingsTest, SuppressedHintReturnsTheCallersResultWithoutAsking) {
-    TheLocalSettings().hints = {msg::ConfigureMailNow, msg::NoZipToolNoAttachments};
+    TheLocalSettings().hints = {Number(msg::ConfigureMailNow), Number(msg::NoZipToolNoAttachments)};
     EXPECT_EQ(ShowHint(msg::NoZipToolNoAttachments, mb::YesNo, answer::No, false), answer::No);
     EXPECT_EQ(ShowHint(msg::NoZipToolNoAttachments, mb::YesNo, answer::Yes, true), answer::Yes);
     EXPECT_TRUE(prompt.Log().empty());
@@ -507,7 +565,7 @@ TEST_F(LocalSettingsTest, CheckedHintIsSuppressedFromThenOn) {
     // Escape ends the dialog with the second button; the check box still counts.
     prompt.AnswerHint({answer::No, true});
     EXPECT_EQ(ShowHint(msg::MailNotConfiguredNote, mb::YesNo, answer::Yes, false), answer::No);
-    EXPECT_EQ(TheLocalSettings().hints, QList<int>{msg::MailNotConfiguredNote});
+    EXPECT_EQ(TheLocalSettings().hints, QList<int>{Number(msg::MailNotConfiguredNote)});
 
     EXPECT_EQ(ShowHint(msg::MailNotConfiguredNote, mb::YesNo, answer::Yes, false), answer::Yes);
     EXPECT_EQ(prompt.Asks(ScriptedPrompt::Kind::Hint).size(), 1u);

@@ -1,6 +1,7 @@
 #include "AboutDialog.h"
 
 #include "app/AboutFigures.h"
+#include "app/ProgramVersion.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -32,7 +33,7 @@ CAboutDialog::CAboutDialog(QWidget* parent)
     iconLabel->setPixmap(icon.pixmap(iconSize, iconSize));
     iconLabel->setAlignment(Qt::AlignTop);
 
-    auto* version = new QLabel(QStringLiteral("Quillon Version 1.1 build 62"), this);
+    auto* version = new QLabel(ProgramVersionText(), this);
     version->setObjectName(QStringLiteral("versionText"));
     const QString address = QString::fromLatin1(kWebAddress);
     auto* web = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(address), this);

@@ -7,6 +7,8 @@
 #include "LoginDialog.h"
 #include "PasswordDialog.h"
 #include "SelectWorkflowDialog.h"
+#include "base/MessageIds.h"
+#include "base/Messages.h"
 #include "ui/defect/TemplateSelectionDialog.h"
 
 #include <QApplication>
@@ -177,8 +179,8 @@ int QtUserPrompt::MessageBox(const QString& text, unsigned style) {
 int QtUserPrompt::DetailedMessageBox(const QString& text, const QString& details, unsigned style) {
     const DialogCursor cursor(*this);
     const ButtonSet set = ButtonsFor(style);
-    ModalWindow<QMessageBox> box(
-        new QMessageBox(IconFor(style), QStringLiteral("Quillon"), text, set.buttons, mainWindow_));
+    ModalWindow<QMessageBox> box(new QMessageBox(IconFor(style), MessageText(msg::ApplicationTitle),
+                                                 text, set.buttons, mainWindow_));
     // Texts carry file names, database texts and engine messages: never read as markup.
     box->setTextFormat(Qt::PlainText);
     // The codes and records are for whoever reports the failure; the text says what happened.
@@ -339,9 +341,9 @@ void QtUserPrompt::ResumeWaitCursor() {
     }
 }
 
-void QtUserPrompt::SetTrayState(tray::State state, const QString& tooltip) {
-    if (trayHook_)
-        trayHook_(state, tooltip);
+void QtUserPrompt::ReportConnection(ConnectionState state) {
+    if (connectionHook_)
+        connectionHook_(state);
 }
 
 void QtUserPrompt::ShowTextFile(const QString& path) {

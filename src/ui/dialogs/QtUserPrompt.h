@@ -15,7 +15,7 @@ QString QtFileFilter(const QString& filter);
 // The core's questions asked with Qt's widgets.
 class QtUserPrompt : public UserPrompt {
 public:
-    using TrayHook = std::function<void(tray::State state, QString tooltip)>;
+    using ConnectionHook = std::function<void(ConnectionState state)>;
 
     QtUserPrompt();
     ~QtUserPrompt() override;
@@ -23,8 +23,8 @@ public:
     // The main window owns the dialogs and the retry dialog's flashing; null before it exists.
     void SetMainWindow(QWidget* mainWindow) { mainWindow_ = mainWindow; }
     QWidget* MainWindow() const { return mainWindow_; }
-    // The notification-area icon, connected by the main frame.
-    void SetTrayHook(TrayHook hook) { trayHook_ = std::move(hook); }
+    // Where the connection's state is shown; the main frame connects itself.
+    void SetConnectionHook(ConnectionHook hook) { connectionHook_ = std::move(hook); }
 
     int MessageBox(const QString& text, unsigned style) override;
     int DetailedMessageBox(const QString& text, const QString& details, unsigned style) override;
@@ -38,7 +38,7 @@ public:
     std::optional<QString> AskPassword(const QString& displayAddress, const QString& user) override;
     void SetWaitCursor(bool on) override;
     bool HasMainWindow() const override { return !mainWindow_.isNull(); }
-    void SetTrayState(tray::State state, const QString& tooltip) override;
+    void ReportConnection(ConnectionState state) override;
     void ShowTextFile(const QString& path) override;
 
 private:
@@ -48,7 +48,7 @@ private:
     void ResumeWaitCursor();
 
     QPointer<QWidget> mainWindow_;
-    TrayHook trayHook_;
+    ConnectionHook connectionHook_;
     int waitDepth_ = 0; // wait-cursor scopes open in the core
     int dialogDepth_ = 0;
     bool cursorApplied_ = false;

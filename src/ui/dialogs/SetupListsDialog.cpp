@@ -27,7 +27,7 @@ constexpr int kColumnWidth = 100;
 static_assert(msg::StatusTab - msg::UsersTab + 1 == LookupTableEditor::kPageCount);
 
 // A message that cannot be loaded shows its place, counted from 1.
-QString TextOr(int messageId, int ordinal) {
+QString TextOr(MessageId messageId, int ordinal) {
     const QString text = MessageText(messageId);
     return text.isEmpty() ? FormatText("[%d]", ordinal) : text;
 }

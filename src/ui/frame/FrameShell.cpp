@@ -17,18 +17,19 @@ FrameShell::FrameShell(QuilApplication& application, QtUserPrompt& prompt)
     : application_(application), prompt_(prompt) {}
 
 FrameShell::~FrameShell() {
-    prompt_.SetTrayHook({});
+    prompt_.SetConnectionHook({});
     prompt_.SetMainWindow(nullptr);
     delete frame_;
 }
 
 bool FrameShell::CreateFrameAndDocument(const CAppCommandLineInfo& commandLine, bool createHidden) {
     frame_ = new CMainFrame();
+    frame_->SetSettingsStore(openStore_);
     application_.SetMainWindow(frame_);
     prompt_.SetMainWindow(frame_);
-    prompt_.SetTrayHook([frame = frame_](tray::State state, const QString& tooltip) {
+    prompt_.SetConnectionHook([frame = frame_](ConnectionState state) {
         if (frame)
-            frame->SetTrayState(state, tooltip);
+            frame->Tray().ShowConnection(state);
     });
     auto* doc = new CDefectDoc(*frame_, clock_, TheLocalSettings(), frame_);
     frame_->SetDocument(doc);

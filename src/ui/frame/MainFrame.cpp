@@ -5,12 +5,11 @@
 #include "MainFrameCommands.h"
 #include "MyDialogBar.h"
 #include "TrayIconController.h"
-#include "app/QuilApp.h"
+#include "TrayState.h"
 #include "base/CommandIds.h"
 #include "base/DatabaseAddress.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
-#include "base/TrayState.h"
 #include "base/UserPrompt.h"
 #include "document/DefectDoc.h"
 #include "ui/common/QuilApplication.h"
@@ -25,7 +24,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
-#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -225,7 +223,7 @@ void CMainFrame::ReopenThroughAdministration() {
     LocalSettings& settings = TheLocalSettings();
     if (!settings.skipSettingsSaveOnExit) {
         CapturePlacement();
-        SaveLocalSettings(settings, *CQuilApp::OpenDefaultStore());
+        SaveLocalSettings(settings, openStore_);
     }
     hide();
     if (doc_->NewDocument()) {
@@ -241,23 +239,20 @@ void CMainFrame::ReopenThroughAdministration() {
 }
 
 void CMainFrame::ApplyStoredPlacement() {
-    const LocalSettings& settings = TheLocalSettings();
-    if (!settings.loaded || settings.placement.length == 0)
+    const std::optional<WindowPlacement> placement = StoredPlacement(TheLocalSettings());
+    if (!placement)
         return;
-    const WindowPlacement& placement = settings.placement;
-    setGeometry(placement.NormalRect());
-    if (placement.showCommand == WindowPlacement::Maximized)
+    setGeometry(placement->NormalRect());
+    if (placement->showCommand == WindowPlacement::Maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void CMainFrame::CapturePlacement() {
     LocalSettings& settings = TheLocalSettings();
-    WindowPlacement& placement = settings.placement;
-    placement.length = WindowPlacement::kSize;
-    placement.showCommand = isMaximized()   ? WindowPlacement::Maximized
-                            : isMinimized() ? WindowPlacement::Minimized
-                                            : WindowPlacement::Normal;
-    placement.SetNormalRect(normalGeometry().isValid() ? normalGeometry() : geometry());
+    settings.placement.Capture(isMaximized()   ? WindowPlacement::Maximized
+                               : isMinimized() ? WindowPlacement::Minimized
+                                               : WindowPlacement::Normal,
+                               normalGeometry().isValid() ? normalGeometry() : geometry());
     settings.mainWindowIsVisible = isVisible() ? 1 : 0;
 }
 
@@ -286,7 +281,7 @@ void CMainFrame::SetStatusText(const QString& text) {
 }
 
 void CMainFrame::NewEntries(bool notify) {
-    SetTrayState(tray::StartBlinking, QStringLiteral("new entries"));
+    tray_->SetTrayState(tray::StartBlinking, QStringLiteral("new entries"));
     // A second report while the question is open only blinks the icon again.
     if (!notify || askingNewEntries_)
         return;
@@ -349,10 +344,6 @@ void CMainFrame::EndMailBatch() {
 
 // ---- tray icon and hotkey ----
 
-void CMainFrame::SetTrayState(tray::State state, const QString& tooltip) {
-    tray_->SetTrayState(state, tooltip);
-}
-
 void CMainFrame::ShowTrayIcon(bool on) {
     tray_->ShowTrayIcon(on);
 }
@@ -379,7 +370,7 @@ void CMainFrame::OnHotkey() {
 
 void CMainFrame::ShowWindowCommand() {
     TheLocalSettings().mainWindowIsVisible = 1;
-    SetTrayState(tray::Normal);
+    tray_->SetTrayState(tray::Normal);
     showNormal();
     raise();
     activateWindow();
@@ -402,7 +393,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         // and the tray is already switched on.
         const bool intoTray = tray_->CanHoldWindow();
         const QList<int>& silenced = TheLocalSettings().hints;
-        if (!silenced.contains(1002) && !silenced.contains(1003) && (intoTray || !tray_->IsShown()))
+        if (!silenced.contains(Number(msg::HidingInTray)) &&
+            !silenced.contains(Number(msg::TrayIconOffer)) && (intoTray || !tray_->IsShown()))
             ShowHint(intoTray ? msg::HidingInTray : msg::TrayIconOffer, mb::Ok, answer::Ok, false);
         if (intoTray) {
             // The program keeps running in the tray.

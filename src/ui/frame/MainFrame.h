@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/TrayState.h"
 #include "document/DocumentFrame.h"
+#include "workstation/LocalSettings.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -45,15 +45,17 @@ public:
     void InitialUpdate();
     // Applies the stored placement on the first show, when the settings were loaded.
     void ApplyStoredPlacement();
+    // Where the workstation's settings are written (the administration command, "Remove local
+    // settings"); without a store nothing is written.
+    void SetSettingsStore(SettingsStoreOpener openStore) { openStore_ = std::move(openStore); }
+    const SettingsStoreOpener& SettingsStore() const { return openStore_; }
 
     QAction* Command(int commandId) const;
     CDefectListView* ListView() const { return list_; }
     CDefectView* FormView() const { return form_; }
     TrayIconController& Tray() const { return *tray_; }
 
-    // The tray: a tray::State (Normal, Attention, StartBlinking or Resend) with an optional
-    // tooltip, and the icon on or off.
-    void SetTrayState(tray::State state, const QString& tooltip = {});
+    // The tray icon on or off.
     void ShowTrayIcon(bool on);
     // The global hotkey was pressed: a new defect, unless a dialog is waiting for an answer.
     void OnHotkey();
@@ -102,6 +104,7 @@ private:
     TrayIconController* tray_;
     GlobalHotkey* hotkey_;
     QPointer<CDefectDoc> doc_;
+    SettingsStoreOpener openStore_;
     QSplitter* splitter_ = nullptr;
     CDefectListView* list_ = nullptr;
     CDefectView* form_ = nullptr;

@@ -5,7 +5,6 @@
 #include "MainFrame.h"
 #include "MyDialogBar.h"
 #include "SendMailCommand.h"
-#include "app/QuilApp.h"
 #include "base/CommandIds.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
@@ -30,7 +29,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressDialog>
-#include <QSettings>
 #include <QUrl>
 
 namespace quil {
@@ -272,8 +270,7 @@ void MainFrameCommands::ShowHelp(bool aboutFocus) {
 }
 
 void MainFrameCommands::RemoveLocalSettingsCommand() {
-    const std::unique_ptr<QSettings> store = CQuilApp::OpenDefaultStore();
-    RemoveLocalSettings(TheLocalSettings(), *store);
+    RemoveLocalSettings(TheLocalSettings(), frame_.SettingsStore());
 }
 
 } // namespace quil

@@ -132,6 +132,20 @@ void TrayIconController::SetTrayState(int state, const QString& tooltip) {
         SetTrayIcon(state, tooltip, false);
 }
 
+void TrayIconController::ShowConnection(ConnectionState state) {
+    switch (state) {
+    case ConnectionState::Connected:
+        SetTrayState(tray::Normal, MessageText(msg::ApplicationTitle));
+        break;
+    case ConnectionState::Retrying:
+        SetTrayState(tray::Attention, MessageText(msg::DatabaseOffline));
+        break;
+    case ConnectionState::NotConnected:
+        SetTrayState(tray::Attention, QStringLiteral("Quillon: not connected to the database"));
+        break;
+    }
+}
+
 void TrayIconController::ShowTrayIcon(bool on) {
     tray::State state = tray::Removed;
     if (on)

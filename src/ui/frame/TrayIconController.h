@@ -1,6 +1,7 @@
 #pragma once
 
-#include "base/TrayState.h"
+#include "TrayState.h"
+#include "base/ConnectionState.h"
 
 #include <QObject>
 #include <QString>
@@ -49,6 +50,9 @@ public:
     void SetTrayIcon(int state, const QString& tooltip, bool add);
     // Remembers the state and shows it when the icon is in the notification area.
     void SetTrayState(int state, const QString& tooltip = {});
+    // Shows the database connection's state: the normal picture while connected, the
+    // attention picture with a tooltip that says why while not.
+    void ShowConnection(ConnectionState state);
     // Puts the icon into the notification area with the remembered state, or removes it.
     void ShowTrayIcon(bool on);
     // The menu a right click on the icon opens; the frame keeps it.
