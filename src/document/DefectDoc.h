@@ -29,6 +29,7 @@ namespace quil {
 class Clock;
 class DefectForm;
 class ListHeader;
+class ManualMailWindow;
 struct LocalSettings;
 class ViewOrganizer;
 
@@ -150,8 +151,9 @@ public:
     void DeleteSelectedDefects();
     // The defects selected in the list, in list order.
     std::vector<qint32> SelectedDefectIds() const;
-    // Mails the current defect by hand; false when it was not sent (or nothing sends mail).
-    bool SendManualMail(const ManualMail& mail);
+    // Saves, then mails the defects selected in the list by hand (ManualMailBatch), each made
+    // current in turn; the window shows the send dialog and the progress.
+    void SendMailForSelection(ManualMailWindow& window);
     using ReadState = CurrentDefect::ReadState;
     void SetReadState(ReadState state) { current_.SetReadState(state); }
     using Move = DefectList::Move;

@@ -2,6 +2,7 @@
 #include "DefectDoc.h"
 #include "DefectForm.h"
 #include "DefectRows.h"
+#include "ManualMailBatch.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
@@ -90,8 +91,17 @@ std::vector<qint32> CDefectDoc::SelectedDefectIds() const {
     return ids;
 }
 
-bool CDefectDoc::SendManualMail(const ManualMail& mail) {
-    return notifier_ && notifier_->SendManualMail(current_.Record(), mail);
+void CDefectDoc::SendMailForSelection(ManualMailWindow& window) {
+    if (!header_ || !SaveRecord(true))
+        return;
+    ManualMailBatch batch(localSettings_, lookups_, notifier_, frame_);
+    batch.Run(
+        SelectedDefectIds(),
+        [this](qint32 id) -> const DefectRecord* {
+            GoToDefect(id);
+            return CurrentDefectId() == id && IsRecordLoaded() ? &Record() : nullptr;
+        },
+        window);
 }
 
 void CDefectDoc::DeleteSelectedDefects() {

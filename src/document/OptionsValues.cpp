@@ -8,7 +8,6 @@
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
 #include "storage/MaintenanceFiles.h"
-#include "workflow_mail/MailMethod.h"
 #include "workflow_mail/ProcessRunner.h"
 #include "workstation/LocalSettings.h"
 
@@ -59,35 +58,21 @@ std::optional<QString> MissingToken(Tool tool, const QString& commandLine) {
 
 } // namespace
 
-MailButton MailButtonFor(int method) {
-    switch (method) {
-    case mail_method::NotConfigured: // never set up: the system mail is offered
-    case mail_method::SystemMail:
-        return MailButton::SystemMail;
-    case mail_method::ExternalTool:
-        return MailButton::Tool;
-    case mail_method::NoMail:
-        return MailButton::NoMail;
-    default:
-        check::assertion(false, "invalid mail method value");
-        return MailButton::NoMail;
+MailMethod OfferedMailMethod(MailMethod stored) {
+    switch (stored) {
+    case MailMethod::NotConfigured:
+        return MailMethod::SystemMail;
+    case MailMethod::SystemMail:
+    case MailMethod::ExternalTool:
+    case MailMethod::NoMail:
+        return stored;
     }
+    check::assertion(false, "invalid mail method value");
+    return MailMethod::NoMail;
 }
 
-int MailMethodFor(MailButton button) {
-    switch (button) {
-    case MailButton::SystemMail:
-        return mail_method::SystemMail;
-    case MailButton::Tool:
-        return mail_method::ExternalTool;
-    case MailButton::NoMail:
-        break;
-    }
-    return mail_method::NoMail;
-}
-
-bool CheckSendmailProgram(MailButton button, const QString& program) {
-    if (button != MailButton::SystemMail)
+bool CheckSendmailProgram(MailMethod method, const QString& program) {
+    if (method != MailMethod::SystemMail)
         return true;
     const std::variant<QString, int> resolved = ResolveProgram(program);
     const int* error = std::get_if<int>(&resolved);
@@ -179,7 +164,7 @@ std::optional<OptionsValues> LoadOptions(CDefectDoc& document, const LocalSettin
     ContextGuard context("Loading the options");
     OptionsValues values;
     try {
-        values.mailButton = MailButtonFor(local.mail.method);
+        values.mailMethod = OfferedMailMethod(local.mail.method);
     } catch (const check::assertion_failed& failure) {
         // Only this workstation's setting is wrong: the program need not end for it.
         Prompt().MessageBox(QString::fromUtf8(failure.what()), mb::Ok | mb::IconError);
@@ -217,7 +202,7 @@ CHResult ApplyOptions(CDefectDoc& document, LocalSettings& local, const OptionsV
                       const std::function<void(bool)>& showTrayIcon) {
     ContextGuard context("Applying the options");
     local.mail.size = MailRecord::kSize;
-    local.mail.method = MailMethodFor(values.mailButton);
+    local.mail.method = values.mailMethod;
     local.includeAttachments = values.includeAttachments;
     local.sendmailProgram = values.sendmailProgram;
 

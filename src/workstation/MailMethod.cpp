@@ -1,18 +1,32 @@
 #include "MailMethod.h"
 
-namespace quil::mail_method {
+#include <algorithm>
 
-QString DisplayName(int method) {
+namespace quil {
+
+QString DisplayName(MailMethod method) {
     switch (method) {
-    case SystemMail:
+    case MailMethod::SystemMail:
         return QStringLiteral("System mail");
-    case ExternalTool:
+    case MailMethod::ExternalTool:
         return QStringLiteral("ext. Tool");
-    case NoMail:
+    case MailMethod::NoMail:
         return QStringLiteral("no mail");
-    default:
-        return QString();
+    case MailMethod::NotConfigured:
+        break;
     }
+    return QString();
 }
 
-} // namespace quil::mail_method
+MailMethod ManualMailMethodAt(int position) {
+    return position >= 0 && position < int(kManualMailMethods.size())
+               ? kManualMailMethods[std::size_t(position)]
+               : kManualMailMethods.front();
+}
+
+int ManualMailMethodPosition(MailMethod method) {
+    const auto* found = std::find(kManualMailMethods.begin(), kManualMailMethods.end(), method);
+    return found == kManualMailMethods.end() ? 0 : int(found - kManualMailMethods.begin());
+}
+
+} // namespace quil
