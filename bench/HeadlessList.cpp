@@ -14,7 +14,7 @@ HeadlessList::HeadlessList() {
     prompt_.SetAnswer(mb::YesNoCancel, answer::No);
     prompt_.SetAnswer(mb::YesNo, answer::No);
     settings_.engineSortsLongTexts = CheckEngineVersion();
-    settings_.mail.method = 1;
+    settings_.mail.method = MailMethod::SystemMail;
     document_ = std::make_unique<CDefectDoc>(frame_, clock_, settings_);
 }
 

@@ -1,6 +1,7 @@
 #include "ListQuery.h"
 
 #include "DefectRecord.h"
+#include "SpecialStatuses.h"
 #include "base/ErrorRecord.h"
 #include "filters_views/FilterText.h"
 #include "storage/DbErrors.h"
@@ -12,7 +13,9 @@ ListWhere BuildListWhere(const ListConditions& conditions) {
     ListWhere where;
     where.text = SubstituteKeywords(
         QStringLiteral(
-            " WHERE ( (statusid<>0 and statusid<>999) or (fromid=0 or fromid=@loggedInId) ) "),
+            " WHERE ( (statusid<>%1 and statusid<>%2) or (fromid=0 or fromid=@loggedInId) ) ")
+            .arg(status::Template)
+            .arg(status::Draft),
         conditions.loggedInId);
     if (!conditions.searchWords.isEmpty()) {
         where.text +=

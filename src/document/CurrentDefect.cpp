@@ -13,6 +13,7 @@
 #include "base/UserPrompt.h"
 #include "defects/HistoryLog.h"
 #include "defects/LookupLists.h"
+#include "defects/SpecialStatuses.h"
 #include "storage/AutomationDate.h"
 
 #include <QDate>
@@ -27,8 +28,6 @@ const char* const kNotLoadedQuestion =
     "load the defect again and discard your changes?";
 // A defect saved by others again and again while the user's changes are put onto it.
 constexpr int kMergeAttempts = 3;
-// Entering this status stamps the defect's closed date.
-constexpr qint32 kClosedStatus = 10;
 
 } // namespace
 
@@ -112,7 +111,7 @@ void CurrentDefect::TakePageEdits(const DefectRecord& edited) {
 }
 
 bool CurrentDefect::ApplyTemplateOwnerRule(DefectRecord& record, bool ask) const {
-    if (record.StatusID != 0 || record.FromID == 0 || record.FromID == user_.Id())
+    if (record.StatusID != status::Template || record.FromID == 0 || record.FromID == user_.Id())
         return true;
     if (!ask || ShowMessage(msg::TakeOverTemplateOwner, mb::YesNo | mb::IconError) != answer::Yes)
         return false;
@@ -238,7 +237,7 @@ bool CurrentDefect::ApplyStatusChange(qint32 newStatus, const QString& comment) 
         return false;
     }
     record_.StatusID = newStatus;
-    record_.Closed = newStatus == kClosedStatus ? now : DefectRecord::EmptyDate;
+    record_.Closed = newStatus == status::Closed ? now : DefectRecord::EmptyDate;
     return true;
 }
 

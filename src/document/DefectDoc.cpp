@@ -71,7 +71,7 @@ bool CDefectDoc::OpenDatabase(const QString& path) {
     RememberOpenedDatabase(localSettings_, DatabasePath(), entry->loginName);
     if (openSettingsStore_)
         SaveOpenedDatabase(localSettings_, *openSettingsStore_());
-    if (localSettings_.mail.method == 0 && mailReminder_)
+    if (localSettings_.mail.method == MailMethod::NotConfigured && mailReminder_)
         mailReminder_();
 
     databaseOpen_ = true;

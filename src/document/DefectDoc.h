@@ -26,6 +26,7 @@ namespace quil {
 
 class Clock;
 class DefectForm;
+class ManualMailWindow;
 struct LocalSettings;
 
 // The one model object of the running program. It coordinates the parts that hold the state:
@@ -106,8 +107,9 @@ public:
     void OnNewDefect();
     bool InsertNewDefect(const DefectRecord* templateRecord);
     void DeleteSelectedDefects();
-    // Mails the current defect by hand; false when it was not sent (or nothing sends mail).
-    bool SendManualMail(const ManualMail& mail);
+    // Saves, then mails the defects selected in the list by hand (ManualMailBatch), each made
+    // current in turn; the window shows the send dialog and the progress.
+    void SendMailForSelection(ManualMailWindow& window);
 
     // ---- settings and background ----
     // The user's settings, the shared ones and this workstation's attachment folder.

@@ -2,6 +2,7 @@
 #include "DefectDoc.h"
 #include "DefectForm.h"
 #include "DefectRows.h"
+#include "ManualMailBatch.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
@@ -68,8 +69,17 @@ bool CDefectDoc::InsertNewDefect(const DefectRecord* templateRecord) {
     return true;
 }
 
-bool CDefectDoc::SendManualMail(const ManualMail& mail) {
-    return notifier_ && notifier_->SendManualMail(current_.Record(), mail);
+void CDefectDoc::SendMailForSelection(ManualMailWindow& window) {
+    if (!list_.HasView() || !current_.Save(true))
+        return;
+    ManualMailBatch batch(localSettings_, lookups_, notifier_, frame_);
+    batch.Run(
+        list_.SelectedDefectIds(),
+        [this](qint32 id) -> const DefectRecord* {
+            GoToDefect(id);
+            return current_.Id() == id && current_.IsLoaded() ? &current_.Record() : nullptr;
+        },
+        window);
 }
 
 void CDefectDoc::DeleteSelectedDefects() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workflow_mail/MailMethod.h"
+#include "workstation/MailMethod.h"
 
 #include <QString>
 
@@ -14,7 +14,7 @@ struct ManualMail {
     QString recipients;
     QString comment;
     bool includeAttachments = false;
-    int method = mail_method::SystemMail; // or mail_method::ExternalTool
+    MailMethod method = MailMethod::SystemMail; // or MailMethod::ExternalTool
 };
 
 // Sends the notification mails; the mail subsystem implements it.

@@ -6,6 +6,7 @@
 #include "base/Messages.h"
 #include "base/Result.h"
 #include "base/UserPrompt.h"
+#include "defects/SpecialStatuses.h"
 #include "filters_views/FilterText.h"
 #include "storage/DbQuery.h"
 #include "storage/DbTableRowset.h"
@@ -24,7 +25,8 @@ std::vector<DefectRecord> ReadTemplates(db::Session& session, qint32 loggedInId)
     CHResult opened = query.Open(
         session, RecordSelect() +
                      SubstituteKeywords(
-                         QStringLiteral(" WHERE statusid=0 and (fromid=@loggedInId or fromid=0)"),
+                         QStringLiteral(" WHERE statusid=%1 and (fromid=@loggedInId or fromid=0)")
+                             .arg(status::Template),
                          loggedInId));
     opened.Check();
     CHResult moved = query.MoveNext();

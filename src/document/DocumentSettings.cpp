@@ -70,7 +70,7 @@ std::optional<OptionsValues> DocumentSettings::LoadOptions() {
     ContextGuard context("Loading the options");
     OptionsValues values;
     try {
-        values.mailButton = MailButtonFor(local.mail.method);
+        values.mailMethod = OfferedMailMethod(local.mail.method);
     } catch (const check::assertion_failed& failure) {
         // Only this workstation's setting is wrong: the program need not end for it.
         Prompt().MessageBox(QString::fromUtf8(failure.what()), mb::Ok | mb::IconError);
@@ -109,7 +109,7 @@ CHResult DocumentSettings::ApplyOptions(const OptionsValues& values,
     LocalSettings& local = local_;
     ContextGuard context("Applying the options");
     local.mail.size = MailRecord::kSize;
-    local.mail.method = MailMethodFor(values.mailButton);
+    local.mail.method = values.mailMethod;
     local.includeAttachments = values.includeAttachments;
     local.sendmailProgram = values.sendmailProgram;
 

@@ -7,7 +7,6 @@
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
 #include "storage/MaintenanceFiles.h"
-#include "workflow_mail/MailMethod.h"
 #include "workflow_mail/ProcessRunner.h"
 #include "workstation/LocalSettings.h"
 
@@ -58,35 +57,21 @@ std::optional<QString> MissingToken(Tool tool, const QString& commandLine) {
 
 } // namespace
 
-MailButton MailButtonFor(int method) {
-    switch (method) {
-    case mail_method::NotConfigured: // never set up: the system mail is offered
-    case mail_method::SystemMail:
-        return MailButton::SystemMail;
-    case mail_method::ExternalTool:
-        return MailButton::Tool;
-    case mail_method::NoMail:
-        return MailButton::NoMail;
-    default:
-        check::assertion(false, "invalid mail method value");
-        return MailButton::NoMail;
+MailMethod OfferedMailMethod(MailMethod stored) {
+    switch (stored) {
+    case MailMethod::NotConfigured:
+        return MailMethod::SystemMail;
+    case MailMethod::SystemMail:
+    case MailMethod::ExternalTool:
+    case MailMethod::NoMail:
+        return stored;
     }
+    check::assertion(false, "invalid mail method value");
+    return MailMethod::NoMail;
 }
 
-int MailMethodFor(MailButton button) {
-    switch (button) {
-    case MailButton::SystemMail:
-        return mail_method::SystemMail;
-    case MailButton::Tool:
-        return mail_method::ExternalTool;
-    case MailButton::NoMail:
-        break;
-    }
-    return mail_method::NoMail;
-}
-
-bool CheckSendmailProgram(MailButton button, const QString& program) {
-    if (button != MailButton::SystemMail)
+bool CheckSendmailProgram(MailMethod method, const QString& program) {
+    if (method != MailMethod::SystemMail)
         return true;
     const std::variant<QString, int> resolved = ResolveProgram(program);
     const int* error = std::get_if<int>(&resolved);

@@ -13,18 +13,14 @@
 
 namespace quil {
 
-// The mail page's method buttons. The first one sends through the workstation's system mail
-// (the sendmail program) and keeps the stored value of the mail client it stands for.
-enum class MailButton { SystemMail, Tool, NoMail };
-
-// The button of a stored mail method: 0 (never set up) and 1 the system mail, 3 the tool, 4 no
-// mail. Any other value is a failure: the options cannot show it.
-MailButton MailButtonFor(int method);
-int MailMethodFor(MailButton button);
+// The method the mail page offers for the stored one: a workstation never set up is offered
+// the system mail; OK stores the method offered. A stored number that names no method is a
+// failure: the options cannot show it.
+MailMethod OfferedMailMethod(MailMethod stored);
 
 // With the system mail chosen, its program has to exist here and be one this user may run:
 // refused on OK rather than reported at every save. Tells the user why a program is refused.
-bool CheckSendmailProgram(MailButton button, const QString& program);
+bool CheckSendmailProgram(MailMethod method, const QString& program);
 
 // One entry of the minute choices: "never", then the table of minutes as time spans.
 struct MinuteEntry {
@@ -64,7 +60,7 @@ bool CheckAttachmentFolder(const QString& entered, const QString& before);
 // The copies the options sheet edits; only OK applies them.
 struct OptionsValues {
     // mail, this workstation's
-    MailButton mailButton = MailButton::SystemMail;
+    MailMethod mailMethod = MailMethod::SystemMail;
     bool includeAttachments = false;
     QString sendmailProgram;
     // the user's own

@@ -64,8 +64,8 @@ bool MayRunTool(const MailEnvironment& environment, Tool tool, const QString& co
 
 // Every tool line the mail would run is approved before anything runs, so that a refusal
 // sends nothing at all rather than a mail without its attachments.
-bool ToolsApproved(const MailEnvironment& environment, int method, bool packsAttachments) {
-    const bool byTool = method == mail_method::ExternalTool;
+bool ToolsApproved(const MailEnvironment& environment, MailMethod method, bool packsAttachments) {
+    const bool byTool = method == MailMethod::ExternalTool;
     if (byTool && !MayRunTool(environment, Tool::Mail, environment.sendmailTool))
         return false;
     const bool zips =
@@ -79,9 +79,9 @@ bool ToolsApproved(const MailEnvironment& environment, int method, bool packsAtt
 
 bool SendNotification(const DefectRecord& record, const MailEnvironment& environment,
                       const MailRequest& request) {
-    const int method = request.method == mail_method::NotConfigured ? environment.configuredMethod
-                                                                    : request.method;
-    if (method == mail_method::NotConfigured || method == mail_method::NoMail) {
+    const MailMethod method =
+        request.method == MailMethod::NotConfigured ? environment.configuredMethod : request.method;
+    if (method == MailMethod::NotConfigured || method == MailMethod::NoMail) {
         ShowHint(msg::MailDisabledHere, mb::Ok | mb::IconInformation, answer::Ok, false);
         return true;
     }
@@ -99,16 +99,16 @@ bool SendNotification(const DefectRecord& record, const MailEnvironment& environ
         request.includeAttachments && HoldsAFile(AttachmentFolderOf(record, environment));
     if (!ToolsApproved(environment, method, resolved.includeAttachments))
         return false;
-    if (method == mail_method::SystemMail)
-        return SendByMapi(record, environment, resolved, recipients.addresses, *sender);
-    if (method == mail_method::ExternalTool)
+    if (method == MailMethod::SystemMail)
+        return SendBySystemMail(record, environment, resolved, recipients.addresses, *sender);
+    if (method == MailMethod::ExternalTool)
         return SendByTool(record, environment, resolved, recipients.addresses, *sender);
     return true;
 }
 
-bool SendByMapi(const DefectRecord& record, const MailEnvironment& environment,
-                const MailRequest& request, const QString& recipients,
-                const StakeholderEntry& sender) {
+bool SendBySystemMail(const DefectRecord& record, const MailEnvironment& environment,
+                      const MailRequest& request, const QString& recipients,
+                      const StakeholderEntry& sender) {
     MailMessage message;
     message.subject = ComposeMailSubject(record, environment.lookups);
     message.body =
@@ -212,8 +212,8 @@ QString ZipAttachments(const DefectRecord& record, const MailEnvironment& enviro
     return zipFile;
 }
 
-void CheckMailConfiguration(int configuredMethod, const std::function<void()>& openOptions) {
-    if (configuredMethod != mail_method::NotConfigured)
+void CheckMailConfiguration(MailMethod configuredMethod, const std::function<void()>& openOptions) {
+    if (configuredMethod != MailMethod::NotConfigured)
         return;
     if (ShowHint(msg::ConfigureMailNow, mb::YesNo | mb::IconQuestion, answer::No, false) ==
         answer::Yes) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MailMethod.h"
 #include "ToolCommand.h"
 #include "workstation/LocalSettings.h"
+#include "workstation/MailMethod.h"
 
 #include <QString>
 #include <functional>
@@ -19,7 +19,7 @@ struct StakeholderEntry;
 // tool command lines, where its attachments are, and the means of delivery.
 struct MailEnvironment {
     const LookupLists& lookups;
-    int configuredMethod = mail_method::NotConfigured;
+    MailMethod configuredMethod = MailMethod::NotConfigured;
     QString mailTemplate;
     QString sendmailTool;
     QString compressionTool;
@@ -37,9 +37,9 @@ struct MailEnvironment {
 
 struct MailRequest {
     bool includeAttachments = false;
-    QString recipients;                      // empty: the defect's addressee
-    QString comment;                         // put before the template's text when not empty
-    int method = mail_method::NotConfigured; // NotConfigured: the workstation's method
+    QString recipients;                            // empty: the defect's addressee
+    QString comment;                               // put before the template's text when not empty
+    MailMethod method = MailMethod::NotConfigured; // NotConfigured: the workstation's method
 };
 
 // Sends one notification for the defect. True when it was sent or nothing had to be sent;
@@ -49,9 +49,9 @@ bool SendNotification(const DefectRecord& record, const MailEnvironment& environ
 
 // The two ways of delivery, after SendNotification's checks: the system mail, and the mail
 // tool's command line. The sender is the defect's author.
-bool SendByMapi(const DefectRecord& record, const MailEnvironment& environment,
-                const MailRequest& request, const QString& recipients,
-                const StakeholderEntry& sender);
+bool SendBySystemMail(const DefectRecord& record, const MailEnvironment& environment,
+                      const MailRequest& request, const QString& recipients,
+                      const StakeholderEntry& sender);
 bool SendByTool(const DefectRecord& record, const MailEnvironment& environment,
                 const MailRequest& request, const QString& recipients,
                 const StakeholderEntry& sender);
@@ -62,6 +62,6 @@ QString ZipAttachments(const DefectRecord& record, const MailEnvironment& enviro
 
 // After a database was opened: reminds the user when this workstation sends no mail yet, and
 // opens the options on Yes.
-void CheckMailConfiguration(int configuredMethod, const std::function<void()>& openOptions);
+void CheckMailConfiguration(MailMethod configuredMethod, const std::function<void()>& openOptions);
 
 } // namespace quil

@@ -41,7 +41,7 @@ bool ReadFlag(QSettings& store, const char* name, bool fallback) {
 QByteArray MailBytes(const MailRecord& mail) {
     QByteArray bytes(MailRecord::kSize, '\0');
     qToLittleEndian(mail.size, bytes.data());
-    qToLittleEndian(mail.method, bytes.data() + 4);
+    qToLittleEndian(std::int32_t(mail.method), bytes.data() + 4);
     return bytes;
 }
 
@@ -187,7 +187,7 @@ bool LoadMainSettings(LocalSettings& settings, QSettings& store) {
     QByteArray mail = MailBytes(settings.mail);
     mail.replace(0, stored.size(), stored);
     settings.mail.size = qFromLittleEndian<std::int32_t>(mail.constData());
-    settings.mail.method = qFromLittleEndian<std::int32_t>(mail.constData() + 4);
+    settings.mail.method = MailMethod(qFromLittleEndian<std::int32_t>(mail.constData() + 4));
 
     settings.mailTool = store.value(QStringLiteral("mailTool")).toString();
     settings.sendmailProgram =
@@ -206,7 +206,7 @@ void LoadSendDialogHistory(SendDialogHistory& history, QSettings& store) {
     history.attach = ReadFlag(store, "attach", defaults.attach);
     history.address = store.value(QStringLiteral("addr")).toString();
     history.comment = store.value(QStringLiteral("comment")).toString();
-    history.sendMethod = store.value(QStringLiteral("sendMethod"), 0).toInt();
+    history.sendMethod = ManualMailMethodAt(store.value(QStringLiteral("sendMethod"), 0).toInt());
 }
 
 } // namespace
@@ -262,7 +262,7 @@ bool SaveLocalSettings(LocalSettings& settings, QSettings& store) {
     store.setValue(QStringLiteral("attach"), history.attach ? 1 : 0);
     store.setValue(QStringLiteral("addr"), history.address);
     store.setValue(QStringLiteral("comment"), history.comment);
-    store.setValue(QStringLiteral("sendMethod"), history.sendMethod);
+    store.setValue(QStringLiteral("sendMethod"), ManualMailMethodPosition(history.sendMethod));
     store.endGroup();
     CheckWritten(store);
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MailMethod.h"
 #include "WindowPlacement.h"
 #include "base/MessageIds.h"
 
@@ -22,14 +23,14 @@ struct SendDialogHistory {
     bool attach = false;
     QString address;
     QString comment;
-    int sendMethod = 0;
+    MailMethod sendMethod = MailMethod::SystemMail;
 };
 
 // The 8-byte "mail" value: a size field (always written as 8) and the mail method.
 struct MailRecord {
     static constexpr int kSize = 8;
     std::int32_t size = 0;
-    std::int32_t method = 0;
+    MailMethod method = MailMethod::NotConfigured;
 };
 
 // The login name that logged in last to one database from this workstation.

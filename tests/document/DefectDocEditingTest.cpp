@@ -3,6 +3,7 @@
 
 #include "base/ContextTrace.h"
 #include "base/Messages.h"
+#include "defects/SpecialStatuses.h"
 #include "document/AttachmentFolder.h"
 #include "storage/ServerConnection.h"
 
@@ -277,7 +278,7 @@ TEST_P(DefectDocEditingTest, AFormThatRefusesItsValuesStopsTheSave) {
 }
 
 TEST_P(DefectDocEditingTest, SavingAnotherUsersTemplateAsks139) {
-    const qint32 templ = AddDefect("Tom's template", kAnna, kTom, 0);
+    const qint32 templ = AddDefect("Tom's template", kAnna, kTom, status::Template);
     auto document = OpenAs("anna", frame_, form_, header_);
     Execute(
         QStringLiteral("UPDATE defectlist SET fromid=%1 WHERE defect_id=%2").arg(kTom).arg(templ));
@@ -294,7 +295,7 @@ TEST_P(DefectDocEditingTest, SavingAnotherUsersTemplateAsks139) {
 }
 
 TEST_P(DefectDocEditingTest, ABackgroundSaveOfAnotherUsersTemplateAsksNothingAndKeepsTheEdits) {
-    const qint32 templ = AddDefect("Tom's template", kAnna, kTom, 0);
+    const qint32 templ = AddDefect("Tom's template", kAnna, kTom, status::Template);
     auto document = OpenAs("anna", frame_, form_, header_);
     document->GoToDefect(templ);
     form_.Edit([](DefectRecord& r) { r.Subject = "taken over"; });
@@ -324,9 +325,9 @@ TEST_P(DefectDocEditingTest, ANewDefectFromTheBlankEntryNeedsNoDialog) {
 }
 
 TEST_P(DefectDocEditingTest, TemplatesAreOfferedStartingFromTheOneUsedLast) {
-    const qint32 publicTemplate = AddDefect("public", 0, 0, 0);
-    AddDefect("Tom's own", 0, kTom, 0);
-    const qint32 annas = AddDefect("Anna's own", kTom, kAnna, 0);
+    const qint32 publicTemplate = AddDefect("public", 0, 0, status::Template);
+    AddDefect("Tom's own", 0, kTom, status::Template);
+    const qint32 annas = AddDefect("Anna's own", kTom, kAnna, status::Template);
     auto document = OpenAs("anna", frame_, form_, header_);
     UserSettings settings = document->Settings().User();
     settings.LastTemplateId = annas;

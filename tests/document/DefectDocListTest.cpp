@@ -3,6 +3,7 @@
 
 #include "base/ContextTrace.h"
 #include "base/Messages.h"
+#include "defects/SpecialStatuses.h"
 #include "filters_views/DefectColumnTable.h"
 #include "filters_views/ViewOrganizer.h"
 
@@ -66,11 +67,11 @@ using DefectDocListFileTest = test::OnFileOnly<DefectDocListFixture>;
 
 TEST_P(DefectDocListTest, TheBaseConditionHidesOtherUsersTemplatesAndDrafts) {
     AddDefect("ordinary");
-    AddDefect("Toms template", kAnna, kTom, 0);
-    AddDefect("Annas template", kAnna, kAnna, 0);
-    AddDefect("public template", kAnna, 0, 0);
-    AddDefect("Toms draft", kAnna, kTom, 999);
-    AddDefect("Annas draft", kAnna, kAnna, 999);
+    AddDefect("Toms template", kAnna, kTom, status::Template);
+    AddDefect("Annas template", kAnna, kAnna, status::Template);
+    AddDefect("public template", kAnna, 0, status::Template);
+    AddDefect("Toms draft", kAnna, kTom, status::Draft);
+    AddDefect("Annas draft", kAnna, kAnna, status::Draft);
     auto document = OpenAs("anna", frame_, form_, header_);
     EXPECT_EQ(Subjects(*document),
               (QStringList{"ordinary", "Annas template", "public template", "Annas draft"}));
@@ -106,7 +107,7 @@ TEST_P(DefectDocListTest, AnEmptyListLeavesNoCurrentDefect) {
 
 TEST_P(DefectDocListTest, AFilterWithATopLevelOrCannotWidenTheBaseCondition) {
     AddDefect("new one");
-    AddDefect("Toms template", kAnna, kTom, 0);
+    AddDefect("Toms template", kAnna, kTom, status::Template);
     auto document = OpenAs("anna", frame_, form_, header_);
     UseFilter(*document, "statusid=1 OR statusid=0");
     EXPECT_EQ(Subjects(*document), QStringList{"new one"});
@@ -159,7 +160,7 @@ class InvalidFilterTest : public test::OnEachEngineWith<DefectDocListFixture, co
 
 TEST_P(InvalidFilterTest, FallsBackToTheBaseConditionWith112AndChangesNothing) {
     AddDefect("new one");
-    AddDefect("Toms template", kAnna, kTom, 0);
+    AddDefect("Toms template", kAnna, kTom, status::Template);
     auto document = OpenAs("anna", frame_, form_, header_);
     prompt_.AnswerMessage(answer::Ok);
     UseFilter(*document, QString::fromUtf8(TheCase()));
@@ -287,7 +288,7 @@ TEST_P(DefectDocListTest, AFilteredRunIsRecordedUntilItHasReadItsRows) {
     LoadLocalSettings(TheLocalSettings(), killedStore);
     ASSERT_TRUE(TheLocalSettings().unfinishedFilterRun.has_value());
     EXPECT_EQ(TheLocalSettings().unfinishedFilterRun->filterId, filterId);
-    TheLocalSettings().mail.method = 1;
+    TheLocalSettings().mail.method = MailMethod::SystemMail;
     FakeFrame frame;
     FakeForm form;
     FakeListHeader header;

@@ -2,6 +2,7 @@
 
 #include "base/Check.h"
 #include "defects/HistoryLog.h"
+#include "defects/SpecialStatuses.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@ namespace quil::test {
 namespace {
 
 constexpr qint32 kReleased = 6;
-constexpr qint32 kClosed = 10;
 constexpr qint32 kReopened = 11;
 
 class DefectDocStatusFixture : public DocumentFixture {
@@ -42,8 +42,8 @@ TEST_P(DefectDocStatusTest, ClosingStampsTheDateAndReopeningEmptiesIt) {
     const DefectRecord& record = document_->Current().Record();
     ASSERT_EQ(record.Closed, DefectRecord::EmptyDate);
 
-    document_->Current().ApplyStatusChange(kClosed, "shipped with 2.1");
-    EXPECT_EQ(record.StatusID, kClosed);
+    document_->Current().ApplyStatusChange(status::Closed, "shipped with 2.1");
+    EXPECT_EQ(record.StatusID, status::Closed);
     EXPECT_EQ(record.Closed, clock_.NowDate());
     EXPECT_EQ(document_->NowDate(), clock_.NowDate());
     EXPECT_EQ(record.History, Entry("closed (Anna Berg)", "shipped with 2.1"));
@@ -63,7 +63,7 @@ TEST_P(DefectDocStatusTest, ClosingStampsTheDateAndReopeningEmptiesIt) {
 // A history that others filled up is the defect's content: the change is refused with a
 // word to the user, and nothing of it is set.
 TEST_P(DefectDocStatusTest, AFullHistoryRefusesTheChangeBeforeAnythingIsSet) {
-    document_->Current().ApplyStatusChange(kClosed, "");
+    document_->Current().ApplyStatusChange(status::Closed, "");
     DefectRecord full = document_->Current().Record();
     const double closed = full.Closed;
     ASSERT_NE(closed, DefectRecord::EmptyDate);
@@ -75,7 +75,7 @@ TEST_P(DefectDocStatusTest, AFullHistoryRefusesTheChangeBeforeAnythingIsSet) {
     EXPECT_EQ(prompt_.MessageTexts(), QStringList{HistoryFullText()});
     const DefectRecord& record = document_->Current().Record();
     EXPECT_EQ(record, full);
-    EXPECT_EQ(record.StatusID, kClosed);
+    EXPECT_EQ(record.StatusID, status::Closed);
     EXPECT_EQ(record.Closed, closed);
 }
 

@@ -142,7 +142,7 @@ protected:
         path_ = database_->Address();
         ASSERT_EQ(session_.Open(path_), hr::Ok);
         AddUsers(session_);
-        TheLocalSettings().mail.method = 1;
+        TheLocalSettings().mail.method = MailMethod::SystemMail;
         TheLocalSettings().engineSortsLongTexts = true;
     }
 

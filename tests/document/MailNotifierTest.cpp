@@ -77,7 +77,7 @@ TEST_P(MailNotifierTest, FailedMailLeavesTheDefectSaved) {
 }
 
 TEST_P(MailNotifierTest, ToolMethodRunsTheSharedMailToolWithTheDefectsValues) {
-    TheLocalSettings().mail.method = 3;
+    TheLocalSettings().mail.method = MailMethod::ExternalTool;
     Execute(
         "UPDATE SystemSettings SET sendmailTool = 'mailer -to \"%to%\" -f %from% \"%textfile%\"'");
     TheLocalSettings().approvedToolLines.clear();
@@ -97,7 +97,7 @@ TEST_P(MailNotifierTest, ToolMethodRunsTheSharedMailToolWithTheDefectsValues) {
 }
 
 TEST_P(MailNotifierTest, AToolLineTheUserRefusesRunsNotAndTheDefectStaysSaved) {
-    TheLocalSettings().mail.method = 3;
+    TheLocalSettings().mail.method = MailMethod::ExternalTool;
     Execute("UPDATE SystemSettings SET sendmailTool = '/bin/sh -c \"id > /tmp/owned\" %to% "
             "%textfile%'");
     TheLocalSettings().approvedToolLines.clear();
@@ -117,7 +117,7 @@ TEST_P(MailNotifierTest, AToolLineTheUserRefusesRunsNotAndTheDefectStaysSaved) {
 struct MissingUserCase {
     std::string name;
     bool tomIsAddressee; // else Tom wrote it to Anna
-    int method;
+    MailMethod method;
     bool background; // saved by the periodic refresh, not by the user
 };
 
@@ -166,29 +166,38 @@ TEST_P(MissingUserTest, TheDefectIsSavedAndTheUserToldWhomTheMailMisses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Saves, MissingUserTest,
-    ::testing::Combine(test::BothEngines(),
-                       ::testing::Values(MissingUserCase{"AddresseeBySystemMail", true, 1, false},
-                                         MissingUserCase{"AuthorBySystemMail", false, 1, false},
-                                         MissingUserCase{"AddresseeByTool", true, 3, false},
-                                         MissingUserCase{"AuthorByTool", false, 3, false},
-                                         MissingUserCase{"AddresseeInTheBackground", true, 1,
-                                                         true})),
+    ::testing::Combine(
+        test::BothEngines(),
+        ::testing::Values(
+            MissingUserCase{"AddresseeBySystemMail", true, MailMethod::SystemMail, false},
+            MissingUserCase{"AuthorBySystemMail", false, MailMethod::SystemMail, false},
+            MissingUserCase{"AddresseeByTool", true, MailMethod::ExternalTool, false},
+            MissingUserCase{"AuthorByTool", false, MailMethod::ExternalTool, false},
+            MissingUserCase{"AddresseeInTheBackground", true, MailMethod::SystemMail, true})),
     test::EngineAndCaseName());
 
 TEST_P(MailNotifierTest, AMailByHandGoesToTheChosenPeopleByTheChosenMethod) {
-    TheLocalSettings().mail.method = 3; // the tool is configured; the dialog chose system mail
+    // The tool is configured; the dialog chose system mail.
+    TheLocalSettings().mail.method = MailMethod::ExternalTool;
     Execute("UPDATE SystemSettings SET email_template = '%SUBJECT%'");
-    const qint32 id = AddDefect("by hand", test::kTom, test::kAnna);
+    AddDefect("by hand", test::kTom, test::kAnna);
     auto document = OpenAs("anna", frame_, form_, header_);
     MailNotifier notifier(*document, TheLocalSettings(), nullptr, [this](ProcessRunner&) {
         return std::make_unique<RecordingTransport>(sent_, TransportResult{});
     });
     document->SetNotifier(&notifier);
-    document->GoToDefect(id);
-    ManualMail mail;
-    mail.recipients = QStringLiteral("qa@team,anna@team");
-    mail.comment = QStringLiteral("please retest");
-    EXPECT_TRUE(document->SendManualMail(mail));
+    document->List().Selection().select(document->List().Model().index(0, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    test::ScriptedMailWindow window;
+    window.choose = [](SendDialogHistory& choices) {
+        choices.to = false;
+        choices.from = true;
+        choices.extra = true;
+        choices.address = QStringLiteral("qa@team");
+        choices.comment = QStringLiteral("please retest");
+        choices.sendMethod = MailMethod::SystemMail;
+    };
+    document->SendMailForSelection(window);
     document->SetNotifier(nullptr);
 
     ASSERT_EQ(sent_.size(), 1u);

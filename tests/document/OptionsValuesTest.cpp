@@ -44,20 +44,19 @@ using OptionsValuesTest = test::OnEachEngine<OptionsValuesFixture>;
 // fixture that makes its own server database.
 using OptionsValuesFileTest = test::OnFileOnly<OptionsValuesFixture>;
 
-TEST(MailMethodTest, StoredMethodsSelectTheirButtonAndOkStoresItsValue) {
+TEST(MailMethodTest, StoredMethodsOfferTheirButton) {
     struct Case {
-        int stored;
-        MailButton button;
-        int storedAtOk;
+        MailMethod stored;
+        MailMethod offered;
     };
-    for (const Case& c : {Case{0, MailButton::SystemMail, 1}, Case{1, MailButton::SystemMail, 1},
-                          Case{3, MailButton::Tool, 3}, Case{4, MailButton::NoMail, 4}}) {
-        EXPECT_EQ(MailButtonFor(c.stored), c.button) << c.stored;
-        EXPECT_EQ(MailMethodFor(MailButtonFor(c.stored)), c.storedAtOk) << c.stored;
-    }
+    for (const Case& c : {Case{MailMethod::NotConfigured, MailMethod::SystemMail},
+                          Case{MailMethod::SystemMail, MailMethod::SystemMail},
+                          Case{MailMethod::ExternalTool, MailMethod::ExternalTool},
+                          Case{MailMethod::NoMail, MailMethod::NoMail}})
+        EXPECT_EQ(OfferedMailMethod(c.stored), c.offered) << int(c.stored);
     for (int invalid : {2, 5, -1}) {
         try {
-            MailButtonFor(invalid);
+            OfferedMailMethod(MailMethod{invalid});
             ADD_FAILURE() << invalid << " was accepted";
         } catch (const check::assertion_failed& failure) {
             EXPECT_STREQ(failure.what(), "invalid mail method value");
@@ -159,32 +158,32 @@ TEST(SendmailProgramCheckTest, TheSystemMailNeedsAProgramThatRunsHere) {
     };
     struct Case {
         const char* name;
-        MailButton button;
+        MailMethod method;
         QString program;
         QString message; // empty: accepted
     };
     const QString missing = folder.Path("no-such-sendmail");
     const std::vector<Case> cases = {
-        {"a program with its path", MailButton::SystemMail, program, {}},
-        {"a program on the search path", MailButton::SystemMail, "sh", {}},
-        {"no such file", MailButton::SystemMail, missing, refused(missing, ENOENT)},
-        {"not on the search path", MailButton::SystemMail, "no-such-sendmail",
+        {"a program with its path", MailMethod::SystemMail, program, {}},
+        {"a program on the search path", MailMethod::SystemMail, "sh", {}},
+        {"no such file", MailMethod::SystemMail, missing, refused(missing, ENOENT)},
+        {"not on the search path", MailMethod::SystemMail, "no-such-sendmail",
          refused("no-such-sendmail", ENOENT)},
-        {"nothing entered", MailButton::SystemMail, "", refused("", ENOENT)},
-        {"a file that may not be run", MailButton::SystemMail, folder.Path("not-a-program"),
+        {"nothing entered", MailMethod::SystemMail, "", refused("", ENOENT)},
+        {"a file that may not be run", MailMethod::SystemMail, folder.Path("not-a-program"),
          refused(folder.Path("not-a-program"), EACCES)},
-        {"a folder", MailButton::SystemMail, folder.Path(""), refused(folder.Path(""), EISDIR)},
-        {"the arguments written with it", MailButton::SystemMail, program + " -t -i",
+        {"a folder", MailMethod::SystemMail, folder.Path(""), refused(folder.Path(""), EISDIR)},
+        {"the arguments written with it", MailMethod::SystemMail, program + " -t -i",
          refused(program + " -t -i", ENOENT)},
-        {"the tool sends, not the program", MailButton::Tool, missing, {}},
-        {"no mail is sent", MailButton::NoMail, missing, {}},
+        {"the tool sends, not the program", MailMethod::ExternalTool, missing, {}},
+        {"no mail is sent", MailMethod::NoMail, missing, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedPrompt prompt;
         if (!c.message.isEmpty())
             prompt.AnswerMessage(answer::Ok);
-        EXPECT_EQ(CheckSendmailProgram(c.button, c.program), c.message.isEmpty());
+        EXPECT_EQ(CheckSendmailProgram(c.method, c.program), c.message.isEmpty());
         EXPECT_EQ(prompt.MessageTexts(),
                   c.message.isEmpty() ? QStringList{} : QStringList{c.message});
     }
@@ -269,11 +268,11 @@ TEST(BrowsedToolTest, TheZipToolsDefaultArgumentsPackTheFolderWithDebiansZip) {
 
 TEST_P(OptionsValuesTest, AStoredMailMethodWithoutAButtonKeepsTheSheetClosed) {
     auto document = Open();
-    TheLocalSettings().mail.method = 2;
+    TheLocalSettings().mail.method = MailMethod{2};
     prompt_.AnswerMessage(answer::Ok);
     EXPECT_EQ(document->Settings().LoadOptions(), std::nullopt);
     EXPECT_EQ(prompt_.MessageTexts().last(), "invalid mail method value");
-    EXPECT_EQ(TheLocalSettings().mail.method, 2) << "nothing is changed";
+    EXPECT_EQ(TheLocalSettings().mail.method, MailMethod{2}) << "nothing is changed";
 }
 
 TEST_P(OptionsValuesTest, AStoredRefreshOf45MinutesShowsAndStays30) {
@@ -294,9 +293,9 @@ TEST_P(OptionsValuesTest, AStoredRefreshOf45MinutesShowsAndStays30) {
 
 TEST_P(OptionsValuesTest, OkAppliesEveryValueToItsStore) {
     auto document = Open();
-    TheLocalSettings().mail.method = 0;
+    TheLocalSettings().mail.method = MailMethod::NotConfigured;
     OptionsValues values = *document->Settings().LoadOptions();
-    EXPECT_EQ(values.mailButton, MailButton::SystemMail);
+    EXPECT_EQ(values.mailMethod, MailMethod::SystemMail);
     values.includeAttachments = true;
     values.sendmailProgram = "/usr/local/bin/capture";
     values.hotkey = 0x341; // Ctrl+Alt+A
@@ -316,7 +315,7 @@ TEST_P(OptionsValuesTest, OkAppliesEveryValueToItsStore) {
         document->Settings().ApplyOptions(values, [&](bool on) { tray.push_back(on); }).Value(),
         hr::Ok);
     const LocalSettings& local = TheLocalSettings();
-    EXPECT_EQ(local.mail.method, 1);
+    EXPECT_EQ(local.mail.method, MailMethod::SystemMail);
     EXPECT_EQ(local.mail.size, MailRecord::kSize);
     EXPECT_TRUE(local.includeAttachments);
     EXPECT_EQ(local.sendmailProgram, "/usr/local/bin/capture");
@@ -341,7 +340,7 @@ TEST_P(OptionsValuesTest, AfterARestartTheSheetShowsWhatOkStored) {
     {
         auto document = Open();
         values = *document->Settings().LoadOptions();
-        values.mailButton = MailButton::NoMail;
+        values.mailMethod = MailMethod::NoMail;
         values.includeAttachments = true;
         values.sendmailProgram = "/usr/local/bin/capture";
         values.hotkey = 0x170; // Shift+F1

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "document/ManualMailBatch.h"
 #include "workflow_mail/MailTransport.h"
 #include "workflow_mail/ProcessRunner.h"
+#include "workstation/LocalSettings.h"
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -42,6 +47,31 @@ public:
         return std::unique_ptr<RunningProcess>(std::make_unique<Ended>());
     }
     QList<QStringList> started;
+};
+
+// The window of a batch of mails sent by hand: the send dialog answers as told (Cancel when
+// told nothing), and the user asks to stop when the progress shows a given mail.
+class ScriptedMailWindow : public ManualMailWindow {
+public:
+    bool ChooseRecipients(SendDialogHistory& choices) override {
+        offered.push_back(choices);
+        if (!choose)
+            return false;
+        choose(choices);
+        return true;
+    }
+    void ShowSending(int index, int total) override {
+        shown.emplace_back(index, total);
+        stopped = stopAt && index >= *stopAt;
+    }
+    bool StopRequested() const override { return stopped; }
+
+    std::function<void(SendDialogHistory&)> choose;
+    std::optional<int> stopAt;
+    // The choices each send dialog opened with, and each mail the progress showed.
+    std::vector<SendDialogHistory> offered;
+    std::vector<std::pair<int, int>> shown;
+    bool stopped = false;
 };
 
 } // namespace quil::test

@@ -1,6 +1,7 @@
 #include "document/StatusChoices.h"
 
 #include "base/Check.h"
+#include "defects/SpecialStatuses.h"
 #include "storage/DbSession.h"
 #include "storage/SchemaSupport.h"
 #include "support/CaseName.h"
@@ -79,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                      2,
                      {"in progress", "fixed", "", "rejected *", "obsolete *", "merged *", "new *"},
                      {3, 4, -1, 7, 8, 9, 1}},
-        WorkflowCase{"standard_closed", kStandard, 10, {"reopened *"}, {11}},
-        WorkflowCase{"standard_draft", kStandard, 999, {"new", "open"}, {1, 2}},
+        WorkflowCase{"standard_closed", kStandard, status::Closed, {"reopened *"}, {11}},
+        WorkflowCase{"standard_draft", kStandard, status::Draft, {"new", "open"}, {1, 2}},
         WorkflowCase{"standard_unknown_status", kStandard, 42, {}, {}},
         WorkflowCase{"simple_open",
                      kSimple,
@@ -100,7 +101,7 @@ TEST(StatusChoicesTest, ShowAllOffersEveryStatusWithTheCurrentOneSelected) {
         names << status.name;
         ids.push_back(status.id);
     }
-    for (const qint32 current : {1, 10, 999}) {
+    for (const qint32 current : {1, status::Closed, status::Draft}) {
         const StatusChoices choices = BuildStatusChoices(lists, current, true);
         EXPECT_EQ(Texts(choices), names);
         EXPECT_EQ(Data(choices), ids);

@@ -69,7 +69,7 @@ protected:
 
 TEST_F(OptionsSheetTest, EveryPageIsFilledFromItsStoreAndOkWritesThemBack) {
     OpenFrame();
-    TheLocalSettings().mail.method = 0;
+    TheLocalSettings().mail.method = MailMethod::NotConfigured;
     // Stored by another workstation after this one opened the file: the sheet reads it anew.
     Execute("UPDATE SystemSettings SET CompressGrowthFactor = 2");
     UserSettings user = doc_->Settings().User();
@@ -149,7 +149,7 @@ TEST_F(OptionsSheetTest, EveryPageIsFilledFromItsStoreAndOkWritesThemBack) {
     });
 
     const LocalSettings& local = TheLocalSettings();
-    EXPECT_EQ(local.mail.method, 3);
+    EXPECT_EQ(local.mail.method, MailMethod::ExternalTool);
     EXPECT_TRUE(local.includeAttachments);
     EXPECT_EQ(doc_->Settings().User().Hotkey, 0x642);
     EXPECT_EQ(doc_->Settings().User().AutoCloseDB, 15);
@@ -164,7 +164,7 @@ TEST_F(OptionsSheetTest, EveryPageIsFilledFromItsStoreAndOkWritesThemBack) {
 // focus on the program, and nothing is stored until one that runs is entered.
 TEST_F(OptionsSheetTest, TheSystemMailsProgramMustRunHere) {
     OpenFrame();
-    TheLocalSettings().mail.method = 1;
+    TheLocalSettings().mail.method = MailMethod::SystemMail;
     const QString missing = folder_.Path(QStringLiteral("no-such-sendmail"));
     TheLocalSettings().sendmailProgram = missing;
     const QString sendmail = folder_.Path(QStringLiteral("sendmail"));
@@ -203,14 +203,14 @@ TEST_F(OptionsSheetTest, CancelChangesNothing) {
         Retype(Child<QLineEdit>(sheet, "compressionTool"), "zip");
         sheet->reject();
     });
-    EXPECT_EQ(TheLocalSettings().mail.method, 1);
+    EXPECT_EQ(TheLocalSettings().mail.method, MailMethod::SystemMail);
     EXPECT_EQ(doc_->Settings().User(), before);
     EXPECT_EQ(Query("SELECT * FROM SystemSettings"), stored);
 }
 
 TEST_F(OptionsSheetTest, AStoredMailMethodWithoutAButtonKeepsTheSheetClosed) {
     OpenFrame();
-    TheLocalSettings().mail.method = 2;
+    TheLocalSettings().mail.method = MailMethod{2};
     prompt_.AnswerMessage(answer::Ok);
     bool shown = false;
     auto watch = test::WhenModal<COptionsSheet>(

@@ -82,7 +82,7 @@ protected:
         return words;
     }
 
-    MailEnvironment Environment(MailTransport& transport, int method) {
+    MailEnvironment Environment(MailTransport& transport, MailMethod method) {
         return MailEnvironment{lists_,
                                method,
                                kTemplate,
@@ -128,8 +128,7 @@ TEST_F(MailDeliveryTest, SystemMailHandsAMimeMessageToTheSendmailProgram) {
     request.includeAttachments = true;
     request.recipients = "a@x; b@x,,c@x";
 
-    EXPECT_TRUE(
-        SendNotification(record_, Environment(transport, mail_method::SystemMail), request));
+    EXPECT_TRUE(SendNotification(record_, Environment(transport, MailMethod::SystemMail), request));
 
     EXPECT_EQ(FileContent(tools_.filePath("argv")), "-t\n-i\n");
     const QByteArray captured = FileContent(tools_.filePath("stdin"));
@@ -165,8 +164,7 @@ TEST_F(MailDeliveryTest, SystemMailWithoutAttachmentFolderIsOneTextPart) {
     SendmailTransport transport(sendmail, runner_, kToolWaitSlice);
     MailRequest request;
     request.includeAttachments = true;
-    EXPECT_TRUE(
-        SendNotification(record_, Environment(transport, mail_method::SystemMail), request));
+    EXPECT_TRUE(SendNotification(record_, Environment(transport, MailMethod::SystemMail), request));
     const std::optional<test::ParsedMail> mail =
         test::ParseMail(FileContent(tools_.filePath("stdin")));
     ASSERT_TRUE(mail);
@@ -192,7 +190,7 @@ TEST_F(MailDeliveryTest, FailedHandOffIsNeverCountedAsSent) {
         ScriptedPrompt prompt;
         prompt.AnswerMessage(answer::Ok);
         SendmailTransport transport(c.program, runner_, kToolWaitSlice);
-        EXPECT_FALSE(SendNotification(record_, Environment(transport, mail_method::SystemMail), {}))
+        EXPECT_FALSE(SendNotification(record_, Environment(transport, MailMethod::SystemMail), {}))
             << c.program.toStdString();
         EXPECT_EQ(prompt.MessageTexts(), QStringList{c.message});
     }
@@ -208,7 +206,7 @@ TEST_F(MailDeliveryTest, ToolGetsEachTokenAsOneArgumentAndNothingRunsFromTheSubj
     request.recipients = "a@x; b@x,,c@x";
 
     EXPECT_TRUE(
-        SendNotification(record_, Environment(recording_, mail_method::ExternalTool), request));
+        SendNotification(record_, Environment(recording_, MailMethod::ExternalTool), request));
 
     const QString base = TempFileBase(7);
     EXPECT_EQ(CapturedArguments(),
@@ -271,7 +269,7 @@ TEST_F(MailDeliveryTest, AttachmentsTokenDecidesAboutZipAndPlaceholder) {
         MailRequest request;
         request.includeAttachments = true;
         EXPECT_TRUE(
-            SendNotification(record_, Environment(recording_, mail_method::ExternalTool), request));
+            SendNotification(record_, Environment(recording_, MailMethod::ExternalTool), request));
         EXPECT_EQ(QFile::exists(zipMarker), c.zipRuns);
         const QStringList arguments = CapturedArguments();
         if (c.attachmentEnd.isEmpty()) {
@@ -292,7 +290,7 @@ TEST_F(MailDeliveryTest, FailingToolKeepsItsFilesAndShowsItsOutput) {
     sendmailTool_ = "\"" + CaptureTool(3) + "\" \"%textfile%\" \"%attachments%\"";
     folderExists_ = false;
     prompt_.AnswerMessage(answer::Ok);
-    EXPECT_FALSE(SendNotification(record_, Environment(recording_, mail_method::ExternalTool), {}));
+    EXPECT_FALSE(SendNotification(record_, Environment(recording_, MailMethod::ExternalTool), {}));
 
     EXPECT_EQ(prompt_.MessageTexts(),
               QStringList{FormatMessage(msg::ExternalToolFailed, "Mail", 3)});
@@ -310,7 +308,7 @@ TEST_F(MailDeliveryTest, FailingToolKeepsItsFilesAndShowsItsOutput) {
 
     // The next mail for the defect writes over the kept files, and removes them on success.
     sendmailTool_ = "\"" + CaptureTool(0) + "\" \"%textfile%\" \"%attachments%\"";
-    EXPECT_TRUE(SendNotification(record_, Environment(recording_, mail_method::ExternalTool), {}));
+    EXPECT_TRUE(SendNotification(record_, Environment(recording_, MailMethod::ExternalTool), {}));
     EXPECT_EQ(PrivateFiles(), QStringList());
 }
 
@@ -321,7 +319,7 @@ TEST_F(MailDeliveryTest, ToolNeverRunsWithoutItsTextFile) {
     sendmailTool_ = "\"" + CaptureTool(0) + "\" \"%textfile%\" -to \"%to%\"";
     prompt_.AnswerMessage(answer::Ok);
 
-    EXPECT_FALSE(SendNotification(record_, Environment(recording_, mail_method::ExternalTool), {}));
+    EXPECT_FALSE(SendNotification(record_, Environment(recording_, MailMethod::ExternalTool), {}));
 
     EXPECT_FALSE(QFile::exists(tools_.filePath("argv"))) << "the tool was started";
     EXPECT_EQ(prompt_.MessageTexts(),
@@ -339,7 +337,7 @@ TEST_F(MailDeliveryTest, TheToolGetsNoOptionFromTheDatabaseAndNoCredentials) {
     prompt_.AnswerMessage(answer::Ok); // why the tool was not started
     prompt_.AnswerMessage(answer::Ok); // the mail failed
     EXPECT_FALSE(
-        SendNotification(record_, Environment(recording_, mail_method::ExternalTool), request));
+        SendNotification(record_, Environment(recording_, MailMethod::ExternalTool), request));
     EXPECT_FALSE(QFile::exists(tools_.filePath("argv"))) << "the tool was started";
     ASSERT_EQ(prompt_.MessageTexts().size(), 2);
     EXPECT_TRUE(prompt_.MessageTexts()[0].contains("\"--config=/tmp/evil\""))
@@ -348,7 +346,7 @@ TEST_F(MailDeliveryTest, TheToolGetsNoOptionFromTheDatabaseAndNoCredentials) {
     qputenv("PGPASSWORD", "secret");
     qputenv("PGSERVICEFILE", "/tmp/services");
     sendmailTool_ = "\"" + Script("env", "env > \"$OUT/environment\"") + "\" \"%textfile%\"";
-    EXPECT_TRUE(SendNotification(record_, Environment(recording_, mail_method::ExternalTool), {}));
+    EXPECT_TRUE(SendNotification(record_, Environment(recording_, MailMethod::ExternalTool), {}));
     qunsetenv("PGPASSWORD");
     qunsetenv("PGSERVICEFILE");
     const QByteArray environment = FileContent(tools_.filePath("environment"));
@@ -360,7 +358,7 @@ TEST_F(MailDeliveryTest, TheToolGetsNoOptionFromTheDatabaseAndNoCredentials) {
 TEST_F(MailDeliveryTest, MissingToolProgramReportsTheSystemErrorNumber) {
     sendmailTool_ = "\"" + tools_.filePath("no such tool") + "\" \"%textfile%\"";
     prompt_.AnswerMessage(answer::Ok);
-    EXPECT_FALSE(SendNotification(record_, Environment(recording_, mail_method::ExternalTool), {}));
+    EXPECT_FALSE(SendNotification(record_, Environment(recording_, MailMethod::ExternalTool), {}));
     EXPECT_EQ(prompt_.MessageTexts(),
               QStringList{FormatMessage(msg::ExternalToolFailed, "Mail", ENOENT)});
     const QByteArray written = FileContent(TempFileBase(1) + ".output.txt");
@@ -374,7 +372,7 @@ TEST_F(MailDeliveryTest, ToolThatNeverEndsIsCancelledWithCode99) {
     prompt_.AnswerMessage(answer::Retry);
     prompt_.AnswerMessage(answer::Cancel);
     prompt_.AnswerMessage(answer::Ok);
-    EXPECT_FALSE(SendNotification(record_, Environment(recording_, mail_method::ExternalTool), {}));
+    EXPECT_FALSE(SendNotification(record_, Environment(recording_, MailMethod::ExternalTool), {}));
     const QString longRun = MessageText(msg::ToolRunsLong);
     EXPECT_EQ(prompt_.MessageTexts(),
               QStringList({longRun, longRun, FormatMessage(msg::ExternalToolFailed, "Mail", 99)}));
@@ -390,7 +388,7 @@ TEST_F(MailDeliveryTest, ZipProblemsLetTheMailGoWithoutAttachment) {
     compressionTool_.clear();
     prompt_.AnswerHint({answer::Ok, false});
     EXPECT_TRUE(
-        SendNotification(record_, Environment(recording_, mail_method::ExternalTool), request));
+        SendNotification(record_, Environment(recording_, MailMethod::ExternalTool), request));
     ASSERT_EQ(prompt_.Asks(ScriptedPrompt::Kind::Hint).size(), 1u);
     EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::Hint)[0].hint.messageId,
               msg::NoZipToolNoAttachments);
@@ -399,14 +397,14 @@ TEST_F(MailDeliveryTest, ZipProblemsLetTheMailGoWithoutAttachment) {
     compressionTool_ = "\"" + Script("bad-zip", "exit 12") + "\" \"%zipfile%\"";
     prompt_.AnswerMessage(answer::Ok);
     EXPECT_TRUE(
-        SendNotification(record_, Environment(recording_, mail_method::ExternalTool), request));
+        SendNotification(record_, Environment(recording_, MailMethod::ExternalTool), request));
     EXPECT_EQ(prompt_.MessageTexts(),
               QStringList{FormatMessage(msg::ExternalToolFailed, "ZIP", 12)});
     EXPECT_EQ(CapturedArguments(), QStringList{TempFileBase(7) + "-empty.txt"});
 }
 
 TEST_F(MailDeliveryTest, MethodsThatSendNothingCountAsDone) {
-    for (const int method : {mail_method::NotConfigured, mail_method::NoMail}) {
+    for (const MailMethod method : {MailMethod::NotConfigured, MailMethod::NoMail}) {
         ScriptedPrompt prompt;
         prompt.AnswerHint({answer::Ok, false});
         EXPECT_TRUE(SendNotification(record_, Environment(recording_, method), {}));
@@ -415,11 +413,11 @@ TEST_F(MailDeliveryTest, MethodsThatSendNothingCountAsDone) {
     }
     // The request's method wins over the workstation's.
     MailRequest other;
-    other.method = 2;
-    EXPECT_TRUE(SendNotification(record_, Environment(recording_, mail_method::NoMail), other));
+    other.method = MailMethod{2};
+    EXPECT_TRUE(SendNotification(record_, Environment(recording_, MailMethod::NoMail), other));
     // An addressee without an address: nobody to tell, no question.
     record_.ToID = 1003;
-    EXPECT_TRUE(SendNotification(record_, Environment(recording_, mail_method::SystemMail), {}));
+    EXPECT_TRUE(SendNotification(record_, Environment(recording_, MailMethod::SystemMail), {}));
     EXPECT_TRUE(recording_.sent.empty());
     EXPECT_TRUE(prompt_.Log().empty());
 }
@@ -427,26 +425,26 @@ TEST_F(MailDeliveryTest, MethodsThatSendNothingCountAsDone) {
 TEST_F(MailDeliveryTest, EveryToolLineTheMailWouldRunIsApprovedBeforeAnythingRuns) {
     struct Case {
         std::string name;
-        int method;
+        MailMethod method;
         QString mailArguments;
         bool includeAttachments;
         std::vector<Tool> asked;
     };
     const QString both = "\"%textfile%\" \"%attachments%\"";
     const std::vector<Case> cases = {
-        {"system_mail_without_attachments_runs_no_tool", mail_method::SystemMail, "", false, {}},
+        {"system_mail_without_attachments_runs_no_tool", MailMethod::SystemMail, "", false, {}},
         {"system_mail_with_attachments_runs_the_zip",
-         mail_method::SystemMail,
+         MailMethod::SystemMail,
          "",
          true,
          {Tool::Zip}},
         {"tool_without_the_attachments_token",
-         mail_method::ExternalTool,
+         MailMethod::ExternalTool,
          "\"%textfile%\"",
          true,
          {Tool::Mail}},
-        {"tool_with_attachments", mail_method::ExternalTool, both, true, {Tool::Mail, Tool::Zip}},
-        {"tool_without_attachments_wanted", mail_method::ExternalTool, both, false, {Tool::Mail}},
+        {"tool_with_attachments", MailMethod::ExternalTool, both, true, {Tool::Mail, Tool::Zip}},
+        {"tool_without_attachments_wanted", MailMethod::ExternalTool, both, false, {Tool::Mail}},
     };
     const QString zipMarker = tools_.filePath("zip-ran");
     compressionTool_ = "\"" + Script("zip-tool", "touch \"$OUT/zip-ran\"\nexec zip \"$@\"") +
@@ -487,7 +485,7 @@ TEST_F(MailDeliveryTest, EveryToolLineTheMailWouldRunIsApprovedBeforeAnythingRun
 
 TEST_F(MailDeliveryTest, MissingMailToolIsReported) {
     prompt_.AnswerMessage(answer::Ok);
-    EXPECT_FALSE(SendNotification(record_, Environment(recording_, mail_method::ExternalTool), {}));
+    EXPECT_FALSE(SendNotification(record_, Environment(recording_, MailMethod::ExternalTool), {}));
     EXPECT_EQ(prompt_.MessageTexts(), QStringList{MessageText(msg::NoMailTool)});
 }
 
@@ -523,19 +521,19 @@ TEST(MimeMessageTest, TextSubjectAndNamesReadBackAsComposed) {
 
 TEST(CheckMailConfiguration, RemindsOnlyAnUnconfiguredWorkstation) {
     struct Case {
-        int method;
+        MailMethod method;
         int answerGiven;
         bool optionsOpened;
         std::vector<MessageId> hints;
     };
     const std::vector<Case> cases = {
-        {mail_method::NotConfigured, answer::Yes, true, {msg::ConfigureMailNow}},
-        {mail_method::NotConfigured,
+        {MailMethod::NotConfigured, answer::Yes, true, {msg::ConfigureMailNow}},
+        {MailMethod::NotConfigured,
          answer::No,
          false,
          {msg::ConfigureMailNow, msg::MailNotConfiguredNote}},
-        {mail_method::SystemMail, 0, false, {}},
-        {mail_method::NoMail, 0, false, {}},
+        {MailMethod::SystemMail, 0, false, {}},
+        {MailMethod::NoMail, 0, false, {}},
     };
     for (const Case& c : cases) {
         ScriptedPrompt prompt;

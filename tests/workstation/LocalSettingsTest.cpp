@@ -147,7 +147,7 @@ struct MailCase {
     friend void PrintTo(const MailCase& c, std::ostream* out) { *out << c.name; }
     QByteArray stored;
     std::int32_t size;
-    std::int32_t method;
+    MailMethod method;
 };
 
 class MailRecordLoadTest : public LocalSettingsTest,
@@ -158,24 +158,48 @@ TEST_P(MailRecordLoadTest, TakesAtMostTheFirstEightBytes) {
     PutCompleteStore();
     Put("Settings/mail", c.stored);
     LocalSettings settings;
-    settings.mail.method = 7; // what memory held before
+    settings.mail.method = MailMethod{7}; // what memory held before
     EXPECT_TRUE(Load(settings));
     EXPECT_EQ(settings.mail.size, c.size);
     EXPECT_EQ(settings.mail.method, c.method);
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredLengths, MailRecordLoadTest,
-                         ::testing::Values(MailCase{"Exact", Int32s({8, 2}), 8, 2},
-                                           MailCase{"Longer", Int32s({8, 2, 99}), 8, 2},
-                                           MailCase{"ShorterKeepsTheRest", Int32s({8}), 8, 7}),
+                         ::testing::Values(MailCase{"Exact", Int32s({8, 2}), 8, MailMethod{2}},
+                                           MailCase{"Longer", Int32s({8, 2, 99}), 8, MailMethod{2}},
+                                           MailCase{"ShorterKeepsTheRest", Int32s({8}), 8,
+                                                    MailMethod{7}}),
                          test::CaseName());
+
+// The send dialog's remembered method is kept as its entry's position: 0 the system mail,
+// 1 the tool; any other position, which the dialog cannot show, offers the system mail.
+TEST_F(LocalSettingsTest, TheRememberedSendMethodIsKeptAsItsPositionInTheDialog) {
+    const struct {
+        int stored;
+        MailMethod loaded;
+        int savedAgain;
+    } cases[] = {{0, MailMethod::SystemMail, 0},
+                 {1, MailMethod::ExternalTool, 1},
+                 {2, MailMethod::SystemMail, 0},
+                 {-1, MailMethod::SystemMail, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        PutCompleteStore();
+        Put("SendMailDialogHistory/sendMethod", c.stored);
+        LocalSettings settings;
+        ASSERT_TRUE(Load(settings));
+        EXPECT_EQ(settings.sendHistory.sendMethod, c.loaded);
+        ASSERT_TRUE(Save(settings));
+        EXPECT_EQ(Store()->value("SendMailDialogHistory/sendMethod").toInt(), c.savedAgain);
+    }
+}
 
 // ---- saving -----------------------------------------------------------------------------
 
 TEST_F(LocalSettingsTest, SaveAlwaysWritesEightAsTheMailRecordSize) {
     LocalSettings settings;
     settings.mail.size = 12345;
-    settings.mail.method = 2;
+    settings.mail.method = MailMethod{2};
     EXPECT_TRUE(Save(settings));
     EXPECT_EQ(Store()->value("Settings/mail").toByteArray(), Int32s({8, 2}));
 }
@@ -184,7 +208,7 @@ LocalSettings EveryFieldChanged() {
     LocalSettings s;
     s.placement = SomePlacement();
     s.mainWindowIsVisible = 0;
-    s.mail.method = 1;
+    s.mail.method = MailMethod::SystemMail;
     s.mailTool = "/usr/bin/mailx -s \"$subject\"";
     s.sendmailProgram = "/usr/local/bin/msmtp-sendmail";
     s.homepage = "https://tracker.example.org/";
@@ -197,7 +221,7 @@ LocalSettings EveryFieldChanged() {
     s.sendHistory.attach = true;
     s.sendHistory.address = "qa@example.org; dev@example.org";
     s.sendHistory.comment = "please retest\nwith build 62";
-    s.sendHistory.sendMethod = 2;
+    s.sendHistory.sendMethod = MailMethod::ExternalTool;
     return s;
 }
 
@@ -224,7 +248,7 @@ TEST_F(LocalSettingsTest, SaveWritesEveryValueUnderItsName) {
         {"SendMailDialogHistory/attach", 1},
         {"SendMailDialogHistory/addr", "qa@example.org; dev@example.org"},
         {"SendMailDialogHistory/comment", "please retest\nwith build 62"},
-        {"SendMailDialogHistory/sendMethod", 2},
+        {"SendMailDialogHistory/sendMethod", 1},
     };
     for (const auto& e : expected)
         EXPECT_EQ(store->value(e.key).toString(), e.value.toString()) << e.key;
@@ -240,7 +264,7 @@ TEST_F(LocalSettingsTest, EveryFieldSurvivesARoundTrip) {
     ExpectSamePlacement(loaded.placement, saved.placement);
     EXPECT_EQ(loaded.mainWindowIsVisible, 0);
     EXPECT_EQ(loaded.mail.size, 8);
-    EXPECT_EQ(loaded.mail.method, 1);
+    EXPECT_EQ(loaded.mail.method, MailMethod::SystemMail);
     EXPECT_EQ(loaded.mailTool, saved.mailTool);
     EXPECT_EQ(loaded.sendmailProgram, saved.sendmailProgram);
     EXPECT_EQ(HomepageAddress(loaded), "https://tracker.example.org/");
@@ -254,7 +278,7 @@ TEST_F(LocalSettingsTest, EveryFieldSurvivesARoundTrip) {
     EXPECT_TRUE(h.attach);
     EXPECT_EQ(h.address, saved.sendHistory.address);
     EXPECT_EQ(h.comment, saved.sendHistory.comment);
-    EXPECT_EQ(h.sendMethod, 2);
+    EXPECT_EQ(h.sendMethod, MailMethod::ExternalTool);
 }
 
 TEST_F(LocalSettingsTest, AnEmptyHintListSurvivesARoundTrip) {

@@ -1,7 +1,7 @@
 #include "SendMailDialog.h"
 
-#include "workflow_mail/MailMethod.h"
 #include "workstation/LocalSettings.h"
+#include "workstation/MailMethod.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,10 +37,9 @@ CSendMailDialog::CSendMailDialog(const SendDialogHistory& choices, QWidget* pare
     setWindowTitle(QStringLiteral("send mails..."));
     addresses_->setObjectName(QStringLiteral("addresses"));
     method_->setObjectName(QStringLiteral("sendMethod"));
-    // The entries' order is the remembered index: 0 the system mail, 1 the tool.
-    method_->addItems({mail_method::DisplayName(mail_method::SystemMail),
-                       mail_method::DisplayName(mail_method::ExternalTool)});
-    method_->setCurrentIndex(choices.sendMethod == 1 ? 1 : 0);
+    for (const MailMethod method : kManualMailMethods)
+        method_->addItem(DisplayName(method));
+    method_->setCurrentIndex(ManualMailMethodPosition(choices.sendMethod));
     comment_->setObjectName(QStringLiteral("comment"));
     // The addresses count only while their box is checked.
     addresses_->setEnabled(extra_->isChecked());
@@ -76,7 +75,7 @@ void CSendMailDialog::ReadChoices(SendDialogHistory& choices) const {
     choices.attach = attach_->isChecked();
     choices.address = addresses_->text();
     choices.comment = comment_->toPlainText();
-    choices.sendMethod = method_->currentIndex();
+    choices.sendMethod = ManualMailMethodAt(method_->currentIndex());
 }
 
 } // namespace quil

@@ -1,7 +1,7 @@
 #include "MailOptionsPage.h"
 
 #include "ui/common/DialogParts.h"
-#include "workflow_mail/MailMethod.h"
+#include "workstation/MailMethod.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -28,11 +28,11 @@ CMailOptionsPage::CMailOptionsPage(QWidget* parent) : QWidget(parent) {
     auto* method = new QGroupBox(QStringLiteral("Method"));
     auto* methodLayout = new QVBoxLayout(method);
     // The mail client's button: here the system mail hands the message to sendmail.
-    systemMail_ = new QRadioButton(mail_method::DisplayName(mail_method::SystemMail));
+    systemMail_ = new QRadioButton(DisplayName(MailMethod::SystemMail));
     systemMail_->setObjectName(QStringLiteral("systemMail"));
-    tool_ = new QRadioButton(mail_method::DisplayName(mail_method::ExternalTool));
+    tool_ = new QRadioButton(DisplayName(MailMethod::ExternalTool));
     tool_->setObjectName(QStringLiteral("mailTool"));
-    noMail_ = new QRadioButton(mail_method::DisplayName(mail_method::NoMail));
+    noMail_ = new QRadioButton(DisplayName(MailMethod::NoMail));
     noMail_->setObjectName(QStringLiteral("noMail"));
     auto* buttons = new QButtonGroup(this);
     for (QRadioButton* button : {systemMail_, tool_, noMail_})
@@ -68,15 +68,16 @@ CMailOptionsPage::CMailOptionsPage(QWidget* parent) : QWidget(parent) {
 }
 
 void CMailOptionsPage::Fill(const OptionsValues& values) {
-    switch (values.mailButton) {
-    case MailButton::SystemMail:
-        systemMail_->setChecked(true);
-        break;
-    case MailButton::Tool:
+    switch (values.mailMethod) {
+    case MailMethod::ExternalTool:
         tool_->setChecked(true);
         break;
-    case MailButton::NoMail:
+    case MailMethod::NoMail:
         noMail_->setChecked(true);
+        break;
+    case MailMethod::NotConfigured:
+    case MailMethod::SystemMail:
+        systemMail_->setChecked(true);
         break;
     }
     // The sheet opens with the method chosen, so that the arrow keys change it at once.
@@ -88,12 +89,12 @@ void CMailOptionsPage::Fill(const OptionsValues& values) {
 }
 
 bool CMailOptionsPage::Take(OptionsValues& values, const std::function<void()>& show) {
-    const MailButton button = tool_->isChecked()     ? MailButton::Tool
-                              : noMail_->isChecked() ? MailButton::NoMail
-                                                     : MailButton::SystemMail;
-    if (!CheckSendmailProgram(button, sendmailProgram_->text()))
+    const MailMethod method = tool_->isChecked()     ? MailMethod::ExternalTool
+                              : noMail_->isChecked() ? MailMethod::NoMail
+                                                     : MailMethod::SystemMail;
+    if (!CheckSendmailProgram(method, sendmailProgram_->text()))
         return RefuseField(sendmailProgram_, show);
-    values.mailButton = button;
+    values.mailMethod = method;
     values.sendmailProgram = sendmailProgram_->text();
     values.includeAttachments = includeAttachments_->isChecked();
     return true;

@@ -88,7 +88,7 @@ MainFrameCommands::MainFrameCommands(CMainFrame& frame)
     Route(cmd::Options, [this] { OptionsCommand(); });
     Route(cmd::DatabaseAdministration, [this] { frame_.ReopenThroughAdministration(); });
     Route(cmd::Export, [this] { ExportCommand(); });
-    Route(cmd::SendMail, [this] { SendMailForSelection(*doc_, frame_, TheLocalSettings()); });
+    Route(cmd::SendMail, [this] { SendMailForSelection(*doc_, frame_); });
     Route(cmd::Homepage, [this] { Homepage(); });
     Route(cmd::AppAbout, [this] { ShowAbout(); });
     Route(cmd::HelpTopics, [this] { ShowHelp(false); });
