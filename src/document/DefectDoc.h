@@ -11,6 +11,7 @@
 #include "OpenSequence.h"
 #include "UnreadTracker.h"
 #include "UserSettings.h"
+#include "attachments/DefectAttachments.h"
 #include "defects/DefectRecord.h"
 #include "defects/ListQuery.h"
 #include "defects/LookupLists.h"
@@ -128,6 +129,11 @@ public:
     const DefectRecord& Record() const { return current_.Record(); }
     qint32 CurrentDefectId() const { return current_.Id(); }
     bool IsRecordLoaded() const { return current_.IsLoaded(); }
+    // The current defect's attachments, for the attachments page.
+    DefectAttachments CurrentAttachments() const {
+        return {DatabasePath(),
+                current_.IsLoaded() ? std::optional(Record().Defect_ID) : std::nullopt};
+    }
     // Saves, then makes the defect current. A defect that cannot be read is reported (an
     // exception) and the previous one stays current, in the form as in the document.
     void GoToDefect(qint32 id);
@@ -139,9 +145,10 @@ public:
     // The user changed something in the form: the closing countdown starts over, so that the
     // connection never closes (saving in the background) under a user who is typing.
     void OnFormChanged();
-    // False when the defect's history has no room for the entry: the user was told.
-    bool ApplyStatusChange(qint32 newStatus, const QString& comment) {
-        return current_.ApplyStatusChange(newStatus, comment);
+    // The status chosen for `defectId`. False when that defect is no longer current or its
+    // history has no room for the entry: the user was told, nothing changed.
+    bool ApplyStatusChange(qint32 defectId, qint32 newStatus, const QString& comment) {
+        return current_.ApplyStatusChange(defectId, newStatus, comment);
     }
     // Now as an automation date, from the document's clock.
     double NowDate() const;
