@@ -144,8 +144,8 @@ void CurrentDefect::TakePageEdits(const DefectRecord& edited) {
 }
 
 void CurrentDefect::MarkFormFieldsWritten(DefectRecord& record) const {
-    // A field read as NULL keeps that state until marked; unmarked, the user's text in it would
-    // be written as NULL. Pages never shown keep their fields as they were read.
+    // A field read as NULL holds the form's value once the form showed it; the fields of pages
+    // never shown keep the states they were read with.
     MarkWritten(record, kHeaderFields);
     MarkWritten(record, PageFields(form_->ShownPage()));
     for (FormPage page : editedPages_)

@@ -55,12 +55,13 @@ public:
     void PutAway();
     void Reset();
     // Stores the form's edits; false when they stay unsaved. With ask the user is asked and
-    // told; without, nothing is discarded and nobody is asked. What the form holds is written
-    // whole: the fields above the pages and those of every page it showed since the defect was
-    // read, a field read as empty (NULL) included; the id never.
+    // told; without, nothing is discarded and nobody is asked. The record written marks what
+    // the form holds as present: the fields above the pages and those of every page it showed
+    // since the defect was read, a field read as empty (NULL) included; the id is never
+    // written.
     bool Save(bool ask);
     // The page the form shows was edited into a copy of the record: it becomes the record, and
-    // the page's fields are written with the next save.
+    // the next save marks the page's fields as the form's.
     void TakePageEdits(const DefectRecord& edited);
     // The status chosen for `defectId`: the history entry, then the status, and the closed date
     // stamped when the new status is "closed" and emptied otherwise. False, with a word to the
