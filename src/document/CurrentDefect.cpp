@@ -17,6 +17,8 @@
 #include "storage/AutomationDate.h"
 
 #include <QDate>
+#include <array>
+#include <span>
 
 namespace quil {
 namespace {
@@ -26,8 +28,36 @@ const char* const kDiscardQuestion =
 const char* const kNotLoadedQuestion =
     "The defect you changed is no longer loaded, so your changes cannot be saved. Do you want to "
     "load the defect again and discard your changes?";
+const char* const kNoLongerCurrent =
+    "Defect %1 is no longer the current defect, so its status was not changed.";
 // A defect saved by others again and again while the user's changes are put onto it.
 constexpr int kMergeAttempts = 3;
+
+// The fields the controls above the pages edit.
+constexpr std::array kHeaderFields = {DefectField::Subject, DefectField::ToID, DefectField::FromID,
+                                      DefectField::PriorityID};
+constexpr std::array kSummaryFields = {DefectField::Description, DefectField::SeverityID,
+                                       DefectField::ComponentID, DefectField::foundversion,
+                                       DefectField::FoundBuild};
+constexpr std::array kDetailsFields = {DefectField::Comments, DefectField::fixedversion,
+                                       DefectField::FixedBuild};
+
+// The fields each page edits; the history and the attachments edit none.
+std::span<const DefectField> PageFields(FormPage page) {
+    switch (page) {
+    case FormPage::Summary:
+        return kSummaryFields;
+    case FormPage::Details:
+        return kDetailsFields;
+    default:
+        return {};
+    }
+}
+
+void MarkWritten(DefectRecord& record, std::span<const DefectField> fields) {
+    for (DefectField field : fields)
+        record.State(field) = FieldState::Present;
+}
 
 } // namespace
 
@@ -63,6 +93,7 @@ void CurrentDefect::Load(qint32 id) {
     const bool found = ReadStoredDefect(id, rows, record);
     rows_ = std::move(rows);
     record_ = readRecord_ = record;
+    editedPages_.clear();
     ShowInForm();
     SetLoaded(found);
 }
@@ -108,6 +139,18 @@ void CurrentDefect::SetLoaded(bool loaded) {
 
 void CurrentDefect::TakePageEdits(const DefectRecord& edited) {
     record_ = edited;
+    if (form_)
+        editedPages_.insert(form_->ShownPage());
+}
+
+void CurrentDefect::MarkFormFieldsWritten(DefectRecord& record) const {
+    // A field read as NULL holds the form's value once the form showed it; the fields of pages
+    // never shown keep the states they were read with.
+    MarkWritten(record, kHeaderFields);
+    MarkWritten(record, PageFields(form_->ShownPage()));
+    for (FormPage page : editedPages_)
+        MarkWritten(record, PageFields(page));
+    record.State(DefectField::Defect_ID) = FieldState::Ignore;
 }
 
 bool CurrentDefect::ApplyTemplateOwnerRule(DefectRecord& record, bool ask) const {
@@ -126,7 +169,10 @@ bool CurrentDefect::Save(bool ask) {
     if (!loaded_ || !rows_.AtRow())
         return SaveWithoutLoadedRecord(ask);
     DefectRecord edited = record_;
-    if (!form_->TransferToRecord(edited, ask) || !ApplyTemplateOwnerRule(edited, ask))
+    if (!form_->TransferToRecord(edited, ask))
+        return false;
+    MarkFormFieldsWritten(edited);
+    if (!ApplyTemplateOwnerRule(edited, ask))
         return false;
     return StoreEdits(edited, ask);
 }
@@ -227,7 +273,14 @@ bool CurrentDefect::ResolveFailedSave(HRESULT result, bool ask) {
     return true;
 }
 
-bool CurrentDefect::ApplyStatusChange(qint32 newStatus, const QString& comment) {
+bool CurrentDefect::ApplyStatusChange(qint32 defectId, qint32 newStatus, const QString& comment) {
+    // The status belongs to the defect it was chosen for; should another one have become
+    // current meanwhile, nothing changes behind the user's back.
+    if (!loaded_ || record_.Defect_ID != defectId) {
+        Prompt().MessageBox(QString::fromLatin1(kNoLongerCurrent).arg(defectId),
+                            mb::Ok | mb::IconWarning);
+        return false;
+    }
     const double now = clock_.NowDate();
     // The entry comes first: a history that is full refuses it and the status stays. A history
     // grown that long is the defect's content, not a fault: the user is told and goes on.

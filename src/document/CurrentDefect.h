@@ -1,16 +1,17 @@
 #pragma once
 
+#include "DefectForm.h"
 #include "LoggedInUser.h"
 #include "defects/DefectRecord.h"
 #include "storage/DbTableRowset.h"
 
 #include <QString>
+#include <set>
 
 namespace quil {
 
 class Clock;
 class ConnectionProvider;
-class DefectForm;
 struct LookupLists;
 
 // What the document hears from the current defect.
@@ -54,14 +55,19 @@ public:
     void PutAway();
     void Reset();
     // Stores the form's edits; false when they stay unsaved. With ask the user is asked and
-    // told; without, nothing is discarded and nobody is asked.
+    // told; without, nothing is discarded and nobody is asked. The record written marks what
+    // the form holds as present: the fields above the pages and those of every page it showed
+    // since the defect was read, a field read as empty (NULL) included; the id is never
+    // written.
     bool Save(bool ask);
-    // The form's page was edited into a copy of the record: it becomes the record.
+    // The page the form shows was edited into a copy of the record: it becomes the record, and
+    // the next save marks the page's fields as the form's.
     void TakePageEdits(const DefectRecord& edited);
-    // The history entry, then the status, and the closed date stamped when the new status is
-    // "closed" and emptied otherwise. A history that would overflow refuses (an assertion)
-    // before anything changes.
-    bool ApplyStatusChange(qint32 newStatus, const QString& comment);
+    // The status chosen for `defectId`: the history entry, then the status, and the closed date
+    // stamped when the new status is "closed" and emptied otherwise. False, with a word to the
+    // user and nothing changed, when that defect is no longer the current one or its history
+    // has no room for the entry.
+    bool ApplyStatusChange(qint32 defectId, qint32 newStatus, const QString& comment);
     enum class ReadState { Read, Unread };
     void SetReadState(ReadState state);
     // A template belongs to its From: saving another user's template makes it one's own
@@ -74,6 +80,8 @@ private:
     void ShowInForm();
     void SetLoaded(bool loaded);
     bool SaveWithoutLoadedRecord(bool ask);
+    // Marks what the form put into the record as written: see Save.
+    void MarkFormFieldsWritten(DefectRecord& record) const;
     void ApplySaveRules(DefectRecord& record) const;
     bool StoreEdits(const DefectRecord& edited, bool ask);
     HRESULT WriteOntoStoredVersion(const DefectRecord& edited, DefectRecord& written);
@@ -89,6 +97,8 @@ private:
     bool loaded_ = false;
     db::TableRowset rows_;
     DefectRecord record_;
+    // The pages whose edits the record took since it was read.
+    std::set<FormPage> editedPages_;
     // The defect as it was last read from or written to the file: what another workstation's
     // save is compared against.
     DefectRecord readRecord_;

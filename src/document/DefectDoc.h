@@ -11,6 +11,7 @@
 #include "OfflineNotice.h"
 #include "OpenSequence.h"
 #include "UnreadTracker.h"
+#include "attachments/DefectAttachments.h"
 #include "defects/DefectRecord.h"
 #include "defects/LookupLists.h"
 #include "export/ListExport.h"
@@ -96,6 +97,11 @@ public:
     const CurrentDefect& Current() const { return current_; }
     void AttachForm(DefectForm* form);
     void DetachForm();
+    // The current defect's attachments, for the attachments page.
+    DefectAttachments CurrentAttachments() const {
+        return {DatabasePath(),
+                current_.IsLoaded() ? std::optional(current_.Record().Defect_ID) : std::nullopt};
+    }
     // Saves, then makes the defect current. A defect that cannot be read is reported (an
     // exception) and the previous one stays current, in the form as in the document.
     void GoToDefect(qint32 id) override;

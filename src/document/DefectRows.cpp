@@ -1,6 +1,6 @@
 #include "DefectRows.h"
 
-#include "AttachmentFolder.h"
+#include "attachments/AttachmentFolder.h"
 #include "base/ErrorRecord.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"

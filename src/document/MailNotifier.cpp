@@ -1,7 +1,7 @@
 #include "MailNotifier.h"
 
-#include "AttachmentFolder.h"
 #include "DefectDoc.h"
+#include "attachments/AttachmentFolder.h"
 #include "workflow_mail/MailDelivery.h"
 #include "workflow_mail/MailTransport.h"
 #include "workflow_mail/ProcessRunner.h"

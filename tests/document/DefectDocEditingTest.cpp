@@ -1,10 +1,11 @@
 #include "DocumentFixture.h"
 #include "base/MessageIds.h"
 
+#include "attachments/AttachmentFolder.h"
 #include "base/ContextTrace.h"
 #include "base/Messages.h"
+#include "attachments/AttachmentFolder.h"
 #include "defects/SpecialStatuses.h"
-#include "document/AttachmentFolder.h"
 #include "storage/ServerConnection.h"
 
 #include <QDir>
@@ -106,6 +107,61 @@ TEST_P(DefectDocEditingTest, TwoWorkstationsEditingOneDefect) {
     EXPECT_EQ(tom->List().Model().Text(row, 2), "Anna's");
 }
 
+// A save marks what the form holds as written: the fields above the pages and those of every
+// page shown since the defect was read, a field read as empty (NULL) included, and never the
+// id. A page never shown leaves its fields as they were read.
+TEST_P(DefectDocEditingTest, ASaveMarksTheFieldsTheFormHoldsAsWritten) {
+    using Edit = std::function<void(CDefectDoc&, FakeForm&)>;
+    const auto subject = [](CDefectDoc&, FakeForm& form) {
+        form.Edit([](DefectRecord& r) { r.Subject = "typed"; });
+    };
+    const struct {
+        const char* name;
+        FormPage shown;
+        Edit edit;
+        DefectField field;
+        FieldState written;
+    } cases[] = {
+        {"a field above the pages", FormPage::Details, subject, DefectField::Subject,
+         FieldState::Present},
+        {"a field of the page shown", FormPage::Summary, subject, DefectField::foundversion,
+         FieldState::Present},
+        {"a field of a page shown before", FormPage::Details,
+         [&](CDefectDoc& doc, FakeForm& form) {
+             DefectRecord details = doc.Current().Record();
+             details.Comments = "typed";
+             doc.Current().TakePageEdits(details);
+             form.page = FormPage::History;
+             subject(doc, form);
+         },
+         DefectField::Comments, FieldState::Present},
+        {"a field of a page never shown", FormPage::Details, subject, DefectField::foundversion,
+         FieldState::Null},
+        {"the id", FormPage::Summary, subject, DefectField::Defect_ID, FieldState::Ignore},
+    };
+    std::vector<qint32> defects;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        Execute(QStringLiteral("INSERT INTO defectlist (statusid, priorityid, severityid, "
+                               "componentid, toid, fromid, opened, modified) VALUES "
+                               "(1, 1, 1, 1, 1001, 1002, 46000, 46000)"));
+        qint32 id = 0;
+        ASSERT_EQ(session_.LastInsertId(id), hr::Ok);
+        defects.push_back(id);
+    }
+    auto document = OpenAs("anna", frame_, form_, header_);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        form_.page = cases[i].shown;
+        document->GoToDefect(defects[i]);
+        ASSERT_EQ(Stored(defects[i], "subject"), "<null>");
+        cases[i].edit(*document, form_);
+        ASSERT_TRUE(document->Current().Save(true));
+        EXPECT_EQ(document->Current().Record().State(cases[i].field), cases[i].written);
+        EXPECT_EQ(Stored(defects[i], "subject"), "typed");
+    }
+    EXPECT_EQ(Stored(defects[2], "comments"), "typed");
+}
+
 // Two workstations save the same defect one after the other. When they changed different
 // fields, the second save puts its changes onto the first one's version and both stay; only
 // a field changed on both sides (the history included) asks message 126.
@@ -124,7 +180,7 @@ TEST_P(DefectDocEditingTest, ConcurrentSavesKeepBothChangesUnlessTheyTouchTheSam
     // A status change appends to the history; the fake form passes the status on.
     const auto status = [](qint32 to) -> Change {
         return [to](CDefectDoc& document, FakeForm& form) {
-            document.Current().ApplyStatusChange(to, QString());
+            document.Current().ApplyStatusChange(document.Current().Record().Defect_ID, to, QString());
             form.Edit([to](DefectRecord& r) { r.StatusID = to; });
         };
     };

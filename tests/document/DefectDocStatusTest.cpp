@@ -42,14 +42,14 @@ TEST_P(DefectDocStatusTest, ClosingStampsTheDateAndReopeningEmptiesIt) {
     const DefectRecord& record = document_->Current().Record();
     ASSERT_EQ(record.Closed, DefectRecord::EmptyDate);
 
-    document_->Current().ApplyStatusChange(status::Closed, "shipped with 2.1");
+    document_->Current().ApplyStatusChange(defect_, status::Closed, "shipped with 2.1");
     EXPECT_EQ(record.StatusID, status::Closed);
     EXPECT_EQ(record.Closed, clock_.NowDate());
     EXPECT_EQ(document_->NowDate(), clock_.NowDate());
     EXPECT_EQ(record.History, Entry("closed (Anna Berg)", "shipped with 2.1"));
 
     clock_.seconds += 3600;
-    document_->Current().ApplyStatusChange(kReopened, "");
+    document_->Current().ApplyStatusChange(defect_, kReopened, "");
     EXPECT_EQ(record.StatusID, kReopened);
     EXPECT_EQ(record.Closed, DefectRecord::EmptyDate);
     EXPECT_EQ(record.History,
@@ -60,10 +60,50 @@ TEST_P(DefectDocStatusTest, ClosingStampsTheDateAndReopeningEmptiesIt) {
         QStringList{"6"});
 }
 
+// The status chosen in the dialog belongs to the defect it was opened for: once another defect
+// is current, or none since the idle connection closed, nothing changes and the user is told.
+TEST_P(DefectDocStatusTest, AStatusForADefectNoLongerCurrentChangesNothingAndSaysSo) {
+    const qint32 other = AddDefect("other", kAnna, kTom, kReleased);
+    const struct {
+        const char* name;
+        std::function<void(CDefectDoc&)> meanwhile;
+    } cases[] = {
+        {"another defect became current", [&](CDefectDoc& doc) { doc.GoToDefect(other); }},
+        {"the idle connection closed",
+         [](CDefectDoc& doc) { doc.OnCountdown(Countdown::CloseConnection); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFrame frame;
+        FakeForm form;
+        FakeListHeader header;
+        const auto doc = OpenAs("anna", frame, form, header);
+        doc->GoToDefect(defect_);
+        ASSERT_TRUE(doc->Current().IsLoaded());
+        c.meanwhile(*doc);
+        const DefectRecord before = doc->Current().Record();
+        const int asked = int(prompt_.MessageTexts().size());
+
+        prompt_.AnswerMessage(answer::Ok);
+        EXPECT_FALSE(doc->Current().ApplyStatusChange(defect_, status::Closed, "too late"));
+        EXPECT_EQ(prompt_.MessageTexts().mid(asked),
+                  QStringList{QStringLiteral("Defect %1 is no longer the current defect, so its "
+                                             "status was not changed.")
+                                  .arg(defect_)});
+        EXPECT_EQ(doc->Current().Record(), before);
+        EXPECT_FALSE(form.modified);
+    }
+    EXPECT_EQ(Query(QStringLiteral("SELECT statusid, coalesce(history, '') FROM defectlist WHERE "
+                                   "defect_id IN (%1, %2) ORDER BY defect_id")
+                        .arg(defect_)
+                        .arg(other)),
+              (QStringList{"6|", "6|"}));
+}
+
 // A history that others filled up is the defect's content: the change is refused with a
 // word to the user, and nothing of it is set.
 TEST_P(DefectDocStatusTest, AFullHistoryRefusesTheChangeBeforeAnythingIsSet) {
-    document_->Current().ApplyStatusChange(status::Closed, "");
+    document_->Current().ApplyStatusChange(defect_, status::Closed, "");
     DefectRecord full = document_->Current().Record();
     const double closed = full.Closed;
     ASSERT_NE(closed, DefectRecord::EmptyDate);
@@ -71,7 +111,7 @@ TEST_P(DefectDocStatusTest, AFullHistoryRefusesTheChangeBeforeAnythingIsSet) {
     document_->Current().TakePageEdits(full);
 
     prompt_.AnswerMessage(answer::Ok);
-    EXPECT_FALSE(document_->Current().ApplyStatusChange(kReopened, QString(100, QLatin1Char('y'))));
+    EXPECT_FALSE(document_->Current().ApplyStatusChange(defect_, kReopened, QString(100, QLatin1Char('y'))));
     EXPECT_EQ(prompt_.MessageTexts(), QStringList{HistoryFullText()});
     const DefectRecord& record = document_->Current().Record();
     EXPECT_EQ(record, full);

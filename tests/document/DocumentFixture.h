@@ -85,7 +85,7 @@ public:
 };
 
 // The form: its "controls" are a record the test edits; the subject, description, addressee
-// and status are the editable ones.
+// and status are the editable ones, whatever page it says it shows.
 class FakeForm : public DefectForm {
 public:
     bool IsModified() const override { return modified; }
@@ -103,9 +103,9 @@ public:
         record.ToID = shown.ToID;
         record.StatusID = shown.StatusID;
         record.FromID = shown.FromID;
-        record.State(DefectField::Defect_ID) = FieldState::Ignore;
         return true;
     }
+    FormPage ShownPage() const override { return page; }
     void SetEnabled(bool value) override { enabled = value; }
     void FocusToField() override { ++focused; }
 
@@ -119,6 +119,7 @@ public:
     bool modified = false;
     bool enabled = false;
     bool refuse = false;
+    FormPage page = FormPage::Summary;
     int showCount = 0;
     int focused = 0;
 };

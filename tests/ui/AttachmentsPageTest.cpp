@@ -1,8 +1,8 @@
-#include "document/AttachmentFolder.h"
+#include "ui/defect/AttachmentsPage.h"
+#include "attachments/AttachmentFolder.h"
 #include "document/DocumentFixture.h"
 #include "storage/AttachmentRoots.h"
 #include "support/EngineDatabase.h"
-#include "ui/defect/AttachementsDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,7 +42,7 @@ protected:
         doc_ = OpenAs(QStringLiteral("anna"), frame_, form_, header_);
         doc_->GoToDefect(first_);
         ASSERT_TRUE(doc_->Current().IsLoaded());
-        page_ = std::make_unique<CAttachementsDialog>(*doc_);
+        page_ = std::make_unique<CAttachmentsPage>(*doc_);
         page_->resize(520, 260);
         page_->show();
         page_->LoadPage();
@@ -71,7 +71,7 @@ protected:
     test::FakeForm form_;
     test::FakeListHeader header_;
     std::unique_ptr<CDefectDoc> doc_;
-    std::unique_ptr<CAttachementsDialog> page_;
+    std::unique_ptr<CAttachmentsPage> page_;
     qint32 first_ = 0;
     qint32 second_ = 0;
 };
@@ -90,7 +90,7 @@ TEST_F(AttachmentsPageTest, ADefectWithoutFolderOffersAddAndCreateWithTheHint) {
 TEST_F(AttachmentsPageTest, WithoutADefectNothingCanBeAddedOrCreated) {
     test::FakeFrame frame;
     const auto closed = MakeDocument(frame);
-    CAttachementsDialog page(*closed);
+    CAttachmentsPage page(*closed);
     page.show();
     page.LoadPage();
     EXPECT_FALSE(page.findChild<QPushButton*>("add")->isEnabled());
@@ -121,7 +121,7 @@ TEST_F(AttachmentsPageTest, AServerDatabaseWithoutAFolderSaysWhereToSetOne) {
     auto doc = OpenAt(server.Address(), QStringLiteral("anna"), frame, form, header);
     doc->GoToDefect(id);
     ASSERT_TRUE(doc->Current().IsLoaded());
-    CAttachementsDialog page(*doc);
+    CAttachmentsPage page(*doc);
     page.resize(520, 260);
     page.show();
     page.LoadPage();

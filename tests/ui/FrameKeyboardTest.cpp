@@ -1,4 +1,4 @@
-#include "document/AttachmentFolder.h"
+#include "attachments/AttachmentFolder.h"
 #include "document/DocumentFixture.h"
 #include "ui/defect/DefectListView.h"
 #include "ui/defect/DefectView.h"

@@ -1,9 +1,9 @@
 #include "DefectView.h"
 
-#include "AttachementsDialog.h"
-#include "DescriptionDialog.h"
-#include "HistoryDialog.h"
-#include "SolutionDialog.h"
+#include "AttachmentsPage.h"
+#include "DescriptionPage.h"
+#include "HistoryPage.h"
+#include "SolutionPage.h"
 #include "StatusTransitionDialog.h"
 #include "base/ContextTrace.h"
 #include "base/UserPrompt.h"
@@ -53,8 +53,8 @@ CDefectView::CDefectView(CDefectDoc& doc, QWidget* parent)
     : QWidget(parent), doc_(doc), from_(DropDownList(this, "from")), to_(DropDownList(this, "to")),
       subject_(new QLineEdit(this)), status_(new QPushButton(this)), defectId_(new QLabel(this)),
       priority_(DropDownList(this, "priority")), pages_(new QTabWidget(this)),
-      summary_(new CDescriptionDialog(this)), details_(new CSolutionDialog(this)),
-      history_(new CHistoryDialog(this)), attachments_(new CAttachementsDialog(doc, this)),
+      summary_(new CDescriptionPage(this)), details_(new CSolutionPage(this)),
+      history_(new CHistoryPage(this)), attachments_(new CAttachmentsPage(doc, this)),
       closedNotice_(new QLabel(this)) {
     setObjectName(QStringLiteral("defectView"));
     subject_->setObjectName(QStringLiteral("subject"));
@@ -87,8 +87,8 @@ CDefectView::CDefectView(CDefectDoc& doc, QWidget* parent)
     connect(to_, &QComboBox::currentIndexChanged, this, &CDefectView::OnUserChange);
     connect(priority_, &QComboBox::currentIndexChanged, this, &CDefectView::OnUserChange);
     connect(subject_, &QLineEdit::textChanged, this, &CDefectView::OnUserChange);
-    connect(summary_, &CDescriptionDialog::changed, this, &CDefectView::OnUserChange);
-    connect(details_, &CSolutionDialog::changed, this, &CDefectView::OnUserChange);
+    connect(summary_, &CDescriptionPage::changed, this, &CDefectView::OnUserChange);
+    connect(details_, &CSolutionPage::changed, this, &CDefectView::OnUserChange);
     connect(pages_, &QTabWidget::currentChanged, this, &CDefectView::OnPageChanged);
     connect(status_, &QPushButton::clicked, this, &CDefectView::ChangeStatus);
     connect(&doc_, &CDefectDoc::closedForIdleness, this, &CDefectView::ShowClosedNotice);
@@ -173,31 +173,29 @@ void CDefectView::ShowRecord(const DefectRecord& record) {
     SetModified(false);
 }
 
-void CDefectView::LoadPage(int page, const DefectRecord& record) {
+void CDefectView::LoadPage(FormPage page, const DefectRecord& record) {
     const QScopedValueRollback<bool> loading(loading_, true);
     switch (page) {
-    case Summary:
+    case FormPage::Summary:
         summary_->LoadPage(record, doc_.Lookups());
         break;
-    case Details:
+    case FormPage::Details:
         details_->LoadPage(record);
         break;
-    case History:
+    case FormPage::History:
         history_->LoadPage(record);
         break;
-    case Attachments:
+    case FormPage::Attachments:
         attachments_->LoadPage();
-        break;
-    default:
         break;
     }
 }
 
-QLineEdit* CDefectView::SavePage(int page, DefectRecord& record) {
+QLineEdit* CDefectView::SavePage(FormPage page, DefectRecord& record) {
     switch (page) {
-    case Summary:
+    case FormPage::Summary:
         return summary_->SavePage(record);
-    case Details:
+    case FormPage::Details:
         return details_->SavePage(record);
     default:
         // The history and the attachments write nothing into the record.
@@ -215,10 +213,6 @@ bool CDefectView::TransferToRecord(DefectRecord& record, bool ask) {
     record.ToID = SelectedLookupId(*to_, record.ToID);
     record.FromID = SelectedLookupId(*from_, record.FromID);
     record.PriorityID = SelectedLookupId(*priority_, record.PriorityID);
-    for (DefectField field :
-         {DefectField::Subject, DefectField::ToID, DefectField::FromID, DefectField::PriorityID})
-        record.State(field) = FieldState::Present;
-    record.State(DefectField::Defect_ID) = FieldState::Ignore;
     return true;
 }
 
@@ -228,16 +222,17 @@ void CDefectView::RefuseNonInteger(QLineEdit& field) {
     field.selectAll();
 }
 
-void CDefectView::OnPageChanged(int page) {
+void CDefectView::OnPageChanged(int index) {
     if (returningToPage_)
         return;
-    const int leaving = shownPage_;
+    const FormPage leaving = shownPage_;
+    const auto page = static_cast<FormPage>(index);
     // A page whose fields cannot go into the record keeps the user there, edits intact.
     DefectRecord edited = doc_.Current().Record();
     if (QLineEdit* refused = SavePage(leaving, edited)) {
         {
             const QScopedValueRollback<bool> returning(returningToPage_, true);
-            pages_->setCurrentIndex(leaving);
+            pages_->setCurrentIndex(static_cast<int>(leaving));
         }
         RefuseNonInteger(*refused);
         return;
@@ -246,7 +241,7 @@ void CDefectView::OnPageChanged(int page) {
     shownPage_ = page;
     LoadPage(page, doc_.Current().Record());
     if (isEnabled())
-        FirstTabStop(pages_->widget(page))->setFocus(Qt::TabFocusReason);
+        FirstTabStop(pages_->widget(index))->setFocus(Qt::TabFocusReason);
 }
 
 void CDefectView::SetEnabled(bool enabled) {
@@ -325,22 +320,13 @@ void CDefectView::ChangeStatus() {
             if (dialog.exec() != QDialog::Accepted)
                 return;
         }
-        // The status belongs to the defect the dialog was opened for; should another one have
-        // become current meanwhile, nothing changes behind the user's back.
-        if (!doc_.Current().IsLoaded() || doc_.Current().Record().Defect_ID != defectId) {
-            Prompt().MessageBox(QStringLiteral("Defect %1 is no longer the current defect, so "
-                                               "its status was not changed.")
-                                    .arg(defectId),
-                                mb::Ok | mb::IconWarning);
-            return;
-        }
-        if (!doc_.Current().ApplyStatusChange(dialog.CurrentStatus(), dialog.Comment()))
+        if (!doc_.Current().ApplyStatusChange(defectId, dialog.CurrentStatus(), dialog.Comment()))
             return;
         OnUserChange();
         // Only what the status change touched: typed text not yet in the record stays.
         ShowStatus(doc_.Current().Record().StatusID);
-        if (shownPage_ == History)
-            LoadPage(History, doc_.Current().Record());
+        if (shownPage_ == FormPage::History)
+            LoadPage(FormPage::History, doc_.Current().Record());
     });
 }
 

@@ -14,10 +14,10 @@ class QTabWidget;
 namespace quil {
 
 class CDefectDoc;
-class CDescriptionDialog;
-class CSolutionDialog;
-class CHistoryDialog;
-class CAttachementsDialog;
+class CDescriptionPage;
+class CSolutionPage;
+class CHistoryPage;
+class CAttachmentsPage;
 
 // The form below the list: the current defect's fields and its four pages.
 class CDefectView : public QWidget, public DefectForm {
@@ -32,6 +32,7 @@ public:
     void SetModified(bool modified) override;
     void ShowRecord(const DefectRecord& record) override;
     bool TransferToRecord(DefectRecord& record, bool ask) override;
+    FormPage ShownPage() const override { return shownPage_; }
     void SetEnabled(bool enabled) override;
     void FocusToField() override;
 
@@ -45,16 +46,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    enum Page { Summary, Details, History, Attachments };
-
     void BuildLayout();
     void OnUserChange();
-    void OnPageChanged(int page);
+    void OnPageChanged(int index);
     void ChangeStatus();
     void ShowStatus(qint32 statusId);
-    void LoadPage(int page, const DefectRecord& record);
+    void LoadPage(FormPage page, const DefectRecord& record);
     // The page's fields into the record; the field that refused its text, or nullptr.
-    QLineEdit* SavePage(int page, DefectRecord& record);
+    QLineEdit* SavePage(FormPage page, DefectRecord& record);
     void RefuseNonInteger(QLineEdit& field);
     void ShowClosedNotice(int minutes);
     // Opens the connection again and shows the defect; then `target` gets the focus.
@@ -70,16 +69,16 @@ private:
     QLabel* defectId_;
     QComboBox* priority_;
     QTabWidget* pages_;
-    CDescriptionDialog* summary_;
-    CSolutionDialog* details_;
-    CHistoryDialog* history_;
-    CAttachementsDialog* attachments_;
+    CDescriptionPage* summary_;
+    CSolutionPage* details_;
+    CHistoryPage* history_;
+    CAttachmentsPage* attachments_;
     // Why the fields are grey after the automatic close; it holds the focus meanwhile.
     QLabel* closedNotice_;
     // The field that had the focus when the connection was closed.
     QPointer<QWidget> focusBeforeClose_;
     // The page whose controls hold the record's values.
-    int shownPage_ = Summary;
+    FormPage shownPage_ = FormPage::Summary;
     bool modified_ = false;
     // Filling the controls fires their change signals; those are not the user's changes.
     bool loading_ = false;

@@ -1,7 +1,7 @@
 #include "EditCommands.h"
 
 #include "FrameCommands.h"
-#include "ui/defect/AttachementsDialog.h"
+#include "ui/defect/AttachmentsPage.h"
 #include "ui/defect/DefectListView.h"
 
 #include <QApplication>
@@ -90,9 +90,9 @@ QLineEdit* LineOf(QWidget* control) {
     return qobject_cast<QLineEdit*>(control);
 }
 
-CAttachementsDialog* AttachmentsPageOf(QWidget* control) {
+CAttachmentsPage* AttachmentsPageOf(QWidget* control) {
     for (QWidget* widget = control; widget; widget = widget->parentWidget()) {
-        if (auto* page = qobject_cast<CAttachementsDialog*>(widget))
+        if (auto* page = qobject_cast<CAttachmentsPage*>(widget))
             return page;
     }
     return nullptr;
@@ -145,7 +145,7 @@ bool EditCommands::IsEnabled(int commandId) const {
         return Allows(StateOf(*plain), commandId);
     if (qobject_cast<const CDefectListView*>(focus))
         return commandId == cmd::SelectAll;
-    if (const CAttachementsDialog* page = AttachmentsPageOf(focus))
+    if (const CAttachmentsPage* page = AttachmentsPageOf(focus))
         return commandId == cmd::EditPaste && page->CanPasteImage();
     return false;
 }
@@ -163,7 +163,7 @@ void EditCommands::Run(int commandId) {
         Apply(*plain, commandId);
     else if (auto* list = qobject_cast<CDefectListView*>(focus))
         list->selectAll();
-    else if (CAttachementsDialog* page = AttachmentsPageOf(focus))
+    else if (CAttachmentsPage* page = AttachmentsPageOf(focus))
         page->PasteImageFromClipboard();
 }
 

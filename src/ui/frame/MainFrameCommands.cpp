@@ -13,7 +13,7 @@
 #include "filters_views/ListColumns.h"
 #include "filters_views/ViewOrganizer.h"
 #include "ui/common/QuilApplication.h"
-#include "ui/defect/AttachementsDialog.h"
+#include "ui/defect/AttachmentsPage.h"
 #include "ui/defect/DefectListView.h"
 #include "ui/defect/DefectView.h"
 #include "ui/dialogs/AboutDialog.h"
@@ -44,7 +44,7 @@ QString SectionAbout(QWidget* focused) {
     for (QWidget* widget = focused; widget; widget = widget->parentWidget()) {
         if (qobject_cast<CDefectListView*>(widget))
             return QStringLiteral("The defect list");
-        if (qobject_cast<CAttachementsDialog*>(widget))
+        if (qobject_cast<CAttachmentsPage*>(widget))
             return QStringLiteral("Attachments");
         if (widget->objectName() == QLatin1String("status"))
             return QStringLiteral("The workflow");

@@ -1,4 +1,5 @@
-#include "document/AttachmentFiles.h"
+#include "attachments/AttachmentFiles.h"
+#include "AttachmentTestSupport.h"
 #include "base/UserPrompt.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompt.h"
@@ -16,19 +17,14 @@ namespace {
 
 using test::ScriptedPrompt;
 
+using test::Entries;
 using test::FileContent;
-
-QStringList Entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-}
 
 // A defect's folder holding trace.log, notes.txt and a subfolder "shots", beside the database
 // and inside a data folder of the test's own, where the trash goes.
 class AttachmentFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousDataHome_ = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", folder_.Path(QStringLiteral("data")).toLocal8Bit());
         folder_.WriteFile(QStringLiteral("team.quil"), "the database");
         PutAttachments();
     }
@@ -38,14 +34,13 @@ protected:
         folder_.WriteFile(QStringLiteral("team.attach/0000000007/trace.log"), "trace");
         folder_.WriteFile(QStringLiteral("team.attach/0000000007/notes.txt"), "notes");
     }
-    void TearDown() override { qputenv("XDG_DATA_HOME", previousDataHome_); }
 
     QString Defect() const { return folder_.Path(QStringLiteral("team.attach/0000000007")); }
     QString TrashFiles() const { return folder_.Path(QStringLiteral("data/Trash/files")); }
 
     test::TestFolder folder_;
     ScriptedPrompt prompt_;
-    QByteArray previousDataHome_;
+    test::ScopedDataHome dataHome_{folder_.Path(QStringLiteral("data"))};
 };
 
 TEST_F(AttachmentFilesTest, RenamesOnlyWithinTheFolderAndNeverOverANamedFile) {

@@ -1,4 +1,4 @@
-#include "SolutionDialog.h"
+#include "SolutionPage.h"
 
 #include "defects/DefectRecord.h"
 #include "ui/common/PageLayout.h"
@@ -21,7 +21,7 @@ bool ReadBuildNumber(const QLineEdit& field, qint32& value) {
     return whole;
 }
 
-CSolutionDialog::CSolutionDialog(QWidget* parent)
+CSolutionPage::CSolutionPage(QWidget* parent)
     : QWidget(parent), foundVersion_(new QLineEdit(this)), foundBuild_(new QLineEdit(this)),
       fixedVersion_(new QLineEdit(this)), fixedBuild_(new QLineEdit(this)),
       comments_(new QTextEdit(this)) {
@@ -42,12 +42,12 @@ CSolutionDialog::CSolutionDialog(QWidget* parent)
                          {QStringLiteral("Fixed build:"), fixedBuild_}},
                         QStringLiteral("Comments:"), *comments_);
 
-    connect(fixedVersion_, &QLineEdit::textChanged, this, &CSolutionDialog::changed);
-    connect(fixedBuild_, &QLineEdit::textChanged, this, &CSolutionDialog::changed);
-    connect(comments_, &QTextEdit::textChanged, this, &CSolutionDialog::changed);
+    connect(fixedVersion_, &QLineEdit::textChanged, this, &CSolutionPage::changed);
+    connect(fixedBuild_, &QLineEdit::textChanged, this, &CSolutionPage::changed);
+    connect(comments_, &QTextEdit::textChanged, this, &CSolutionPage::changed);
 }
 
-void CSolutionDialog::LoadPage(const DefectRecord& record) {
+void CSolutionPage::LoadPage(const DefectRecord& record) {
     foundVersion_->setText(record.foundversion);
     foundBuild_->setText(QString::number(record.FoundBuild));
     fixedVersion_->setText(record.fixedversion);
@@ -55,16 +55,13 @@ void CSolutionDialog::LoadPage(const DefectRecord& record) {
     comments_->setPlainText(record.Comments);
 }
 
-QLineEdit* CSolutionDialog::SavePage(DefectRecord& record) {
+QLineEdit* CSolutionPage::SavePage(DefectRecord& record) {
     qint32 fixedBuild = 0;
     if (!ReadBuildNumber(*fixedBuild_, fixedBuild))
         return fixedBuild_;
     record.Comments = comments_->toPlainText().left(limits::kLongText);
     record.fixedversion = fixedVersion_->text().left(limits::kVersion);
     record.FixedBuild = fixedBuild;
-    for (DefectField field :
-         {DefectField::Comments, DefectField::fixedversion, DefectField::FixedBuild})
-        record.State(field) = FieldState::Present;
     return nullptr;
 }
 

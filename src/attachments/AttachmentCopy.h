@@ -15,6 +15,10 @@ struct FileError {
     bool Failed() const { return code != 0; }
 };
 
+// Tells the user that a file could not be put into an attachment folder, in the system's words
+// (msg::CopyFailed).
+void ShowCopyFailure(const FileError& error);
+
 // Copies a file. Without overwrite an existing target is refused with EEXIST and left alone;
 // with overwrite it is replaced, unless it is the source itself, which is then left as it is.
 // A target the copy created is removed again when the copy fails halfway.

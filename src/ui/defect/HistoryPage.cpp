@@ -1,4 +1,4 @@
-#include "HistoryDialog.h"
+#include "HistoryPage.h"
 
 #include "defects/DefectRecord.h"
 #include "defects/HistoryLog.h"
@@ -33,7 +33,7 @@ QLabel* DateLabel(QWidget* parent, const char* name) {
 
 } // namespace
 
-CHistoryDialog::CHistoryDialog(QWidget* parent)
+CHistoryPage::CHistoryPage(QWidget* parent)
     : QWidget(parent), opened_(DateLabel(this, "opened")), modified_(DateLabel(this, "modified")),
       closed_(DateLabel(this, "closed")), read_(DateLabel(this, "read")),
       history_(new QTextEdit(this)) {
@@ -54,7 +54,7 @@ CHistoryDialog::CHistoryDialog(QWidget* parent)
     layout->addWidget(history_, 1);
 }
 
-void CHistoryDialog::LoadPage(const DefectRecord& record) {
+void CHistoryPage::LoadPage(const DefectRecord& record) {
     opened_->setText(DateText(record.Opened));
     modified_->setText(DateText(record.Modified));
     closed_->setText(DateText(record.Closed));
@@ -62,7 +62,7 @@ void CHistoryDialog::LoadPage(const DefectRecord& record) {
     ShowHistory(record.History);
 }
 
-void CHistoryDialog::ShowHistory(const QString& history) {
+void CHistoryPage::ShowHistory(const QString& history) {
     history_->setUpdatesEnabled(false);
     QTextOption option = history_->document()->defaultTextOption();
     const qreal dotsPerInch = history_->logicalDpiX();

@@ -1,6 +1,7 @@
-#include "document/AttachmentCopy.h"
+#include "attachments/AttachmentCopy.h"
+#include "AttachmentTestSupport.h"
+#include "attachments/AttachmentFolder.h"
 #include "base/Messages.h"
-#include "document/AttachmentFolder.h"
 #include "storage/AttachmentRoots.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompt.h"
@@ -160,12 +161,8 @@ TEST_F(AttachmentCopyTest, AServerDatabaseGetsNoFolderBesideItsAddress) {
 // in ten digits as beside a file. The folder itself is a share that is set, never made.
 TEST_F(AttachmentCopyTest, AServerDatabasesDefectsGetTheirFoldersUnderTheFolderSet) {
     const QString address = QStringLiteral("postgresql://anna:s3cret@db/team");
-    const struct Forget {
-        QString address;
-        ~Forget() { SetServerAttachmentRoot(address, QString()); }
-    } forget{address};
     const QString share = folder_.Path(QStringLiteral("share"));
-    SetServerAttachmentRoot(address, share);
+    const test::ScopedServerAttachmentRoot root(address, share);
 
     EXPECT_ANY_THROW(DefectAttachmentFolder(address, 7, true))
         << "a share that is not there is not made";

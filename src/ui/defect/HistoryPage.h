@@ -10,10 +10,10 @@ namespace quil {
 struct DefectRecord;
 
 // The "&History" page of the form: the defect's dates and its history log, read only.
-class CHistoryDialog : public QWidget {
+class CHistoryPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CHistoryDialog(QWidget* parent = nullptr);
+    explicit CHistoryPage(QWidget* parent = nullptr);
 
     void LoadPage(const DefectRecord& record);
 

@@ -1,6 +1,6 @@
-#include "DescriptionDialog.h"
+#include "DescriptionPage.h"
 
-#include "SolutionDialog.h"
+#include "SolutionPage.h"
 #include "defects/DefectRecord.h"
 #include "defects/LookupLists.h"
 #include "ui/common/LookupCombo.h"
@@ -13,7 +13,7 @@
 
 namespace quil {
 
-CDescriptionDialog::CDescriptionDialog(QWidget* parent)
+CDescriptionPage::CDescriptionPage(QWidget* parent)
     : QWidget(parent), severity_(new QComboBox(this)), component_(new QComboBox(this)),
       foundVersion_(new QLineEdit(this)), foundBuild_(new QLineEdit(this)),
       description_(new QTextEdit(this)) {
@@ -34,14 +34,14 @@ CDescriptionDialog::CDescriptionDialog(QWidget* parent)
                          {QStringLiteral("Found build:"), foundBuild_}},
                         QStringLiteral("Description:"), *description_);
 
-    connect(severity_, &QComboBox::currentIndexChanged, this, &CDescriptionDialog::changed);
-    connect(component_, &QComboBox::currentIndexChanged, this, &CDescriptionDialog::changed);
-    connect(foundVersion_, &QLineEdit::textChanged, this, &CDescriptionDialog::changed);
-    connect(foundBuild_, &QLineEdit::textChanged, this, &CDescriptionDialog::changed);
-    connect(description_, &QTextEdit::textChanged, this, &CDescriptionDialog::changed);
+    connect(severity_, &QComboBox::currentIndexChanged, this, &CDescriptionPage::changed);
+    connect(component_, &QComboBox::currentIndexChanged, this, &CDescriptionPage::changed);
+    connect(foundVersion_, &QLineEdit::textChanged, this, &CDescriptionPage::changed);
+    connect(foundBuild_, &QLineEdit::textChanged, this, &CDescriptionPage::changed);
+    connect(description_, &QTextEdit::textChanged, this, &CDescriptionPage::changed);
 }
 
-void CDescriptionDialog::LoadPage(const DefectRecord& record, const LookupLists& lists) {
+void CDescriptionPage::LoadPage(const DefectRecord& record, const LookupLists& lists) {
     FillLookupCombo(*severity_, LookupItems(lists.severities), record.SeverityID);
     FillLookupCombo(*component_, LookupItems(lists.components), record.ComponentID);
     foundVersion_->setText(record.foundversion);
@@ -49,7 +49,7 @@ void CDescriptionDialog::LoadPage(const DefectRecord& record, const LookupLists&
     description_->setPlainText(record.Description);
 }
 
-QLineEdit* CDescriptionDialog::SavePage(DefectRecord& record) {
+QLineEdit* CDescriptionPage::SavePage(DefectRecord& record) {
     qint32 foundBuild = 0;
     if (!ReadBuildNumber(*foundBuild_, foundBuild))
         return foundBuild_;
@@ -58,10 +58,6 @@ QLineEdit* CDescriptionDialog::SavePage(DefectRecord& record) {
     record.ComponentID = SelectedLookupId(*component_, record.ComponentID);
     record.foundversion = foundVersion_->text().left(limits::kVersion);
     record.FoundBuild = foundBuild;
-    for (DefectField field :
-         {DefectField::Description, DefectField::SeverityID, DefectField::ComponentID,
-          DefectField::foundversion, DefectField::FoundBuild})
-        record.State(field) = FieldState::Present;
     return nullptr;
 }
 

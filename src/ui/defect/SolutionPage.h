@@ -14,10 +14,10 @@ struct DefectRecord;
 bool ReadBuildNumber(const QLineEdit& field, qint32& value);
 
 // The "&Details" page of the form: how the defect was fixed.
-class CSolutionDialog : public QWidget {
+class CSolutionPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CSolutionDialog(QWidget* parent = nullptr);
+    explicit CSolutionPage(QWidget* parent = nullptr);
 
     void LoadPage(const DefectRecord& record);
     // Writes the page into the record; returns the field whose text is no whole number, and

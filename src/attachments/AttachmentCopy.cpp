@@ -89,11 +89,11 @@ FileError CopyContent(int from, int to) {
     }
 }
 
+} // namespace
+
 void ShowCopyFailure(const FileError& error) {
     Prompt().MessageBox(FormatMessage(msg::CopyFailed, error.text), mb::Ok);
 }
-
-} // namespace
 
 FileError CopyFileTo(const QString& source, const QString& target, bool overwrite) {
     Descriptor from(OpenPath(source, O_RDONLY));

@@ -17,10 +17,10 @@ namespace quil {
 class CDefectDoc;
 
 // The "&Attachments" page of the form: the current defect's attachment folder.
-class CAttachementsDialog : public QWidget {
+class CAttachmentsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CAttachementsDialog(CDefectDoc& doc, QWidget* parent = nullptr);
+    explicit CAttachmentsPage(CDefectDoc& doc, QWidget* parent = nullptr);
     // Shows the current defect's folder, or "Create" and the hint when it has none, or where to
     // set the folder of a server database that has none.
     void LoadPage();

@@ -12,10 +12,10 @@ struct DefectRecord;
 struct LookupLists;
 
 // The "&Summary" page of the form: what the defect is and where it was found.
-class CDescriptionDialog : public QWidget {
+class CDescriptionPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CDescriptionDialog(QWidget* parent = nullptr);
+    explicit CDescriptionPage(QWidget* parent = nullptr);
 
     void LoadPage(const DefectRecord& record, const LookupLists& lists);
     // Writes the page into the record; returns the field whose text is no whole number, and

@@ -1,17 +1,14 @@
-#include "AttachementsDialog.h"
+#include "AttachmentsPage.h"
 
-#include "base/DatabaseAddress.h"
-#include "base/MessageIds.h"
-#include "base/Messages.h"
+#include "attachments/AttachmentCopy.h"
+#include "attachments/DefectAttachments.h"
 #include "base/UserPrompt.h"
-#include "document/AttachmentCopy.h"
-#include "document/AttachmentFiles.h"
-#include "document/AttachmentFolder.h"
 #include "document/DefectDoc.h"
 #include "storage/AutomationDate.h"
 #include "ui/common/QuilApplication.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
@@ -48,23 +45,6 @@ QStringList LocalFiles(const QMimeData* data) {
     return files;
 }
 
-// Writes the picture into a file of its own in the folder; the text says why it failed.
-FileError SaveScreenshot(const QImage& image, const QString& folder, const QDateTime& moment) {
-    QFile file;
-    FileError error = CreateScreenshotFile(folder, moment, file);
-    if (error.Failed())
-        return error;
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image))
-        error = {EIO, writer.errorString()};
-    file.close();
-    if (!error.Failed() && file.error() != QFileDevice::NoError)
-        error = {EIO, file.errorString()};
-    if (error.Failed())
-        file.remove();
-    return error;
-}
-
 // The folder's files, named anew in place by the page, which keeps the new name inside the
 // defect's folder and never lets it replace another file.
 class AttachmentFolderModel : public QFileSystemModel {
@@ -92,8 +72,7 @@ private:
 
 } // namespace
 
-CAttachementsDialog::CAttachementsDialog(CDefectDoc& doc, QWidget* parent)
-    : QWidget(parent), doc_(doc) {
+CAttachmentsPage::CAttachmentsPage(CDefectDoc& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
     add_ = new QPushButton(tr("&Add..."), this);
     add_->setObjectName(QStringLiteral("add"));
     create_ = new QPushButton(tr("Create"), this);
@@ -148,31 +127,24 @@ CAttachementsDialog::CAttachementsDialog(CDefectDoc& doc, QWidget* parent)
 
     connect(add_, &QPushButton::clicked, this, [this] { RunAndReload([this] { OnAdd(); }); });
     connect(create_, &QPushButton::clicked, this, [this] { RunAndReload([this] { OnCreate(); }); });
-    connect(pasteImage_, &QPushButton::clicked, this,
-            &CAttachementsDialog::PasteImageFromClipboard);
-    connect(folderView_, &QTreeView::activated, this, &CAttachementsDialog::OpenItem);
+    connect(pasteImage_, &QPushButton::clicked, this, &CAttachmentsPage::PasteImageFromClipboard);
+    connect(folderView_, &QTreeView::activated, this, &CAttachmentsPage::OpenItem);
     AddFileCommands();
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            &CAttachementsDialog::UpdatePasteEnabled);
+            &CAttachmentsPage::UpdatePasteEnabled);
     setAcceptDrops(true);
     UpdatePasteEnabled();
 }
 
-bool CAttachementsDialog::HasDefect() const {
-    // Without a defect there is no folder to show, and none may be made beside no database or
-    // for a server database whose folder is not set.
-    return doc_.Current().IsLoaded() && !doc_.DatabasePath().isEmpty() &&
-           HasAttachmentRoot(doc_.DatabasePath());
+bool CAttachmentsPage::HasDefect() const {
+    return doc_.CurrentAttachments().CanHaveFolder();
 }
 
-void CAttachementsDialog::LoadPage() {
-    const bool hasDefect = HasDefect();
-    noFolderHint_->setVisible(doc_.Current().IsLoaded() && IsServerAddress(doc_.DatabasePath()) &&
-                              !hasDefect);
-    const QString folder =
-        hasDefect
-            ? DefectAttachmentFolder(doc_.DatabasePath(), doc_.Current().Record().Defect_ID, false)
-            : QString();
+void CAttachmentsPage::LoadPage() {
+    const DefectAttachments attachments = doc_.CurrentAttachments();
+    const bool hasDefect = attachments.CanHaveFolder();
+    noFolderHint_->setVisible(attachments.LacksServerFolder());
+    const QString folder = attachments.Folder();
     // Pointing the view at the folder again would throw away where the user scrolled to.
     if (!folder.isEmpty() && folder != shownPath_) {
         folderModel_->setRootPath(folder);
@@ -189,31 +161,31 @@ void CAttachementsDialog::LoadPage() {
     UpdateFileCommands();
 }
 
-void CAttachementsDialog::RunAndReload(const std::function<void()>& command) {
+void CAttachmentsPage::RunAndReload(const std::function<void()>& command) {
     if (!HasDefect())
         return;
     QuilApplication::RunCommand(command);
     LoadPage();
 }
 
-void CAttachementsDialog::OnCreate() {
-    DefectAttachmentFolder(doc_.DatabasePath(), doc_.Current().Record().Defect_ID, true);
+void CAttachmentsPage::OnCreate() {
+    doc_.CurrentAttachments().CreateFolder();
 }
 
-void CAttachementsDialog::OnAdd() {
-    AddAttachment(doc_.DatabasePath(), doc_.Current().Record().Defect_ID);
+void CAttachmentsPage::OnAdd() {
+    doc_.CurrentAttachments().AddChosenFile();
 }
 
-bool CAttachementsDialog::CanPasteImage() const {
+bool CAttachmentsPage::CanPasteImage() const {
     const QMimeData* content = QGuiApplication::clipboard()->mimeData();
     return HasDefect() && content && content->hasImage();
 }
 
-void CAttachementsDialog::PasteImageFromClipboard() {
+void CAttachmentsPage::PasteImageFromClipboard() {
     RunAndReload([this] { PasteImage(); });
 }
 
-void CAttachementsDialog::keyPressEvent(QKeyEvent* event) {
+void CAttachmentsPage::keyPressEvent(QKeyEvent* event) {
     // In the main window Ctrl+V is the window's Paste command, which brings it here: a
     // shortcut of the page's own on that key would make two, and Qt fires neither. Where no
     // command takes the key first, as for the page on its own, the page takes it itself.
@@ -224,23 +196,27 @@ void CAttachementsDialog::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void CAttachementsDialog::PasteImage() {
+void CAttachmentsPage::PasteImage() {
     const QImage image = QGuiApplication::clipboard()->image();
     if (image.isNull())
         return;
-    const QString folder =
-        MakeAttachmentFolder(doc_.DatabasePath(), doc_.Current().Record().Defect_ID);
-    const FileError error = SaveScreenshot(image, folder, FromAutomationDate(doc_.NowDate()));
-    if (error.Failed())
-        Prompt().MessageBox(FormatMessage(msg::CopyFailed, error.text), mb::Ok);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) {
+        ShowCopyFailure({EIO, writer.errorString()});
+        return;
+    }
+    doc_.CurrentAttachments().AddPicture(png, FromAutomationDate(doc_.NowDate()));
 }
 
-void CAttachementsDialog::OpenItem(const QModelIndex& index) {
+void CAttachmentsPage::OpenItem(const QModelIndex& index) {
     if (index.isValid())
         QDesktopServices::openUrl(QUrl::fromLocalFile(folderModel_->filePath(index)));
 }
 
-void CAttachementsDialog::AddFileCommands() {
+void CAttachmentsPage::AddFileCommands() {
     const auto add = [this](const QString& text, const char* name, const char* icon,
                             const QList<QKeySequence>& keys, std::function<void()> command) {
         auto* action = new QAction(QIcon::fromTheme(QLatin1String(icon)), text, folderView_);
@@ -264,11 +240,11 @@ void CAttachementsDialog::AddFileCommands() {
                  {QKeySequence(Qt::Key_Delete)}, [this] { TrashSelected(); });
     folderView_->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(folderView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &CAttachementsDialog::UpdateFileCommands);
+            &CAttachmentsPage::UpdateFileCommands);
     UpdateFileCommands();
 }
 
-void CAttachementsDialog::UpdateFileCommands() {
+void CAttachmentsPage::UpdateFileCommands() {
     const qsizetype selected = SelectedNames().size();
     open_->setEnabled(selected > 0);
     openFolder_->setEnabled(HasDefect() && !folderView_->isHidden());
@@ -276,7 +252,7 @@ void CAttachementsDialog::UpdateFileCommands() {
     trash_->setEnabled(selected > 0);
 }
 
-QStringList CAttachementsDialog::SelectedNames() const {
+QStringList CAttachmentsPage::SelectedNames() const {
     if (!HasDefect() || folderView_->isHidden())
         return {};
     QModelIndexList rows = folderView_->selectionModel()->selectedRows(0);
@@ -290,17 +266,17 @@ QStringList CAttachementsDialog::SelectedNames() const {
     return names;
 }
 
-void CAttachementsDialog::OpenSelected() {
+void CAttachmentsPage::OpenSelected() {
     for (const QString& name : SelectedNames())
         QDesktopServices::openUrl(QUrl::fromLocalFile(shownPath_ + QLatin1Char('/') + name));
 }
 
-void CAttachementsDialog::OpenFolder() {
+void CAttachmentsPage::OpenFolder() {
     if (HasDefect() && !folderView_->isHidden())
         QDesktopServices::openUrl(QUrl::fromLocalFile(shownPath_));
 }
 
-void CAttachementsDialog::RenameCurrent() {
+void CAttachmentsPage::RenameCurrent() {
     const QStringList names = SelectedNames();
     if (names.size() != 1)
         return;
@@ -315,10 +291,11 @@ void CAttachementsDialog::RenameCurrent() {
     }
 }
 
-bool CAttachementsDialog::RenameItem(const QModelIndex& index, const QString& newName) {
+bool CAttachmentsPage::RenameItem(const QModelIndex& index, const QString& newName) {
     if (!HasDefect() || index.parent() != folderView_->rootIndex())
         return false;
-    const FileError error = RenameAttachment(shownPath_, folderModel_->fileName(index), newName);
+    const FileError error =
+        doc_.CurrentAttachments().Rename(folderModel_->fileName(index), newName);
     if (!error.Failed()) {
         // The file keeps the selection under its new name, once the editor has let go of it.
         QMetaObject::invokeMethod(
@@ -343,22 +320,22 @@ bool CAttachementsDialog::RenameItem(const QModelIndex& index, const QString& ne
     return false;
 }
 
-void CAttachementsDialog::TrashSelected() {
-    TrashAttachments(shownPath_, SelectedNames());
+void CAttachmentsPage::TrashSelected() {
+    doc_.CurrentAttachments().Trash(SelectedNames());
 }
 
-void CAttachementsDialog::UpdatePasteEnabled() {
+void CAttachmentsPage::UpdatePasteEnabled() {
     pasteImage_->setEnabled(CanPasteImage());
 }
 
-void CAttachementsDialog::dragEnterEvent(QDragEnterEvent* event) {
+void CAttachmentsPage::dragEnterEvent(QDragEnterEvent* event) {
     if (HasDefect() && !LocalFiles(event->mimeData()).isEmpty()) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     }
 }
 
-void CAttachementsDialog::dropEvent(QDropEvent* event) {
+void CAttachmentsPage::dropEvent(QDropEvent* event) {
     const QStringList files = LocalFiles(event->mimeData());
     if (files.isEmpty())
         return;
@@ -368,10 +345,7 @@ void CAttachementsDialog::dropEvent(QDropEvent* event) {
     QMetaObject::invokeMethod(
         this,
         [this, files] {
-            RunAndReload([this, files] {
-                AddDroppedAttachments(doc_.DatabasePath(), doc_.Current().Record().Defect_ID,
-                                      files);
-            });
+            RunAndReload([this, files] { doc_.CurrentAttachments().AddFiles(files); });
         },
         Qt::QueuedConnection);
 }
