@@ -23,8 +23,7 @@ HeadlessList::~HeadlessList() {
 }
 
 bool HeadlessList::Open(const QString& address, const QString& login) {
-    document_->SetAutoLoginName(login);
-    if (!document_->OpenDatabase(address))
+    if (!document_->OpenDatabase(address, login))
         return false;
     document_->List().AttachView(&header_);
     return true;

@@ -16,10 +16,11 @@
 namespace quil {
 
 CDefectDoc::CDefectDoc(DocumentFrame& frame, const Clock& clock, LocalSettings& localSettings,
-                       QObject* parent)
+                       DocumentSetup setup, QObject* parent)
     : QObject(parent), frame_(frame), clock_(clock), localSettings_(localSettings),
-      keeper_(clock, &frame, user_), opening_(keeper_, frame, localSettings, lookups_, *this),
-      list_(keeper_, lookups_, user_, localSettings, openSettingsStore_, frame, *this),
+      setup_(std::move(setup)), keeper_(clock, &frame, user_),
+      opening_(keeper_, frame, localSettings, lookups_, *this),
+      list_(keeper_, lookups_, user_, localSettings, setup_.openSettingsStore, frame, *this),
       current_(keeper_, lookups_, clock, user_, *this),
       offline_(frame,
                [this] {
@@ -37,6 +38,9 @@ CDefectDoc::CDefectDoc(DocumentFrame& frame, const Clock& clock, LocalSettings& 
     // a failure is reported here and never travels through the selection model.
     connect(&list_, &ListController::rowFocused, this,
             [this](qint32 id) { RunCommandGuarded([this, id] { OnRowFocused(id); }); });
+    if (setup_.makeNotifier)
+        notifier_ = setup_.makeNotifier(
+            MailSources{keeper_.Connection().Settings(), opening_.DatabasePath(), lookups_});
     ResetDocument();
 }
 
@@ -56,11 +60,11 @@ void CDefectDoc::ResetDocument() {
     databaseOpen_ = false;
 }
 
-bool CDefectDoc::OpenDatabase(const QString& path) {
+bool CDefectDoc::OpenDatabase(const QString& path, const QString& autoLoginName) {
     databaseOpen_ = false;
     // Nothing closes the connection while the sequence asks its questions.
     const ScopedCount opening = keeper_.KeepOpen();
-    const std::optional<qint32> user = opening_.Run(path);
+    const std::optional<qint32> user = opening_.Run(path, autoLoginName);
     if (!user)
         return false;
     user_.LogIn(*user);
@@ -69,10 +73,10 @@ bool CDefectDoc::OpenDatabase(const QString& path) {
     const StakeholderEntry* entry = FindStakeholder(lookups_, user_.Id());
     check::abort_if(!entry, "login error - no such stakeholder");
     RememberOpenedDatabase(localSettings_, DatabasePath(), entry->loginName);
-    if (openSettingsStore_)
-        SaveOpenedDatabase(localSettings_, *openSettingsStore_());
-    if (localSettings_.mail.method == MailMethod::NotConfigured && mailReminder_)
-        mailReminder_();
+    if (setup_.openSettingsStore)
+        SaveOpenedDatabase(localSettings_, *setup_.openSettingsStore());
+    if (localSettings_.mail.method == MailMethod::NotConfigured && setup_.mailReminder)
+        setup_.mailReminder();
 
     databaseOpen_ = true;
     frame_.DatabaseOpened();

@@ -6,6 +6,7 @@
 #include "DefectNotifier.h"
 #include "DocumentFrame.h"
 #include "DocumentSettings.h"
+#include "DocumentSetup.h"
 #include "ListController.h"
 #include "LoggedInUser.h"
 #include "OfflineNotice.h"
@@ -42,17 +43,16 @@ class CDefectDoc : public QObject,
     Q_OBJECT
 public:
     CDefectDoc(DocumentFrame& frame, const Clock& clock, LocalSettings& localSettings,
-               QObject* parent = nullptr);
+               DocumentSetup setup = {}, QObject* parent = nullptr);
     ~CDefectDoc() override;
     CDefectDoc(const CDefectDoc&) = delete;
     CDefectDoc& operator=(const CDefectDoc&) = delete;
 
     // ---- opening and login ----
     // The whole open-and-login sequence; an empty path means no name was given: then the
-    // database opened last and "default.quil" are tried quietly before the dialog.
-    bool OpenDatabase(const QString& path);
-    void SetAutoLoginName(const QString& name) { opening_.SetAutoLoginName(name); }
-    const QString& AutoLoginName() const { return opening_.AutoLoginName(); }
+    // database opened last and "default.quil" are tried quietly before the dialog. A login
+    // name given (the command line's) logs in without the login dialog.
+    bool OpenDatabase(const QString& path, const QString& autoLoginName = {});
     void CloseDatabase() override;
     void ResetDocument();
     // A new document (and command 246 after ConfirmClose): back to the start state, then open
@@ -65,14 +65,6 @@ public:
     const LoggedInUser& User() const { return user_; }
     QString CurrentUserText() const;
     const QString& DatabasePath() const { return opening_.DatabasePath(); }
-    void SetNotifier(DefectNotifier* notifier) { notifier_ = notifier; }
-    // Runs after login when this workstation has no mail method; the mail options set it.
-    void SetMailReminder(std::function<void()> reminder) { mailReminder_ = std::move(reminder); }
-    // The workstation's settings store: a successful open writes the database and its user
-    // there at once. Without one they are kept in memory only, until the settings are saved.
-    void SetSettingsStore(std::function<std::unique_ptr<QSettings>()> open) {
-        openSettingsStore_ = std::move(open);
-    }
 
     // ---- the connection, for the dialogs that use it ----
     db::Session& GetConnection() override { return keeper_.GetConnection(); }
@@ -164,9 +156,7 @@ private:
     DocumentFrame& frame_;
     const Clock& clock_;
     LocalSettings& localSettings_;
-    DefectNotifier* notifier_ = nullptr;
-    std::function<void()> mailReminder_;
-    std::function<std::unique_ptr<QSettings>()> openSettingsStore_;
+    const DocumentSetup setup_;
 
     LoggedInUser user_;
     ConnectionKeeper keeper_;
@@ -182,6 +172,8 @@ private:
     bool databaseOpen_ = false;
     UnreadTracker unread_;
     bool closedForIdleness_ = false;
+    // Made last, over the parts it reads.
+    std::unique_ptr<DefectNotifier> notifier_;
 };
 
 } // namespace quil

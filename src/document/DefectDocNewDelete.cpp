@@ -72,7 +72,7 @@ bool CDefectDoc::InsertNewDefect(const DefectRecord* templateRecord) {
 void CDefectDoc::SendMailForSelection(ManualMailWindow& window) {
     if (!list_.HasView() || !current_.Save(true))
         return;
-    ManualMailBatch batch(localSettings_, lookups_, notifier_, frame_);
+    ManualMailBatch batch(localSettings_, lookups_, notifier_.get(), frame_);
     batch.Run(
         list_.SelectedDefectIds(),
         [this](qint32 id) -> const DefectRecord* {

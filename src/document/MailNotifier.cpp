@@ -1,7 +1,7 @@
 #include "MailNotifier.h"
 
-#include "DefectDoc.h"
 #include "attachments/AttachmentFolder.h"
+#include "storage/SystemSettings.h"
 #include "workflow_mail/MailDelivery.h"
 #include "workflow_mail/MailTransport.h"
 #include "workflow_mail/ProcessRunner.h"
@@ -9,11 +9,12 @@
 
 namespace quil {
 
-MailNotifier::MailNotifier(const CDefectDoc& doc, LocalSettings& settings, ProcessRunner* runner,
-                           TransportFactory transport, std::function<void()> persistApprovals)
-    : doc_(doc), settings_(settings),
+MailNotifier::MailNotifier(const MailSources& sources, LocalSettings& settings,
+                           ProcessRunner* runner, TransportFactory transport,
+                           std::function<void()> persistApprovals)
+    : sources_(sources), settings_(settings),
       approval_(
-          settings, [&doc] { return doc.DatabasePath(); }, std::move(persistApprovals)),
+          settings, [&path = sources.databasePath] { return path; }, std::move(persistApprovals)),
       ownRunner_(runner ? nullptr : std::make_unique<QtProcessRunner>()),
       runner_(runner ? *runner : *ownRunner_), transport_(std::move(transport)),
       sliceMilliseconds_(kToolWaitSlice) {}
@@ -42,9 +43,9 @@ bool MailNotifier::Send(const DefectRecord& record, const MailRequest& request) 
         transport_ ? transport_(runner_)
                    : std::make_unique<SendmailTransport>(settings_.sendmailProgram, runner_,
                                                          sliceMilliseconds_);
-    const SystemSettings& shared = doc_.Settings().Shared();
-    const QString databasePath = doc_.DatabasePath();
-    const MailEnvironment environment{doc_.Lookups(),
+    const SystemSettings& shared = sources_.shared;
+    const QString databasePath = sources_.databasePath;
+    const MailEnvironment environment{sources_.lookups,
                                       settings_.mail.method,
                                       shared.email_template,
                                       shared.sendmailTool,

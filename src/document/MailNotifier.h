@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DefectNotifier.h"
+#include "DocumentSetup.h"
 #include "workflow_mail/ToolApproval.h"
 
 #include <functional>
@@ -8,12 +9,11 @@
 
 namespace quil {
 
-class CDefectDoc;
 class MailTransport;
 class ProcessRunner;
 struct MailRequest;
 
-// The mail after a save: the document's lists, its database's attachment folders and the shared
+// The mail after a save: the document's lookups, its database's attachment folders and the shared
 // template and tools, with this workstation's mail method. The system mail's transport is made
 // for each send and released after it.
 class MailNotifier : public DefectNotifier {
@@ -23,8 +23,9 @@ public:
     // Without a runner the tools run as real processes; without a factory the system mail
     // goes to the workstation's sendmail program. The shared tool lines run once the user
     // approved them here; persistApprovals writes such an approval at once.
-    MailNotifier(const CDefectDoc& doc, LocalSettings& settings, ProcessRunner* runner = nullptr,
-                 TransportFactory transport = {}, std::function<void()> persistApprovals = {});
+    MailNotifier(const MailSources& sources, LocalSettings& settings,
+                 ProcessRunner* runner = nullptr, TransportFactory transport = {},
+                 std::function<void()> persistApprovals = {});
     ~MailNotifier() override;
     MailNotifier(const MailNotifier&) = delete;
     MailNotifier& operator=(const MailNotifier&) = delete;
@@ -39,7 +40,7 @@ public:
 private:
     bool Send(const DefectRecord& record, const MailRequest& request);
 
-    const CDefectDoc& doc_;
+    const MailSources sources_;
     const LocalSettings& settings_;
     ToolApproval approval_;
     std::unique_ptr<ProcessRunner> ownRunner_;

@@ -57,7 +57,8 @@ void OpenSequence::Reset() {
     databasePath_ = QStringLiteral("default.quil");
 }
 
-std::optional<qint32> OpenSequence::Run(const QString& path) {
+std::optional<qint32> OpenSequence::Run(const QString& path, const QString& autoLoginName) {
+    autoLoginName_ = autoLoginName;
     QStringList candidates = path.isEmpty() ? QuietCandidates(settings_) : QStringList();
     databasePath_ = path.isEmpty() ? candidates.takeFirst() : path;
     bool showDialog = frame_.ShiftKeyDown() || openedBefore_;

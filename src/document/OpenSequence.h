@@ -30,14 +30,13 @@ public:
     OpenSequence(ConnectionKeeper& keeper, DocumentFrame& frame, const LocalSettings& settings,
                  const LookupLists& lookups, OpeningHost& host);
 
-    void SetAutoLoginName(const QString& name) { autoLoginName_ = name; }
-    const QString& AutoLoginName() const { return autoLoginName_; }
     const QString& DatabasePath() const { return databasePath_; }
     // A new document: the dialog comes first once a file was opened before.
     void Reset();
 
     // The user who logged in, or nothing when the user gave up. The path is then absolute.
-    std::optional<qint32> Run(const QString& path);
+    // A login name given logs in without the dialog, unless the dialog was shown for the file.
+    std::optional<qint32> Run(const QString& path, const QString& autoLoginName);
 
 private:
     // QuietlyFailed: a file tried without a name did not connect; the next one or the dialog.

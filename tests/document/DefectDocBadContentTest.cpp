@@ -63,12 +63,11 @@ TEST_P(BadContentTest, OpensShowsSavesAndMailsOrSaysWhyNot) {
         prompt_.AnswerMessage(answer::Ok); // the background save's mail
     }
 
-    std::unique_ptr<CDefectDoc> document;
-    ASSERT_NO_THROW(document = OpenAs("anna", frame_, form_, header_));
-    MailNotifier notifier(*document, TheLocalSettings(), nullptr, [this](ProcessRunner&) {
+    MailThrough(nullptr, [this](ProcessRunner&) {
         return std::make_unique<RecordingTransport>(sent_, TransportResult{});
     });
-    document->SetNotifier(&notifier);
+    std::unique_ptr<CDefectDoc> document;
+    ASSERT_NO_THROW(document = OpenAs("anna", frame_, form_, header_));
     const DefectListModel& model = document->List().Model();
     ASSERT_GE(model.RowOf(id), 0) << "loaded into the list";
     if (c.listColumn >= 0) {
@@ -98,7 +97,6 @@ TEST_P(BadContentTest, OpensShowsSavesAndMailsOrSaysWhyNot) {
     EXPECT_EQ(model.Text(model.RowOf(id), column::Subject), "saved again");
     EXPECT_EQ(sent_.size(), c.mailed ? 2u : 0u);
     EXPECT_EQ(prompt_.MessageTexts().size(), told.size() * 2);
-    document->SetNotifier(nullptr);
 }
 
 // Rows that both engines can hold.

@@ -4,7 +4,6 @@
 #include "attachments/AttachmentFolder.h"
 #include "base/ContextTrace.h"
 #include "base/Messages.h"
-#include "attachments/AttachmentFolder.h"
 #include "defects/SpecialStatuses.h"
 #include "storage/ServerConnection.h"
 
@@ -180,7 +179,8 @@ TEST_P(DefectDocEditingTest, ConcurrentSavesKeepBothChangesUnlessTheyTouchTheSam
     // A status change appends to the history; the fake form passes the status on.
     const auto status = [](qint32 to) -> Change {
         return [to](CDefectDoc& document, FakeForm& form) {
-            document.Current().ApplyStatusChange(document.Current().Record().Defect_ID, to, QString());
+            document.Current().ApplyStatusChange(document.Current().Record().Defect_ID, to,
+                                                 QString());
             form.Edit([to](DefectRecord& r) { r.StatusID = to; });
         };
     };
@@ -436,8 +436,7 @@ TEST_P(DefectDocEditingTest, TwoProcessesInsertingAtOnceBothSucceedWithDistinctI
                 FakeForm form;
                 FakeListHeader header;
                 auto document = MakeDocument(frame);
-                document->SetAutoLoginName(QString::fromLatin1(login));
-                if (!document->OpenDatabase(path_))
+                if (!document->OpenDatabase(path_, QString::fromLatin1(login)))
                     ::_exit(2);
                 document->List().AttachView(&header);
                 for (int i = 0; i < kPerProcess; ++i)
@@ -469,7 +468,7 @@ TEST_F(DefectDocEditingFileTest, DeletingChoosesTheNextDefectAndRemovesAttachmen
     auto select = [&](std::initializer_list<int> rows) {
         document->List().Selection().clearSelection();
         for (int row : rows)
-            document->List().Selection().select(document->List().Model().index(row, 0),
+            document->List().Selection().select(document->List().ViewModel().index(row, 0),
                                                 QItemSelectionModel::Select |
                                                     QItemSelectionModel::Rows);
     };
@@ -521,7 +520,7 @@ TEST_F(DefectDocEditingFileTest, DeletingADefectNeverFollowsALinkInItsAttachment
     auto document = OpenAs("anna", frame_, form_, header_);
 
     for (int row = 0; row < 2; ++row)
-        document->List().Selection().select(document->List().Model().index(row, 0),
+        document->List().Selection().select(document->List().ViewModel().index(row, 0),
                                             QItemSelectionModel::Select |
                                                 QItemSelectionModel::Rows);
     prompt_.AnswerMessage(answer::Yes);
@@ -538,8 +537,8 @@ TEST_P(DefectDocEditingTest, DeletingManyDefectsRunsSeveralStatementsAndDeletesT
             "lastread) SELECT 1, 'defect ' || i, 1001, 1002, 46000, 46000, 0, 1 FROM n");
     AddDefect("kept");
     auto document = OpenAs("anna", frame_, form_, header_);
-    document->List().Selection().select(QItemSelection(document->List().Model().index(0, 0),
-                                                       document->List().Model().index(199, 0)),
+    document->List().Selection().select(QItemSelection(document->List().ViewModel().index(0, 0),
+                                                       document->List().ViewModel().index(199, 0)),
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     prompt_.AnswerMessage(answer::Yes);
     document->DeleteSelectedDefects();

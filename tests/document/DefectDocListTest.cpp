@@ -263,8 +263,8 @@ TEST_P(DefectDocListTest, AFilteredRunIsRecordedUntilItHasReadItsRows) {
     const QString killed = folder_.Path("killed.ini");
     qint32 filterId = 0;
     {
+        setup_.openSettingsStore = [this] { return Store(); };
         auto document = OpenAs("anna", frame_, form_, header_);
-        document->SetSettingsStore([this] { return Store(); });
         QVariant recorded;
         QObject::connect(&document->List(), &ListController::listProgress, [&] {
             if (!document->List().State().FilterOn())

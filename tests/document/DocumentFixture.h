@@ -3,6 +3,7 @@
 #include "document/Clock.h"
 #include "document/DefectDoc.h"
 #include "document/DefectForm.h"
+#include "document/MailNotifier.h"
 #include "storage/AutomationDate.h"
 #include "storage/SchemaSupport.h"
 #include "support/EngineDatabase.h"
@@ -188,9 +189,20 @@ protected:
         return id;
     }
 
+    // The next document mails through a MailNotifier over this runner and transport; the
+    // notifier is mailNotifier_ once the document is made.
+    void MailThrough(ProcessRunner* runner, MailNotifier::TransportFactory transport) {
+        setup_.makeNotifier = [this, runner, transport](const MailSources& sources) {
+            auto notifier =
+                std::make_unique<MailNotifier>(sources, TheLocalSettings(), runner, transport);
+            mailNotifier_ = notifier.get();
+            return notifier;
+        };
+    }
+
     std::unique_ptr<CDefectDoc> MakeDocument(FakeFrame& frame) {
         frame.clock = &clock_;
-        return std::make_unique<CDefectDoc>(frame, clock_, TheLocalSettings());
+        return std::make_unique<CDefectDoc>(frame, clock_, TheLocalSettings(), setup_);
     }
 
     // Opens the file and logs in by name, with the list and the form attached.
@@ -202,8 +214,7 @@ protected:
     std::unique_ptr<CDefectDoc> OpenAt(const QString& database, const QString& login,
                                        FakeFrame& frame, FakeForm& form, FakeListHeader& header) {
         auto document = MakeDocument(frame);
-        document->SetAutoLoginName(login);
-        EXPECT_TRUE(document->OpenDatabase(database));
+        EXPECT_TRUE(document->OpenDatabase(database, login));
         document->List().AttachView(&header);
         document->AttachForm(&form);
         document->List().Refresh();
@@ -214,6 +225,9 @@ protected:
 
     TestFolder folder_;
     ScriptedPrompt prompt_;
+    // What the next document is built with: no settings store, no mail unless a test sets them.
+    DocumentSetup setup_;
+    MailNotifier* mailNotifier_ = nullptr;
     std::optional<EngineDatabase> database_;
     db::Session session_;
     QString path_;

@@ -21,16 +21,14 @@ protected:
     // Anna edits a defect she wrote to Tom and saves it.
     void SaveAsAnna(MailNotifier::TransportFactory transport, ProcessRunner* runner = nullptr) {
         const qint32 id = AddDefect("to Tom", test::kTom, test::kAnna);
+        MailThrough(runner, std::move(transport));
         auto document = OpenAs("anna", frame_, form_, header_);
-        MailNotifier notifier(*document, TheLocalSettings(), runner, std::move(transport));
-        document->SetNotifier(&notifier);
         document->GoToDefect(id);
         form_.Edit([](DefectRecord& r) { r.Subject = QStringLiteral("saved ✓"); });
         saved_ = document->Current().Save(true);
-        sentOk_ = notifier.LastSendSucceeded();
+        sentOk_ = mailNotifier_->LastSendSucceeded();
         storedSubject_ =
             Query(QStringLiteral("SELECT subject FROM defectlist WHERE defect_id = %1").arg(id));
-        document->SetNotifier(nullptr);
     }
 
     // The mail's temporary files go to a folder of the test.
@@ -134,12 +132,11 @@ TEST_P(MissingUserTest, TheDefectIsSavedAndTheUserToldWhomTheMailMisses) {
     const qint32 id = c.tomIsAddressee ? AddDefect("to Tom", test::kTom, test::kAnna)
                                        : AddDefect("from Tom", test::kAnna, test::kTom);
     Execute(QStringLiteral("DELETE FROM stakeholder WHERE stakeholder_id = %1").arg(test::kTom));
-    auto document = OpenAs("anna", frame_, form_, header_);
     RecordingRunner runner;
-    MailNotifier notifier(*document, TheLocalSettings(), &runner, [this](ProcessRunner&) {
+    MailThrough(&runner, [this](ProcessRunner&) {
         return std::make_unique<RecordingTransport>(sent_, TransportResult{});
     });
-    document->SetNotifier(&notifier);
+    auto document = OpenAs("anna", frame_, form_, header_);
     document->GoToDefect(id);
     form_.Edit([](DefectRecord& r) { r.Subject = QStringLiteral("renamed"); });
     prompt_.AnswerMessage(answer::Ok);
@@ -147,10 +144,9 @@ TEST_P(MissingUserTest, TheDefectIsSavedAndTheUserToldWhomTheMailMisses) {
         document->OnCountdown(Countdown::RefreshList);
     else
         EXPECT_TRUE(document->Current().Save(true));
-    document->SetNotifier(nullptr);
 
     EXPECT_FALSE(form_.modified);
-    EXPECT_FALSE(notifier.LastSendSucceeded());
+    EXPECT_FALSE(mailNotifier_->LastSendSucceeded());
     EXPECT_TRUE(sent_.empty());
     EXPECT_TRUE(runner.started.isEmpty());
     EXPECT_EQ(prompt_.MessageTexts(),
@@ -181,13 +177,12 @@ TEST_P(MailNotifierTest, AMailByHandGoesToTheChosenPeopleByTheChosenMethod) {
     TheLocalSettings().mail.method = MailMethod::ExternalTool;
     Execute("UPDATE SystemSettings SET email_template = '%SUBJECT%'");
     AddDefect("by hand", test::kTom, test::kAnna);
-    auto document = OpenAs("anna", frame_, form_, header_);
-    MailNotifier notifier(*document, TheLocalSettings(), nullptr, [this](ProcessRunner&) {
+    MailThrough(nullptr, [this](ProcessRunner&) {
         return std::make_unique<RecordingTransport>(sent_, TransportResult{});
     });
-    document->SetNotifier(&notifier);
-    document->List().Selection().select(document->List().Model().index(0, 0),
-                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->List().Selection().select(document->List().ViewModel().index(0, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     test::ScriptedMailWindow window;
     window.choose = [](SendDialogHistory& choices) {
         choices.to = false;
@@ -198,7 +193,6 @@ TEST_P(MailNotifierTest, AMailByHandGoesToTheChosenPeopleByTheChosenMethod) {
         choices.sendMethod = MailMethod::SystemMail;
     };
     document->SendMailForSelection(window);
-    document->SetNotifier(nullptr);
 
     ASSERT_EQ(sent_.size(), 1u);
     ASSERT_EQ(sent_[0].to.size(), 2u);

@@ -37,20 +37,19 @@ protected:
     void OpenWithSelection(const std::vector<qint32>& addressees, int selected) {
         for (std::size_t i = 0; i < addressees.size(); ++i)
             AddDefect(QStringLiteral("defect %1").arg(i), addressees[i], kAnna);
+        MailThrough(nullptr, [this](ProcessRunner&) {
+            return std::make_unique<RecordingTransport>(sent_, transportResult_);
+        });
         document_ = OpenAs("anna", frame_, form_, header_);
         for (int row = 0; row < selected; ++row)
-            document_->List().Selection().select(document_->List().Model().index(row, 0),
-                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            document_->List().Selection().select(document_->List().ViewModel().index(row, 0),
+                                                 QItemSelectionModel::Select |
+                                                     QItemSelectionModel::Rows);
     }
 
     void SendMails(TransportResult result = {}) {
-        MailNotifier notifier(*document_, TheLocalSettings(), nullptr,
-                              [this, result](ProcessRunner&) {
-                                  return std::make_unique<RecordingTransport>(sent_, result);
-                              });
-        document_->SetNotifier(&notifier);
+        transportResult_ = result;
         document_->SendMailForSelection(window_);
-        document_->SetNotifier(nullptr);
     }
 
     // Each message's defect subject and addresses, in the order sent.
@@ -71,6 +70,7 @@ protected:
     test::FakeListHeader header_;
     std::unique_ptr<CDefectDoc> document_;
     ScriptedMailWindow window_;
+    TransportResult transportResult_;
     std::vector<MailMessage> sent_;
 };
 

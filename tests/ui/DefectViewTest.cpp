@@ -42,8 +42,7 @@ protected:
     // Logs in as the user with the real form under the list, and shows the defect.
     void OpenOn(qint32 defect, const QString& login = QStringLiteral("anna")) {
         doc_ = MakeDocument(frame_);
-        doc_->SetAutoLoginName(login);
-        ASSERT_TRUE(doc_->OpenDatabase(path_));
+        ASSERT_TRUE(doc_->OpenDatabase(path_, login));
         doc_->List().AttachView(&header_);
         window_ = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window_.get());

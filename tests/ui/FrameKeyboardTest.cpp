@@ -41,10 +41,9 @@ protected:
 
     void OpenFrame() {
         frame_ = std::make_unique<CMainFrame>();
-        doc_ = new CDefectDoc(*frame_, clock_, TheLocalSettings(), frame_.get());
+        doc_ = new CDefectDoc(*frame_, clock_, TheLocalSettings(), setup_, frame_.get());
         frame_->SetDocument(doc_);
-        doc_->SetAutoLoginName(QStringLiteral("anna"));
-        ASSERT_TRUE(doc_->OpenDatabase(path_));
+        ASSERT_TRUE(doc_->OpenDatabase(path_, QStringLiteral("anna")));
         frame_->InitialUpdate();
         frame_->show();
         frame_->activateWindow();

@@ -34,10 +34,9 @@ protected:
     void OpenFrame(const QString& login = QStringLiteral("anna")) {
         frame_ = traySink_ ? std::make_unique<CMainFrame>(std::move(traySink_))
                            : std::make_unique<CMainFrame>();
-        doc_ = new CDefectDoc(*frame_, clock_, TheLocalSettings(), frame_.get());
+        doc_ = new CDefectDoc(*frame_, clock_, TheLocalSettings(), setup_, frame_.get());
         frame_->SetDocument(doc_);
-        doc_->SetAutoLoginName(login);
-        ASSERT_TRUE(doc_->OpenDatabase(path_));
+        ASSERT_TRUE(doc_->OpenDatabase(path_, login));
         frame_->InitialUpdate();
         frame_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));

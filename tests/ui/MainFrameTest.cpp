@@ -572,7 +572,7 @@ TEST_F(MainFrameTest, NewEntriesAskOnceWhileTheQuestionIsOpen) {
 TEST_F(MainFrameTest, TheFirstUserAddsHimselfThroughTheLoginsAddUser) {
     path_ = test::BuildNewDatabase(folder_, QStringLiteral("fresh.quil"), prompt_);
     frame_ = std::make_unique<CMainFrame>();
-    doc_ = new CDefectDoc(*frame_, clock_, TheLocalSettings(), frame_.get());
+    doc_ = new CDefectDoc(*frame_, clock_, TheLocalSettings(), setup_, frame_.get());
     frame_->SetDocument(doc_);
     prompt_.AnswerLogin({answer::Ok, 0}); // "<add user...>", the only entry
     const auto watch = test::WhenModal<CSetupListsDialog>([](CSetupListsDialog* dialog) {

@@ -54,10 +54,14 @@ protected:
         for (int i = 0; i < 3; ++i)
             ids_.push_back(AddDefect(QStringLiteral("defect %1").arg(i), kTom, kAnna));
         ids_.push_back(AddDefect(QStringLiteral("for Anna"), kAnna, kTom));
+        setup_.makeNotifier = [this](const MailSources&) {
+            auto notifier = std::make_unique<RecordingNotifier>();
+            notifier_ = notifier.get();
+            return notifier;
+        };
         OpenFrame();
-        doc_->SetNotifier(&notifier_);
         for (int row = 0; row < selected; ++row)
-            doc_->List().Selection().select(doc_->List().Model().index(row, 0),
+            doc_->List().Selection().select(doc_->List().ViewModel().index(row, 0),
                                             QItemSelectionModel::Select |
                                                 QItemSelectionModel::Rows);
     }
@@ -73,7 +77,7 @@ protected:
     }
 
     std::vector<qint32> ids_;
-    RecordingNotifier notifier_;
+    RecordingNotifier* notifier_ = nullptr;
 };
 
 TEST_F(SendMailCommandTest, EachSelectedDefectIsMailedToItsOwnPeopleAfterTheQuestionForThree) {
@@ -86,13 +90,13 @@ TEST_F(SendMailCommandTest, EachSelectedDefectIsMailedToItsOwnPeopleAfterTheQues
     });
 
     EXPECT_EQ(prompt_.MessageTexts(), QStringList{MessageText(msg::SendForSeveralDefects)});
-    ASSERT_EQ(notifier_.sent.size(), 4u);
+    ASSERT_EQ(notifier_->sent.size(), 4u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(notifier_.sent[i].defect, ids_[i]);
-        EXPECT_EQ(notifier_.sent[i].recipients, "anna@team,tom@team") << "from, then to";
-        EXPECT_EQ(notifier_.sent[i].comment, "retest");
+        EXPECT_EQ(notifier_->sent[i].defect, ids_[i]);
+        EXPECT_EQ(notifier_->sent[i].recipients, "anna@team,tom@team") << "from, then to";
+        EXPECT_EQ(notifier_->sent[i].comment, "retest");
     }
-    EXPECT_EQ(notifier_.sent[3].recipients, "tom@team,anna@team") << "its own people";
+    EXPECT_EQ(notifier_->sent[3].recipients, "tom@team,anna@team") << "its own people";
     EXPECT_EQ(TheLocalSettings().sendHistory.comment, "retest") << "offered again next time";
     EXPECT_TRUE(frame_->isEnabled());
 }
@@ -121,7 +125,7 @@ TEST_F(SendMailCommandTest, TwoDefectsAskNothingAndCancelInTheDialogSendsNothing
         dialog->reject();
     });
     EXPECT_TRUE(prompt_.MessageTexts().isEmpty());
-    EXPECT_TRUE(notifier_.sent.empty());
+    EXPECT_TRUE(notifier_->sent.empty());
     EXPECT_TRUE(TheLocalSettings().sendHistory.to);
 }
 
@@ -132,7 +136,7 @@ TEST_F(SendMailCommandTest, NobodyChosenSendsNothingAndShowsNoProgress) {
         dialog->findChild<QCheckBox*>(QStringLiteral("extra"))->setChecked(true);
         Send(dialog);
     });
-    EXPECT_TRUE(notifier_.sent.empty());
+    EXPECT_TRUE(notifier_->sent.empty());
     EXPECT_EQ(frame_->findChild<CSendProgressDialog*>(), nullptr);
 }
 
@@ -145,17 +149,16 @@ TEST_F(SendMailCommandTest, AFailedMailOrCancelEndsTheBatchAndTheWindowComesBack
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ids_.clear();
-        notifier_ = RecordingNotifier();
         OpenWithSelection(2);
-        notifier_.failFrom = c.failFrom;
+        notifier_->failFrom = c.failFrom;
         if (c.cancelDuringFirst)
-            notifier_.whileSending = [this] {
+            notifier_->whileSending = [this] {
                 EXPECT_FALSE(frame_->isEnabled()) << "the window waits while mails go";
                 if (auto* progress = frame_->findChild<CSendProgressDialog*>())
                     progress->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
             };
         SendWith(Send);
-        EXPECT_EQ(notifier_.sent.size(), 1u) << "the mail in progress only";
+        EXPECT_EQ(notifier_->sent.size(), 1u) << "the mail in progress only";
         EXPECT_TRUE(frame_->isEnabled());
         frame_.reset();
     }
@@ -170,8 +173,8 @@ TEST_F(SendMailCommandTest, TheHotkeyAndTheRefreshWaitForTheBatchAndAQuitEndsIt)
     auto* hotkey = frame_->findChild<GlobalHotkey*>();
     ASSERT_NE(hotkey, nullptr);
     bool refreshHeldOff = false;
-    notifier_.whileSending = [&] {
-        if (notifier_.sent.size() != 1)
+    notifier_->whileSending = [&] {
+        if (notifier_->sent.size() != 1)
             return;
         emit hotkey->pressed();
         refreshHeldOff = frame_->IsDialogOpen();
@@ -180,7 +183,7 @@ TEST_F(SendMailCommandTest, TheHotkeyAndTheRefreshWaitForTheBatchAndAQuitEndsIt)
     };
     SendWith(Send);
 
-    EXPECT_EQ(notifier_.sent.size(), 1u) << "the batch ended after the mail in progress";
+    EXPECT_EQ(notifier_->sent.size(), 1u) << "the batch ended after the mail in progress";
     EXPECT_EQ(Query("SELECT count(*) FROM defectlist"), QStringList{"4"}) << "no new defect";
     EXPECT_TRUE(refreshHeldOff);
     EXPECT_FALSE(frame_->IsDialogOpen());

@@ -31,27 +31,27 @@ bool FrameShell::CreateFrameAndDocument(const CAppCommandLineInfo& commandLine, 
         if (frame)
             frame->Tray().ShowConnection(state);
     });
-    auto* doc = new CDefectDoc(*frame_, clock_, TheLocalSettings(), frame_);
-    frame_->SetDocument(doc);
-    doc->SetSettingsStore(openStore_);
-    notifier_ =
-        std::make_unique<MailNotifier>(*doc, TheLocalSettings(), nullptr,
-                                       MailNotifier::TransportFactory{}, [openStore = openStore_] {
-                                           if (openStore)
-                                               SaveToolApprovals(TheLocalSettings(), *openStore());
-                                       });
-    doc->SetNotifier(notifier_.get());
-    doc->SetMailReminder([frame = frame_] {
+    DocumentSetup setup;
+    setup.openSettingsStore = openStore_;
+    setup.makeNotifier = [openStore = openStore_](const MailSources& sources) {
+        return std::make_unique<MailNotifier>(
+            sources, TheLocalSettings(), nullptr, MailNotifier::TransportFactory{}, [openStore] {
+                if (openStore)
+                    SaveToolApprovals(TheLocalSettings(), *openStore());
+            });
+    };
+    setup.mailReminder = [frame = frame_] {
         CheckMailConfiguration(TheLocalSettings().mail.method, [frame] {
             if (frame)
                 frame->PostOptionsCommand();
         });
-    });
+    };
+    auto* doc = new CDefectDoc(*frame_, clock_, TheLocalSettings(), std::move(setup), frame_);
+    frame_->SetDocument(doc);
     frame_->ApplyStoredPlacement();
     if (createHidden && CanLiveInTray())
         frame_->hide();
-    doc->SetAutoLoginName(commandLine.autoLoginUser);
-    if (!doc->OpenDatabase(commandLine.fileName))
+    if (!doc->OpenDatabase(commandLine.fileName, commandLine.autoLoginUser))
         return false;
     frame_->InitialUpdate();
     return true;

@@ -9,7 +9,6 @@
 namespace quil {
 
 class CMainFrame;
-class MailNotifier;
 class QtUserPrompt;
 class QuilApplication;
 
@@ -41,7 +40,6 @@ private:
     // The failure guard may destroy the frame before the shell goes.
     QPointer<CMainFrame> frame_;
     // The mail after each save; it outlives the document, which the frame's end destroys.
-    std::unique_ptr<MailNotifier> notifier_;
 };
 
 } // namespace quil

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "DefectNotifier.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QSettings;
+
+namespace quil {
+
+struct LookupLists;
+struct SystemSettings;
+
+// What the mail after a save reads, as the document holds it: the settings every user shares
+// (the template and the tools), the database's name (its attachment folders) and the lookups.
+struct MailSources {
+    const SystemSettings& shared;
+    const QString& databasePath;
+    const LookupLists& lookups;
+};
+
+// What the document is built with besides its frame, its clock and this workstation's settings;
+// all of it is given at construction, so nothing is wired in afterwards.
+struct DocumentSetup {
+    // The workstation's settings store: a successful open writes the database and its user
+    // there at once. Without one they are kept in memory only, until the settings are saved.
+    std::function<std::unique_ptr<QSettings>()> openSettingsStore;
+    // Makes the mail after a save over the document's own sources; without one nothing mails.
+    std::function<std::unique_ptr<DefectNotifier>(const MailSources&)> makeNotifier;
+    // Runs after login when this workstation has no mail method; the mail options set it.
+    std::function<void()> mailReminder;
+};
+
+} // namespace quil
