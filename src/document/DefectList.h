@@ -1,12 +1,12 @@
 #pragma once
 
 #include "DefectListModel.h"
+#include "ListViewModel.h"
 #include "base/HResult.h"
 #include "defects/ListQuery.h"
 #include "storage/DbErrors.h"
 #include "storage/EngineConnection.h"
 
-#include <QIdentityProxyModel>
 #include <QItemSelectionModel>
 #include <QObject>
 #include <vector>
@@ -66,7 +66,7 @@ signals:
 
 private:
     DefectListModel model_;
-    QIdentityProxyModel viewModel_;
+    ListViewModel viewModel_;
     QItemSelectionModel selection_;
 };
 

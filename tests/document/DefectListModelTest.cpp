@@ -1,6 +1,7 @@
 #include "document/DefectListModel.h"
 #include "defects/DefectColumns.h"
 #include "defects/DefectSamples.h"
+#include "document/DefectList.h"
 #include "support/QtPrinters.h"
 
 #include <QSignalSpy>
@@ -43,6 +44,22 @@ TEST(DefectListModelTest, RowsAreFoundByIdAndKeepTheirTextsWhenOthersGo) {
     EXPECT_EQ(model.UpdateRow(record), 2) << "an unknown defect is appended";
     EXPECT_EQ(model.DefectIdAt(2), 9);
     EXPECT_EQ(model.DefectIdAt(3), -1);
+}
+
+// The view names its columns before the first rows are read: the adapter it shows must take
+// the captions of an empty list too, and pass them on once rows come.
+TEST(DefectListModelTest, TheViewsAdapterTakesColumnCaptionsBeforeAnyRow) {
+    const LookupLists lists = SmallLists();
+    DefectList list(lists);
+    QAbstractItemModel& shown = list.ViewModel();
+    ASSERT_EQ(shown.rowCount(), 0);
+    EXPECT_TRUE(shown.setHeaderData(column::Subject, Qt::Horizontal, QStringLiteral("Subject")));
+    EXPECT_EQ(shown.headerData(column::Subject, Qt::Horizontal).toString(), "Subject");
+
+    DefectRecord record = SampleRecord();
+    list.Model().AppendRows(std::vector<DefectRecord>{record});
+    EXPECT_EQ(shown.headerData(column::Subject, Qt::Horizontal).toString(), "Subject");
+    EXPECT_EQ(shown.data(shown.index(0, column::Subject)).toString(), record.Subject);
 }
 
 } // namespace
