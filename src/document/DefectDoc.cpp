@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DefectForm.h"
+#include "LookupTableEditor.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
 #include "base/DatabaseAddress.h"
@@ -167,6 +168,15 @@ bool CDefectDoc::SaveUserSettings() {
     completed.LastDefectId = current_.Id();
     list_.Remember(completed);
     return settings_.StoreUserSettings(completed);
+}
+
+void CDefectDoc::SetupLists(const std::function<void(LookupTableEditor&)>& show) {
+    {
+        LookupTableEditor editor(keeper_);
+        show(editor);
+    }
+    LoadLookupLists(true);
+    OnRefreshCommand();
 }
 
 void CDefectDoc::OnRefreshCommand() {

@@ -1,6 +1,7 @@
 #include "ListController.h"
 
 #include "DocumentFrame.h"
+#include "FilterOrganizer.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
 #include "base/ErrorRecord.h"
@@ -152,6 +153,14 @@ void ListController::FillViewCombo() {
         return;
     state_.ReadViewEntries(keeper_.GetConnection(), user_.Id());
     emit viewComboChanged();
+}
+
+void ListController::OrganizeFilters(const std::function<void(FilterOrganizer&)>& show) {
+    {
+        FilterOrganizer organizer(keeper_, user_.Id());
+        show(organizer);
+    }
+    FiltersOrganized();
 }
 
 void ListController::FiltersOrganized() {
