@@ -2,12 +2,12 @@
 
 #include "Clock.h"
 #include "DefectForm.h"
-#include "LookupTableEditor.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
 #include "base/DatabaseAddress.h"
 #include "base/FailureGuards.h"
 #include "base/Result.h"
+#include "organizers/LookupTableEditor.h"
 #include "storage/AttachmentRoots.h"
 #include "storage/SystemSettings.h"
 #include "workstation/LocalSettings.h"

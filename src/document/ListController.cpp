@@ -1,7 +1,6 @@
 #include "ListController.h"
 
 #include "DocumentFrame.h"
-#include "FilterOrganizer.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
 #include "base/ErrorRecord.h"
@@ -10,7 +9,8 @@
 #include "base/UserPrompt.h"
 #include "filters_views/ListColumns.h"
 #include "filters_views/ListHeader.h"
-#include "filters_views/ViewOrganizer.h"
+#include "organizers/FilterOrganizer.h"
+#include "organizers/ViewOrganizer.h"
 #include "workstation/LocalSettings.h"
 
 #include <algorithm>

@@ -4,10 +4,10 @@
 #include "base/ContextTrace.h"
 #include "base/Messages.h"
 #include "defects/SpecialStatuses.h"
-#include "document/FilterOrganizer.h"
-#include "document/LookupTableEditor.h"
 #include "filters_views/DefectColumnTable.h"
-#include "filters_views/ViewOrganizer.h"
+#include "organizers/FilterOrganizer.h"
+#include "organizers/LookupTableEditor.h"
+#include "organizers/ViewOrganizer.h"
 
 #include "storage/UserCondition.h"
 #include "support/TempFolder.h"

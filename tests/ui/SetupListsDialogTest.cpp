@@ -1,7 +1,7 @@
 #include "ui/dialogs/SetupListsDialog.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
-#include "document/ConnectionProvider.h"
+#include "storage/ConnectionProvider.h"
 #include "storage/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SessionProvider.h"

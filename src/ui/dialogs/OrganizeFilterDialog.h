@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/FilterOrganizer.h"
+#include "organizers/FilterOrganizer.h"
 
 #include <QDialog>
 #include <functional>

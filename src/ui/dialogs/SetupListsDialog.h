@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/LookupTableEditor.h"
+#include "organizers/LookupTableEditor.h"
 
 #include <QDialog>
 #include <functional>

@@ -11,7 +11,7 @@
 #include "base/UserPrompt.h"
 #include "document/DefectDoc.h"
 #include "filters_views/ListColumns.h"
-#include "filters_views/ViewOrganizer.h"
+#include "organizers/ViewOrganizer.h"
 #include "ui/common/QuilApplication.h"
 #include "ui/defect/AttachmentsPage.h"
 #include "ui/defect/DefectListView.h"
