@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ConnectionProvider.h"
 #include "Countdowns.h"
 #include "LoggedInUser.h"
+#include "storage/ConnectionProvider.h"
 #include "storage/DataConnection.h"
 
 #include <functional>

@@ -2,7 +2,6 @@
 
 #include "Clock.h"
 #include "ConcurrentEdit.h"
-#include "ConnectionProvider.h"
 #include "DefectForm.h"
 #include "base/ContextTrace.h"
 #include "base/ErrorRecord.h"
@@ -15,6 +14,7 @@
 #include "defects/LookupLists.h"
 #include "defects/SpecialStatuses.h"
 #include "storage/AutomationDate.h"
+#include "storage/ConnectionProvider.h"
 
 #include <QDate>
 #include <array>

@@ -7,6 +7,7 @@
 #include "base/DatabaseAddress.h"
 #include "base/FailureGuards.h"
 #include "base/Result.h"
+#include "organizers/LookupTableEditor.h"
 #include "storage/AttachmentRoots.h"
 #include "storage/SystemSettings.h"
 #include "workstation/LocalSettings.h"
@@ -171,6 +172,15 @@ bool CDefectDoc::SaveUserSettings() {
     completed.LastDefectId = current_.Id();
     list_.Remember(completed);
     return settings_.StoreUserSettings(completed);
+}
+
+void CDefectDoc::SetupLists(const std::function<void(LookupTableEditor&)>& show) {
+    {
+        LookupTableEditor editor(keeper_);
+        show(editor);
+    }
+    LoadLookupLists(true);
+    OnRefreshCommand();
 }
 
 void CDefectDoc::OnRefreshCommand() {

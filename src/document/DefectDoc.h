@@ -28,6 +28,7 @@ namespace quil {
 
 class Clock;
 class DefectForm;
+class LookupTableEditor;
 class ManualMailWindow;
 struct LocalSettings;
 
@@ -75,6 +76,9 @@ public:
     // ---- lookup lists ----
     void LoadLookupLists(bool force);
     const LookupLists& Lookups() const { return lookups_; }
+    // `show` runs the setup lists dialog over the editor, which keeps the connection open.
+    // Afterwards the lookup lists are read anew, then the combo boxes, the list and the defect.
+    void SetupLists(const std::function<void(LookupTableEditor&)>& show);
 
     // ---- the list: the filter and view, the rows and the selection ----
     ListController& List() { return list_; }

@@ -9,7 +9,8 @@
 #include "base/UserPrompt.h"
 #include "filters_views/ListColumns.h"
 #include "filters_views/ListHeader.h"
-#include "filters_views/ViewOrganizer.h"
+#include "organizers/FilterOrganizer.h"
+#include "organizers/ViewOrganizer.h"
 #include "workstation/LocalSettings.h"
 
 #include <algorithm>
@@ -152,6 +153,14 @@ void ListController::FillViewCombo() {
         return;
     state_.ReadViewEntries(keeper_.GetConnection(), user_.Id());
     emit viewComboChanged();
+}
+
+void ListController::OrganizeFilters(const std::function<void(FilterOrganizer&)>& show) {
+    {
+        FilterOrganizer organizer(keeper_, user_.Id());
+        show(organizer);
+    }
+    FiltersOrganized();
 }
 
 void ListController::FiltersOrganized() {

@@ -14,6 +14,7 @@ class QAbstractItemModel;
 namespace quil {
 
 class DocumentFrame;
+class FilterOrganizer;
 class ListHeader;
 struct LocalSettings;
 struct LookupLists;
@@ -71,9 +72,10 @@ public:
 
     // ---- the user's choices; each reads the list anew ----
     void ChooseFilter(qint32 filterId);
-    // After the Organize Filters dialog: the combo box is filled again, then the filter is
-    // chosen again as the combo box now selects it (none when it was deleted).
-    void FiltersOrganized();
+    // `show` runs the Organize Filters dialog over the organizer, which keeps the connection
+    // open. Afterwards the combo box is filled again, then the filter is chosen again as the
+    // combo box now selects it (none when it was deleted).
+    void OrganizeFilters(const std::function<void(FilterOrganizer&)>& show);
     void SwitchFilter(bool on);
     void SwitchMyDefects(bool on);
     // The words typed in the search field narrow the list; an empty text shows it whole.
@@ -128,6 +130,7 @@ signals:
     void rowFocused(qint32 id);
 
 private:
+    void FiltersOrganized();
     ListConditions CurrentConditions() const;
     void ShowCountText(int rows);
     void SelectCurrentOrFirst();

@@ -2,10 +2,10 @@
 
 #include "DefectNotifier.h"
 #include "DocumentFrame.h"
-#include "ManualRecipients.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
+#include "organizers/ManualRecipients.h"
 #include "workstation/LocalSettings.h"
 
 #include <QScopeGuard>

@@ -5,7 +5,9 @@
 #include "base/Messages.h"
 #include "defects/SpecialStatuses.h"
 #include "filters_views/DefectColumnTable.h"
-#include "filters_views/ViewOrganizer.h"
+#include "organizers/FilterOrganizer.h"
+#include "organizers/LookupTableEditor.h"
+#include "organizers/ViewOrganizer.h"
 
 #include "storage/UserCondition.h"
 #include "support/TempFolder.h"
@@ -445,18 +447,31 @@ TEST_P(DefectDocListTest, TheCurrentFilterAndViewEntriesAreOfferedToTheDialogBar
     EXPECT_EQ(document->List().State().ViewEntries().front().text, "::default");
 }
 
-// After the Organize Filters dialog the combo box shows what is stored now, and the chosen
-// filter is chosen again; one deleted meanwhile leaves no filter chosen and the list unfiltered.
+// The Organize Filters dialog edits through the organizer while the connection is held open.
+// Afterwards the combo box shows what is stored now, and the chosen filter is chosen again; one
+// deleted in the dialog leaves no filter chosen and the list unfiltered.
 TEST_P(DefectDocListTest, OrganizingFiltersRefillsTheComboBoxAndChoosesAgain) {
     AddDefect("new one");
     auto document = OpenAs("anna", frame_, form_, header_);
     UseFilter(*document, "subject='nothing like it'");
     ASSERT_TRUE(Subjects(*document).isEmpty());
     const qint32 chosen = document->List().State().FilterId();
-    Execute(QStringLiteral("UPDATE filter SET filtertext='1=1', filtername='all' WHERE id=%1")
-                .arg(chosen));
+    const auto loadRowNamed = [](FilterOrganizer& organizer, const QString& name) {
+        organizer.Fill();
+        for (int row = 0; row < organizer.RowCount(); ++row)
+            if (organizer.RowAt(row).name == name)
+                return organizer.LoadRow(row);
+        ADD_FAILURE() << "no filter named " << name.toStdString();
+    };
     QSignalSpy refilled(&document->List(), &ListController::filterComboChanged);
-    document->List().FiltersOrganized();
+    document->List().OrganizeFilters([&](FilterOrganizer& organizer) {
+        EXPECT_TRUE(document->Keeper().IsKeptOpen());
+        loadRowNamed(organizer, "mine");
+        organizer.SetName("all");
+        organizer.SetText("1=1");
+        EXPECT_TRUE(organizer.Save());
+    });
+    EXPECT_FALSE(document->Keeper().IsKeptOpen());
     EXPECT_EQ(refilled.count(), 1);
     const auto& entries = document->List().State().FilterEntries();
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
@@ -464,10 +479,42 @@ TEST_P(DefectDocListTest, OrganizingFiltersRefillsTheComboBoxAndChoosesAgain) {
     EXPECT_EQ(document->List().State().FilterId(), chosen);
     EXPECT_EQ(Subjects(*document), QStringList({"new one"})) << "the changed text applies";
 
-    Execute(QStringLiteral("DELETE FROM filter WHERE id=%1").arg(chosen));
-    document->List().FiltersOrganized();
+    // Message 115 asks before the delete.
+    prompt_.AnswerMessage(answer::Yes);
+    document->List().OrganizeFilters([&](FilterOrganizer& organizer) {
+        loadRowNamed(organizer, "all");
+        organizer.Delete();
+    });
     EXPECT_EQ(document->List().State().FilterId(), -1);
     EXPECT_EQ(Subjects(*document), QStringList({"new one"}));
+}
+
+// The setup lists edit through the editor while the connection is held open; afterwards the
+// lookup lists and the list's rows are read anew.
+TEST_P(DefectDocListTest, SetupListsReadsTheLookupListsAndTheRowsAnew) {
+    AddDefect("first");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    ASSERT_EQ(Subjects(*document), QStringList({"first"}));
+    document->SetupLists([&](LookupTableEditor& editor) {
+        EXPECT_TRUE(document->Keeper().IsKeptOpen());
+        editor.OpenPage(0); // the stakeholders
+        for (int column = 0; column < int(editor.Columns().size()); ++column) {
+            const QString& name = editor.Columns()[std::size_t(column)].name;
+            if (name.compare("displayname", Qt::CaseInsensitive) == 0)
+                editor.SetFieldText(column, "Eve Stone");
+            else if (name.compare("loginname", Qt::CaseInsensitive) == 0)
+                editor.SetFieldText(column, "eve");
+            else if (name.compare("email", Qt::CaseInsensitive) == 0)
+                editor.SetFieldText(column, "eve@team");
+        }
+        EXPECT_TRUE(editor.Finish());
+        AddDefect("added meanwhile");
+    });
+    EXPECT_FALSE(document->Keeper().IsKeptOpen());
+    const auto& stakeholders = document->Lookups().stakeholders;
+    EXPECT_TRUE(std::any_of(stakeholders.begin(), stakeholders.end(),
+                            [](const StakeholderEntry& e) { return e.loginName == "eve"; }));
+    EXPECT_EQ(Subjects(*document).size(), 2) << Subjects(*document).join('/').toStdString();
 }
 
 TEST_P(DefectDocListTest, OrganizingViewsRefillsTheComboBoxAndGivesUpADeletedCurrentView) {

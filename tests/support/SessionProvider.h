@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/ConnectionProvider.h"
+#include "storage/ConnectionProvider.h"
 #include "storage/DbSession.h"
 
 namespace quil::test {

@@ -30,8 +30,8 @@ class OrganizeFilterDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(session_.Open(test::BuildNewDatabase(folder_, "team.quil", prompt_)), hr::Ok);
-        dialog_ = std::make_unique<COrganizeFilterDialog>(provider_, kAnna,
-                                                          PickListDefect{1002, 7, 3, 4});
+        dialog_ =
+            std::make_unique<COrganizeFilterDialog>(organizer_, PickListDefect{1002, 7, 3, 4});
         dialog_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
         rows_ = dialog_->findChild<QTreeWidget*>("filters");
@@ -66,6 +66,7 @@ protected:
     ScriptedPrompt prompt_;
     db::Session session_;
     test::SessionProvider provider_{session_};
+    FilterOrganizer organizer_{provider_, kAnna};
     std::unique_ptr<COrganizeFilterDialog> dialog_;
     QTreeWidget* rows_ = nullptr;
 };

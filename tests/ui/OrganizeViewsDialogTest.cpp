@@ -2,7 +2,7 @@
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
-#include "filters_views/ViewOrganizer.h"
+#include "organizers/ViewOrganizer.h"
 #include "storage/DbSession.h"
 #include "storage/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"

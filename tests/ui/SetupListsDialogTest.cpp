@@ -1,7 +1,7 @@
 #include "ui/dialogs/SetupListsDialog.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
-#include "document/ConnectionProvider.h"
+#include "storage/ConnectionProvider.h"
 #include "storage/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SessionProvider.h"
@@ -31,7 +31,7 @@ class SetupListsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(session_.Open(test::BuildNewDatabase(folder_, "team.quil", prompt_)), hr::Ok);
-        dialog_ = std::make_unique<CSetupListsDialog>(provider_);
+        dialog_ = std::make_unique<CSetupListsDialog>(editor_);
         dialog_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
         rows_ = dialog_->findChild<QTreeWidget*>("rows");
@@ -71,6 +71,7 @@ protected:
     ScriptedPrompt prompt_;
     db::Session session_;
     SessionProvider provider_{session_};
+    LookupTableEditor editor_{provider_};
     std::unique_ptr<CSetupListsDialog> dialog_;
     QTreeWidget* rows_ = nullptr;
 };
@@ -102,7 +103,6 @@ TEST_F(SetupListsDialogTest, ShowsTheTablesColumnsAndControls) {
 
     dialog_->resize(700, 520);
     dialog_.reset();
-    EXPECT_EQ(provider_.KeepOpenCount(), 0);
 }
 
 TEST_F(SetupListsDialogTest, F1OpensTheGuideAtThePageShown) {

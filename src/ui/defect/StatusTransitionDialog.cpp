@@ -3,7 +3,7 @@
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
-#include "document/StatusChoices.h"
+#include "organizers/StatusChoices.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -58,10 +58,10 @@ constexpr int kNameMargin = 35;
 
 } // namespace
 
-COrganizeFilterDialog::COrganizeFilterDialog(ConnectionProvider& provider, qint32 loggedInId,
+COrganizeFilterDialog::COrganizeFilterDialog(FilterOrganizer& organizer,
                                              std::optional<PickListDefect> currentDefect,
                                              QWidget* parent)
-    : QDialog(parent), organizer_(provider, loggedInId), currentDefect_(currentDefect),
+    : QDialog(parent), organizer_(organizer), currentDefect_(currentDefect),
       rows_(new QTreeWidget(this)), name_(new QLineEdit(this)),
       private_(new QCheckBox(tr("Private"), this)), text_(new QPlainTextEdit(this)),
       copy_(PlainButton(tr("&Copy"), "copy", this)),

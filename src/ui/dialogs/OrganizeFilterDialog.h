@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/FilterOrganizer.h"
+#include "organizers/FilterOrganizer.h"
 
 #include <QDialog>
 #include <functional>
@@ -22,8 +22,8 @@ namespace quil {
 class COrganizeFilterDialog : public QDialog {
     Q_OBJECT
 public:
-    COrganizeFilterDialog(ConnectionProvider& provider, qint32 loggedInId,
-                          std::optional<PickListDefect> currentDefect, QWidget* parent = nullptr);
+    COrganizeFilterDialog(FilterOrganizer& organizer, std::optional<PickListDefect> currentDefect,
+                          QWidget* parent = nullptr);
 
     const FilterOrganizer& Organizer() const { return organizer_; }
     // What choosing a pick-list item does: its text goes in at the cursor of the filter field.
@@ -41,7 +41,7 @@ private:
     void OnExit();
     QMenu* BuildPickMenu(int index);
 
-    FilterOrganizer organizer_;
+    FilterOrganizer& organizer_;
     std::optional<PickListDefect> currentDefect_;
     QTreeWidget* rows_;
     QLineEdit* name_;

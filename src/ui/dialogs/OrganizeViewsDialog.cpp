@@ -3,7 +3,7 @@
 #include "base/FailureGuards.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
-#include "filters_views/ViewOrganizer.h"
+#include "organizers/ViewOrganizer.h"
 #include "ui/common/DialogParts.h"
 
 #include <QCheckBox>

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "document/LookupTableEditor.h"
+#include "organizers/LookupTableEditor.h"
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLineEdit;
@@ -23,11 +24,16 @@ class MultilineCanvas;
 class CSetupListsDialog : public QDialog {
     Q_OBJECT
 public:
+    explicit CSetupListsDialog(LookupTableEditor& editor, QWidget* parent = nullptr);
+    // The login's "<add user...>" opens the lists before the document has a user: then the
+    // dialog holds an editor of its own on the provider's connection.
     explicit CSetupListsDialog(ConnectionProvider& provider, QWidget* parent = nullptr);
 
     const LookupTableEditor& Editor() const { return editor_; }
 
 private:
+    CSetupListsDialog(std::unique_ptr<LookupTableEditor> own, LookupTableEditor* editor,
+                      QWidget* parent);
     void Run(const std::function<void()>& handler);
     void BuildPage();
     void BuildFields();
@@ -48,7 +54,8 @@ private:
     void OnClose();
     void OnRefresh();
 
-    LookupTableEditor editor_;
+    std::unique_ptr<LookupTableEditor> ownEditor_;
+    LookupTableEditor& editor_;
     QTabBar* pages_;
     QTreeWidget* rows_;
     QVBoxLayout* fieldArea_;

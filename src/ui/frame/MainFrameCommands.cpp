@@ -11,7 +11,7 @@
 #include "base/UserPrompt.h"
 #include "document/DefectDoc.h"
 #include "filters_views/ListColumns.h"
-#include "filters_views/ViewOrganizer.h"
+#include "organizers/ViewOrganizer.h"
 #include "ui/common/QuilApplication.h"
 #include "ui/defect/AttachmentsPage.h"
 #include "ui/defect/DefectListView.h"
@@ -21,6 +21,7 @@
 #include "ui/dialogs/OptionsSheet.h"
 #include "ui/dialogs/OrganizeFilterDialog.h"
 #include "ui/dialogs/OrganizeViewsDialog.h"
+#include "ui/dialogs/SetupListsDialog.h"
 #include "workstation/LocalSettings.h"
 
 #include <QAction>
@@ -194,9 +195,13 @@ void MainFrameCommands::NextPane() {
 }
 
 void MainFrameCommands::SetupListsCommand() {
-    frame_.OpenSetupLists();
-    doc_->LoadLookupLists(true);
-    doc_->OnRefreshCommand();
+    doc_->SetupLists([this](LookupTableEditor& editor) {
+        // A failure inside is shown and ends the dialog; the lists are read anew all the same.
+        QuilApplication::RunCommand([&] {
+            CSetupListsDialog dialog(editor, &frame_);
+            dialog.exec();
+        });
+    });
 }
 
 void MainFrameCommands::OrganizeFiltersCommand() {
@@ -206,11 +211,10 @@ void MainFrameCommands::OrganizeFiltersCommand() {
         shown =
             PickListDefect{record.ToID, record.ComponentID, record.PriorityID, record.SeverityID};
     }
-    {
-        COrganizeFilterDialog dialog(*doc_, doc_->User().Id(), shown, &frame_);
+    doc_->List().OrganizeFilters([&](FilterOrganizer& organizer) {
+        COrganizeFilterDialog dialog(organizer, shown, &frame_);
         dialog.exec();
-    }
-    doc_->List().FiltersOrganized();
+    });
 }
 
 void MainFrameCommands::OptionsCommand() {

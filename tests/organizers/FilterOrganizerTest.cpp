@@ -1,4 +1,4 @@
-#include "document/FilterOrganizer.h"
+#include "organizers/FilterOrganizer.h"
 #include "base/Check.h"
 #include "base/CommandIds.h"
 #include "base/ContextTrace.h"

@@ -1,4 +1,4 @@
-#include "document/StatusChoices.h"
+#include "organizers/StatusChoices.h"
 
 #include "base/Check.h"
 #include "defects/SpecialStatuses.h"

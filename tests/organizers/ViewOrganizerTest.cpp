@@ -1,11 +1,11 @@
-#include "filters_views/ViewOrganizer.h"
-#include "FreshDatabase.h"
+#include "organizers/ViewOrganizer.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
 #include "filters_views/FilterCatalogue.h"
+#include "filters_views/FreshDatabase.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConnectionProvider.h"
+#include "storage/ConnectionProvider.h"
 
 #include <QString>
 #include <optional>

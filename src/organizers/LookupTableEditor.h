@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConnectionProvider.h"
+#include "storage/ConnectionProvider.h"
 #include "storage/DbTableRowset.h"
 #include "storage/TableColumns.h"
 

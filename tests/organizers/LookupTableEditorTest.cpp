@@ -1,4 +1,4 @@
-#include "document/LookupTableEditor.h"
+#include "organizers/LookupTableEditor.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
 #include "base/MessageIds.h"
