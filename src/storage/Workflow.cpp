@@ -78,4 +78,15 @@ bool LoadWorkflowResource(int resourceNumber, db::Session& session) {
     return ReadWorkflow(LoadWorkflowText(resourceNumber), session);
 }
 
+bool LoadChosenWorkflow(int choice, db::Session& session) {
+    switch (choice) {
+    case 0:
+        return LoadWorkflowResource(kStandardWorkflowResource, session);
+    case 1:
+        return LoadWorkflowResource(kSimpleWorkflowResource, session);
+    default:
+        return false;
+    }
+}
+
 } // namespace quil

@@ -29,7 +29,14 @@ bool ReadWorkflow(const QByteArray& text, db::Session& session);
 // order, further triples inserted, surplus rows deleted.
 bool InsertWorkflow(const std::vector<Transition>& transitions, db::Session& session);
 
+constexpr int kStandardWorkflowResource = 230;
+constexpr int kSimpleWorkflowResource = 233;
+
 // Loads a built-in workflow (230 standard, 233 simple) into the database.
 bool LoadWorkflowResource(int resourceNumber, db::Session& session);
+
+// Loads the built-in workflow chosen in the workflow dialog: 0 the standard one, 1 the simple
+// one. Any other choice loads nothing and gives false (an own workflow is not offered).
+bool LoadChosenWorkflow(int choice, db::Session& session);
 
 } // namespace quil

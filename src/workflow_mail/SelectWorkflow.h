@@ -4,9 +4,6 @@
 
 namespace quil {
 
-constexpr int kStandardWorkflowResource = 230;
-constexpr int kSimpleWorkflowResource = 233;
-
 // Lets the user choose a built-in workflow and loads it into the database being created or
 // converted; false when none was chosen or it could not be loaded.
 bool SelectWorkflow(db::Session& session);

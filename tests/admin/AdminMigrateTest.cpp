@@ -1,8 +1,8 @@
 // quillon-admin migrate against a real server: the team's list reads the same afterwards.
 #include "ToolRun.h"
 #include "storage/DbSession.h"
-#include "storage/SchemaSupport.h"
 #include "support/EngineDatabase.h"
+#include "support/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QDir>

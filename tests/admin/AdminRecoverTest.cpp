@@ -5,8 +5,8 @@
 #include "storage/Maintenance.h"
 #include "storage/MaintenanceFiles.h"
 #include "storage/MaintenanceLock.h"
-#include "storage/SchemaSupport.h"
 #include "storage/ScopedHome.h"
+#include "support/SchemaSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,11 +5,11 @@
 #include "storage/DbQuery.h"
 #include "storage/MaintenanceFiles.h"
 #include "storage/PresenceLock.h"
-#include "storage/SchemaSupport.h"
 #include "storage/ScopedHome.h"
 #include "storage/ScriptRunner.h"
 #include "support/CaseName.h"
 #include "support/QtPrinters.h"
+#include "support/SchemaSupport.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>

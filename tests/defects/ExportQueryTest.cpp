@@ -4,7 +4,6 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
-#include "workflow_mail/SelectWorkflow.h"
 
 #include "storage/DbFiles.h"
 #include "storage/DbQuery.h"

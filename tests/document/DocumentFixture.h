@@ -5,9 +5,9 @@
 #include "document/DefectForm.h"
 #include "document/MailNotifier.h"
 #include "storage/AutomationDate.h"
-#include "storage/SchemaSupport.h"
 #include "support/EngineDatabase.h"
 #include "support/FakeListHeader.h"
+#include "support/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SettingsFixture.h"
 

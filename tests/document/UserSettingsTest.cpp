@@ -3,8 +3,8 @@
 #include "base/ContextTrace.h"
 #include "base/Result.h"
 #include "storage/DbSession.h"
-#include "storage/SchemaSupport.h"
 #include "support/EngineDatabase.h"
+#include "support/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "storage/DbSession.h"
-#include "storage/SchemaSupport.h"
 #include "support/EngineDatabase.h"
+#include "support/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SettingsFixture.h"
 #include "support/TestDatabase.h"

@@ -9,8 +9,8 @@
 #include "base/UserPrompt.h"
 #include "defects/ListQuery.h"
 #include "storage/DbQuery.h"
-#include "storage/SchemaSupport.h"
 #include "support/EngineDatabase.h"
+#include "support/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SessionProvider.h"
 

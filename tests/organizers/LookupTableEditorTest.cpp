@@ -3,8 +3,8 @@
 #include "base/ContextTrace.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
-#include "storage/SchemaSupport.h"
 #include "support/EngineDatabase.h"
+#include "support/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SessionProvider.h"
 

@@ -3,8 +3,8 @@
 #include "base/Check.h"
 #include "defects/SpecialStatuses.h"
 #include "storage/DbSession.h"
-#include "storage/SchemaSupport.h"
 #include "support/CaseName.h"
+#include "support/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,4 @@
 #include "FileModes.h"
-#include "SchemaSupport.h"
 #include "SyncRecorder.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
@@ -8,8 +7,8 @@
 #include "storage/SchemaSetup.h"
 #include "storage/ScriptRunner.h"
 #include "storage/Workflow.h"
+#include "support/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
-#include "workflow_mail/SelectWorkflow.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,7 +61,7 @@ protected:
         const bool asksForWorkflow = version < 6;
         if (asksForWorkflow)
             prompt.AnswerWorkflow(0);
-        EXPECT_TRUE(ConvertDatabase(path, SelectWorkflow));
+        EXPECT_TRUE(ConvertDatabase(path, test::AskedWorkflow));
         EXPECT_EQ(prompt.Asks(Kind::Workflow).size(), asksForWorkflow ? 1u : 0u);
         EXPECT_TRUE(prompt.Asks(Kind::Message).empty())
             << prompt.MessageTexts().join("\n").toStdString();
@@ -108,7 +107,7 @@ TEST_F(ConversionTest, Version2GainsTheRowsOfTheLaterVersions) {
     {
         ScriptedPrompt prompt;
         prompt.AnswerWorkflow(1);
-        ASSERT_TRUE(ConvertDatabase(path, SelectWorkflow));
+        ASSERT_TRUE(ConvertDatabase(path, test::AskedWorkflow));
     }
     db::Session session;
     ASSERT_EQ(session.Open(path), hr::Ok);
@@ -161,7 +160,7 @@ TEST_F(ConversionTest, VersionsWithoutAConversionPathAreRefused) {
         const QByteArray original = FileBytes(path);
         ScriptedPrompt prompt;
         prompt.AnswerMessage(answer::Ok);
-        EXPECT_FALSE(ConvertDatabase(path, SelectWorkflow));
+        EXPECT_FALSE(ConvertDatabase(path, test::AskedWorkflow));
         EXPECT_EQ(prompt.MessageTexts(), QStringList({kNoConversion}));
         EXPECT_EQ(FileBytes(path), original);
         EXPECT_EQ(FileBytes(path + ".bak"), original);
@@ -180,7 +179,7 @@ TEST_F(ConversionTest, GermanStatesGetTheirDescriptions) {
     }
     ScriptedPrompt prompt;
     prompt.AnswerWorkflow(0);
-    ASSERT_TRUE(ConvertDatabase(path, SelectWorkflow));
+    ASSERT_TRUE(ConvertDatabase(path, test::AskedWorkflow));
     EXPECT_EQ(
         Rows(path, "SELECT status_id, coalesce(statusdescription, '') FROM status WHERE status_id "
                    "IN (1, 2, 7) ORDER BY 1"),
@@ -216,7 +215,7 @@ TEST_F(ConversionTest, TheBackupIsOnTheDiskBeforeTheDatabaseChanges) {
             return FileBytes(path) == original ? QStringLiteral("database unchanged")
                                                : QStringLiteral("database changed");
         });
-        ASSERT_TRUE(ConvertDatabase(path, SelectWorkflow));
+        ASSERT_TRUE(ConvertDatabase(path, test::AskedWorkflow));
         EXPECT_EQ(syncs.Seen(),
                   QStringList({"file #" + name + ".bak.new-XXXXXX: database unchanged",
                                QStringLiteral("folder: database unchanged")}));
@@ -238,7 +237,7 @@ TEST_F(ConversionTest, TheBackupKeepsTheDatabasesModeGroupAndOwner) {
         const test::Attributes before = test::AttributesOf(path);
         const test::ScopedUmask umask(077);
         ScriptedPrompt prompt;
-        ASSERT_TRUE(ConvertDatabase(path, SelectWorkflow));
+        ASSERT_TRUE(ConvertDatabase(path, test::AskedWorkflow));
         EXPECT_EQ(test::AttributesOf(path + ".bak"), before);
     }
 }
@@ -250,7 +249,7 @@ TEST_F(ConversionTest, AnExistingBackupIsOverwrittenOnlyWhenTheUserAgrees) {
     {
         ScriptedPrompt prompt;
         prompt.AnswerMessage(answer::No);
-        EXPECT_FALSE(ConvertDatabase(path, SelectWorkflow));
+        EXPECT_FALSE(ConvertDatabase(path, test::AskedWorkflow));
         EXPECT_EQ(prompt.MessageTexts(), QStringList({MessageText(msg::OverwriteBackup)}));
         EXPECT_EQ(prompt.Asks(Kind::Message)[0].style & mb::ButtonMask, mb::YesNo);
         EXPECT_EQ(FileBytes(path), original);
@@ -259,7 +258,7 @@ TEST_F(ConversionTest, AnExistingBackupIsOverwrittenOnlyWhenTheUserAgrees) {
     {
         ScriptedPrompt prompt;
         prompt.AnswerMessage(answer::Yes);
-        EXPECT_TRUE(ConvertDatabase(path, SelectWorkflow));
+        EXPECT_TRUE(ConvertDatabase(path, test::AskedWorkflow));
         EXPECT_EQ(prompt.MessageTexts(), QStringList({MessageText(msg::OverwriteBackup)}));
         EXPECT_EQ(FileBytes(path + ".bak"), original);
         EXPECT_EQ(Rows(path, "SELECT dbversion FROM versiontable"), QStringList({"10"}));
@@ -274,7 +273,7 @@ TEST_F(ConversionTest, ABackupThatCannotBeWrittenStopsTheConversion) {
     ScriptedPrompt prompt;
     prompt.AnswerMessage(answer::Yes);
     prompt.AnswerMessage(answer::Ok);
-    EXPECT_FALSE(ConvertDatabase(path, SelectWorkflow));
+    EXPECT_FALSE(ConvertDatabase(path, test::AskedWorkflow));
     EXPECT_EQ(prompt.MessageTexts(),
               QStringList({MessageText(msg::OverwriteBackup),
                            QString("The backup \"%1.bak\" could not be written: Filename refers "
@@ -313,7 +312,7 @@ TEST_F(VersionCheckTest, FilesOfOtherProgramsOrNewerVersionsAreRefusedUnchanged)
         ScriptedPrompt prompt;
         prompt.AnswerMessage(answer::Ok);
         DataConnection connection(c.path);
-        EXPECT_EQ(CheckDatabaseVersion(connection, SelectWorkflow), VersionOutcome::Refused);
+        EXPECT_EQ(CheckDatabaseVersion(connection, test::AskedWorkflow), VersionOutcome::Refused);
         EXPECT_EQ(prompt.MessageTexts(), QStringList({MessageText(c.message)}));
         connection.CloseConnection();
         EXPECT_EQ(FileBytes(c.path), original);
@@ -328,7 +327,7 @@ TEST_F(VersionCheckTest, AnOldFileIsConvertedOnlyWhenTheUserAgrees) {
         ScriptedPrompt prompt;
         prompt.AnswerMessage(answer::No);
         DataConnection connection(path);
-        EXPECT_EQ(CheckDatabaseVersion(connection, SelectWorkflow), VersionOutcome::Refused);
+        EXPECT_EQ(CheckDatabaseVersion(connection, test::AskedWorkflow), VersionOutcome::Refused);
         EXPECT_EQ(prompt.MessageTexts(), QStringList({MessageText(msg::ConvertOldDatabase)}));
         EXPECT_EQ(prompt.Asks(Kind::Message)[0].style & mb::ButtonMask, mb::YesNo);
         connection.CloseConnection();
@@ -339,7 +338,7 @@ TEST_F(VersionCheckTest, AnOldFileIsConvertedOnlyWhenTheUserAgrees) {
         ScriptedPrompt prompt;
         prompt.AnswerMessage(answer::Yes);
         DataConnection connection(path);
-        EXPECT_EQ(CheckDatabaseVersion(connection, SelectWorkflow), VersionOutcome::Converted);
+        EXPECT_EQ(CheckDatabaseVersion(connection, test::AskedWorkflow), VersionOutcome::Converted);
         EXPECT_EQ(prompt.MessageTexts(), QStringList({MessageText(msg::ConvertOldDatabase)}));
         EXPECT_FALSE(connection.IsConnected()) << "the converted file is to be opened anew";
         EXPECT_EQ(Rows(path, "SELECT dbversion FROM versiontable"), QStringList({"10"}));
@@ -351,7 +350,7 @@ TEST_F(VersionCheckTest, ACurrentFilePassesWithoutQuestions) {
     ScriptedPrompt prompt;
     const QString path = test::BuildNewDatabase(folder_, "team.quil", prompt);
     DataConnection connection(path);
-    EXPECT_EQ(CheckDatabaseVersion(connection, SelectWorkflow), VersionOutcome::Current);
+    EXPECT_EQ(CheckDatabaseVersion(connection, test::AskedWorkflow), VersionOutcome::Current);
     EXPECT_TRUE(prompt.Asks(Kind::Message).empty());
     int version = 0;
     EXPECT_EQ(ClassifyDatabaseVersion(connection.GetDataConnection(RetryMode::NoRetry), version),

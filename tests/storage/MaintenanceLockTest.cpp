@@ -1,7 +1,6 @@
 #include "storage/MaintenanceLock.h"
 #include "ChildProcess.h"
 #include "FileModes.h"
-#include "SchemaSupport.h"
 #include "SyncRecorder.h"
 #include "base/Check.h"
 #include "base/MessageIds.h"
@@ -11,6 +10,7 @@
 #include "storage/Maintenance.h"
 #include "storage/MaintenanceFiles.h"
 #include "storage/PresenceLock.h"
+#include "support/SchemaSupport.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

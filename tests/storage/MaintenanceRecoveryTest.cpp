@@ -1,11 +1,11 @@
 #include "storage/MaintenanceRecovery.h"
 #include "ChildProcess.h"
-#include "SchemaSupport.h"
 #include "ScopedHome.h"
 #include "SyncRecorder.h"
 #include "storage/DbFiles.h"
 #include "storage/MaintenanceFiles.h"
 #include "storage/MaintenanceLock.h"
+#include "support/SchemaSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,6 @@
 #include "storage/Maintenance.h"
 #include "ChildProcess.h"
 #include "FileModes.h"
-#include "SchemaSupport.h"
 #include "SyncRecorder.h"
 #include "base/Check.h"
 #include "base/MessageIds.h"
@@ -9,8 +8,8 @@
 #include "storage/AutomationDate.h"
 #include "storage/DataConnection.h"
 #include "storage/MaintenanceFiles.h"
+#include "support/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
-#include "workflow_mail/SelectWorkflow.h"
 
 #include <QDir>
 #include <QFile>
@@ -282,7 +281,7 @@ TEST_F(NewDatabaseFileTest, TheOldFileAndItsAttachmentsGoToTheTrash) {
     DataConnection connection(path_);
     connection.GetDataConnection(RetryMode::NoRetry);
     prompt_.AnswerWorkflow(0);
-    EXPECT_TRUE(CreateNewDatabase(connection, SelectWorkflow));
+    EXPECT_TRUE(CreateNewDatabase(connection, test::AskedWorkflow));
     EXPECT_TRUE(prompt_.Asks(ScriptedPrompt::Kind::Message).empty());
 
     EXPECT_EQ(FileBytes(Trash("files/#team.quil.mt")), original_);
@@ -300,7 +299,7 @@ TEST_F(NewDatabaseFileTest, TheOldFileAndItsAttachmentsGoToTheTrash) {
 TEST_F(NewDatabaseFileTest, WhereNoFileWasTheNewOneIsSimplyCreated) {
     DataConnection connection(folder_.Path("share/fresh.quil"));
     prompt_.AnswerWorkflow(1);
-    EXPECT_TRUE(CreateNewDatabase(connection, SelectWorkflow));
+    EXPECT_TRUE(CreateNewDatabase(connection, test::AskedWorkflow));
     EXPECT_EQ(Rows(connection.DatabaseFileName(), "SELECT dbversion FROM versiontable"),
               QStringList({"10"}));
     EXPECT_EQ(Rows(connection.DatabaseFileName(), "SELECT count(*) FROM statustransitions"),
@@ -337,7 +336,7 @@ TEST_F(NewDatabaseFileTest, ANewDatabaseAllowsWhatTheUmaskOrTheOldDatabaseAllowe
         const test::ScopedUmask umask(c.umask);
         DataConnection connection(path);
         prompt_.AnswerWorkflow(0);
-        ASSERT_TRUE(CreateNewDatabase(connection, SelectWorkflow));
+        ASSERT_TRUE(CreateNewDatabase(connection, test::AskedWorkflow));
         EXPECT_EQ(test::AttributesOf(path), expected);
     }
 }

@@ -1,12 +1,12 @@
 #include "storage/PresenceLock.h"
 #include "FileModes.h"
-#include "SchemaSupport.h"
 #include "base/ErrorRecord.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "storage/DbSession.h"
 #include "storage/MaintenanceFiles.h"
 #include "storage/MaintenanceLock.h"
+#include "support/SchemaSupport.h"
 
 #include <QDir>
 #include <QFile>

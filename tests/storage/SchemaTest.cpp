@@ -1,8 +1,8 @@
-#include "SchemaSupport.h"
 #include "storage/DbQuery.h"
 #include "storage/SchemaSetup.h"
 #include "storage/ScriptRunner.h"
 #include "storage/Workflow.h"
+#include "support/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
 
 #include <gtest/gtest.h>

@@ -5,11 +5,11 @@
 #include "storage/DbQuery.h"
 #include "storage/DbTableRowset.h"
 #include "storage/SchemaSetup.h"
-#include "storage/SchemaSupport.h"
 #include "storage/ServerConnection.h"
 #include "storage/ServerDatabase.h"
 #include "storage/ServerMaintenanceLock.h"
 #include "support/EngineDatabase.h"
+#include "support/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
 
 #include <gtest/gtest.h>

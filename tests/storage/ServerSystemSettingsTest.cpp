@@ -1,9 +1,9 @@
 // The attachment folder among the shared settings: a server database keeps it in its settings
 // row; a file keeps its folder beside itself, so its row neither has nor takes one.
 #include "storage/DataConnection.h"
-#include "storage/SchemaSupport.h"
 #include "storage/SystemSettings.h"
 #include "support/EngineDatabase.h"
+#include "support/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "storage/SystemSettings.h"
-#include "SchemaSupport.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "storage/AutomationDate.h"
 #include "storage/DataConnection.h"
 #include "support/EngineDatabase.h"
+#include "support/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "storage/TableColumns.h"
-#include "storage/SchemaSupport.h"
 #include "support/EngineDatabase.h"
+#include "support/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
 
 #include <gtest/gtest.h>

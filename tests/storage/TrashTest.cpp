@@ -1,13 +1,12 @@
 #include "storage/Trash.h"
-#include "SchemaSupport.h"
 #include "ScopedHome.h"
 #include "base/Check.h"
 #include "storage/DataConnection.h"
 #include "storage/DbFiles.h"
 #include "storage/Maintenance.h"
 #include "storage/MaintenanceFiles.h"
+#include "support/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
-#include "workflow_mail/SelectWorkflow.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,7 +141,7 @@ TEST_F(SecondFileSystemTest, TheOldDatabaseGoesToTheVolumesTrash) {
     DataConnection connection(path_);
     prompt_.AnswerWorkflow(0);
     TrashedFiles trashed;
-    ASSERT_TRUE(CreateNewDatabase(connection, SelectWorkflow, &trashed));
+    ASSERT_TRUE(CreateNewDatabase(connection, test::AskedWorkflow, &trashed));
     EXPECT_EQ(trashed.database, volumeTrash_ + "/files/#team.quil.mt");
     EXPECT_EQ(FileBytes(trashed.database), original_);
     EXPECT_TRUE(trashed.attachmentRoot.isEmpty());

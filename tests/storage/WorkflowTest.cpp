@@ -153,6 +153,19 @@ TEST_P(WorkflowTableTest, LoadingABuiltInWorkflowStoresItInFileOrder) {
     EXPECT_EQ(Stored(), kSimple);
 }
 
+// The workflow dialog's choice: 0 the standard workflow, 1 the simple one, nothing else.
+TEST_P(WorkflowTableTest, TheDialogsChoiceLoadsItsBuiltInWorkflow) {
+    Prepare(3);
+    EXPECT_TRUE(LoadChosenWorkflow(0, session_));
+    EXPECT_EQ(Stored(), kStandard);
+    EXPECT_TRUE(LoadChosenWorkflow(1, session_));
+    EXPECT_EQ(Stored(), kSimple);
+    for (int choice : {-1, 2}) {
+        EXPECT_FALSE(LoadChosenWorkflow(choice, session_)) << choice;
+        EXPECT_EQ(Stored(), kSimple) << choice;
+    }
+}
+
 TEST_P(WorkflowTableTest, AMalformedTextWritesNothing) {
     Prepare(3);
     const QString before = Snapshot();

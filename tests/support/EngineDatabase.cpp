@@ -1,10 +1,9 @@
 #include "EngineDatabase.h"
 
-#include "storage/SchemaSupport.h"
 #include "storage/ServerConnection.h"
 #include "storage/ServerDatabase.h"
+#include "support/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
-#include "workflow_mail/SelectWorkflow.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -59,7 +58,7 @@ void EnsureTemplate() {
         ASSERT_EQ(server.Execute(QStringLiteral("CREATE DATABASE ") + building, {}), hr::Ok);
         ScriptedPrompt prompt;
         prompt.AnswerWorkflow(0);
-        ASSERT_TRUE(CreateServerDatabase(ServerDatabase::AddressOf(building), SelectWorkflow));
+        ASSERT_TRUE(CreateServerDatabase(ServerDatabase::AddressOf(building), AskedWorkflow));
         ASSERT_EQ(
             server.Execute(
                 QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, TemplateName()), {}),

@@ -3,7 +3,7 @@
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
-#include "storage/SchemaSupport.h"
+#include "support/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SessionProvider.h"
 

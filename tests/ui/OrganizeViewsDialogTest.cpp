@@ -4,7 +4,7 @@
 #include "base/UserPrompt.h"
 #include "organizers/ViewOrganizer.h"
 #include "storage/DbSession.h"
-#include "storage/SchemaSupport.h"
+#include "support/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
 

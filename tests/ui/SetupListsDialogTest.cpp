@@ -2,7 +2,7 @@
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "storage/ConnectionProvider.h"
-#include "storage/SchemaSupport.h"
+#include "support/SchemaSupport.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SessionProvider.h"
 #include "ui/common/QuilApplication.h"

@@ -40,6 +40,10 @@ QByteArray FileBytes(const QString& path);
 // (the old file could not be moved out of the way).
 void ExpectCreationRefusedOverOldDatabase(const QString& path);
 
+// What the program's workflow question does, on the storage layer: the prompt chooses, the
+// chosen built-in workflow is loaded.
+bool AskedWorkflow(db::Session& session);
+
 // A built-in workflow as stored rows: from|to|sys_sortorder|words, in file order.
 QStringList WorkflowRows(int resource);
 

@@ -1,7 +1,7 @@
 #include "SchemaSupport.h"
-#include "workflow_mail/SelectWorkflow.h"
 
 #include "base/Check.h"
+#include "base/UserPrompt.h"
 #include "storage/DataConnection.h"
 #include "storage/DbFiles.h"
 #include "storage/DbQuery.h"
@@ -36,7 +36,7 @@ QString BuildNewDatabase(const TestFolder& folder, const QString& name, Scripted
     const QString path = folder.Path(name);
     EXPECT_EQ(db::CreateDatabaseFile(path), hr::Ok);
     prompt.AnswerWorkflow(workflowChoice);
-    EXPECT_TRUE(InitializeDatabase(path, SelectWorkflow));
+    EXPECT_TRUE(InitializeDatabase(path, AskedWorkflow));
     return path;
 }
 
@@ -99,6 +99,10 @@ QByteArray FileBytes(const QString& path) {
     return file.readAll();
 }
 
+bool AskedWorkflow(db::Session& session) {
+    return LoadChosenWorkflow(Prompt().SelectWorkflow(0), session);
+}
+
 QStringList WorkflowRows(int resource) {
     QStringList rows;
     int order = 0;
@@ -114,7 +118,7 @@ QStringList WorkflowRows(int resource) {
 void ExpectCreationRefusedOverOldDatabase(const QString& path) {
     DataConnection connection(path);
     try {
-        CreateNewDatabase(connection, SelectWorkflow);
+        CreateNewDatabase(connection, AskedWorkflow);
         ADD_FAILURE() << "the old database was replaced";
     } catch (const check::assertion_failed& e) {
         EXPECT_STREQ(e.what(), "Could not delete old database");
