@@ -36,9 +36,9 @@ QString MessageText(MessageId id) {
     return entry ? QString::fromUtf8(entry->text) : QString();
 }
 
-const CommandText* FindCommandText(int id) {
+const CommandText* FindCommandText(CommandId id) {
     const auto* found = std::find_if(std::begin(kCommands), std::end(kCommands),
-                                     [id](const CommandText& c) { return c.id == id; });
+                                     [id](const CommandText& c) { return c.id == Number(id); });
     return found == std::end(kCommands) ? nullptr : found;
 }
 

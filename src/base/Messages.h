@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/CommandIds.h"
 #include "base/MessageIds.h"
 
 #include <QByteArray>
@@ -11,12 +12,13 @@ namespace quil {
 // empty text, which is never shown silently: callers of known numbers only.
 QString MessageText(MessageId id);
 
+// The command table holds plain numbers.
 struct CommandText {
     int id;
     const char* menuText;
     const char* statusText;
 };
-const CommandText* FindCommandText(int id);
+const CommandText* FindCommandText(CommandId id);
 
 namespace detail {
 template <typename T> const T& PrintfArg(const T& value) {

@@ -118,12 +118,13 @@ bool ReadBackListColumns(ViewSettings& view, const ListHeader& header) {
 std::vector<ColumnsMenuItem> ColumnsPopupItems(ViewSettings& view, const ListHeader& header) {
     ReadBackListColumns(view, header);
     std::vector<ColumnsMenuItem> items;
-    const int count = std::min(int(view.columns.size()), cmd::LastColumn - cmd::FirstColumn + 1);
+    const int count =
+        std::min(int(view.columns.size()), Number(cmd::LastColumn) - Number(cmd::FirstColumn) + 1);
     for (int i = 0; i < count; ++i) {
         ViewColumn& column = view.columns[static_cast<std::size_t>(i)];
         if (column.Width <= 0)
             column.Invisible = true;
-        items.push_back({cmd::FirstColumn + i, column.Name, !column.Invisible});
+        items.push_back({CommandId{Number(cmd::FirstColumn) + i}, column.Name, !column.Invisible});
     }
     return items;
 }

@@ -24,7 +24,7 @@ void ShowSortIndicator(const ViewSettings& view, ListHeader& header, bool engine
 bool ReadBackListColumns(ViewSettings& view, const ListHeader& header);
 
 struct ColumnsMenuItem {
-    int id = 0; // cmd::FirstColumn + position
+    CommandId id{}; // cmd::FirstColumn + position
     QString text;
     bool checked = false; // the column is visible
 };

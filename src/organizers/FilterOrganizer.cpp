@@ -58,7 +58,7 @@ const QString kChangedToday =
 
 } // namespace
 
-QString FilterPickText(int command, const std::optional<PickListDefect>& current) {
+QString FilterPickText(CommandId command, const std::optional<PickListDefect>& current) {
     auto same = [&current](const char* column, qint32 PickListDefect::*value) {
         return current ? QStringLiteral("%1=%2").arg(QLatin1String(column)).arg((*current).*value)
                        : QString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/CommandIds.h"
 #include "storage/ConnectionProvider.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ struct PickListDefect {
 // reads, the keyword "@loggedInId", or a whole condition ("same ..." for the current defect's
 // value, "today" for a change since midnight). Empty for a "same ..." item without a current
 // defect, and for a number that is no item.
-QString FilterPickText(int command, const std::optional<PickListDefect>& current);
+QString FilterPickText(CommandId command, const std::optional<PickListDefect>& current);
 
 // The editing of the filters the logged-in user may see, headless: the list sorted by name,
 // the fields of the current row, and the dialog's commands. The Organize Filters dialog is a

@@ -12,8 +12,14 @@ namespace {
 // A message's number is never taken for a command's or for a plain count, nor the other way.
 static_assert(!std::is_convertible_v<decltype(cmd::NewDefect), MessageId>);
 static_assert(!std::is_convertible_v<MessageId, decltype(cmd::NewDefect)>);
+static_assert(!std::is_convertible_v<CommandId, MessageId>);
+static_assert(!std::is_convertible_v<MessageId, CommandId>);
 static_assert(!std::is_convertible_v<int, MessageId>);
 static_assert(!std::is_convertible_v<MessageId, int>);
+// Nor is a command's number taken for a plain count: it turns into one only where Qt holds it.
+static_assert(!std::is_convertible_v<int, CommandId>);
+static_assert(!std::is_convertible_v<CommandId, int>);
+static_assert(std::is_same_v<std::remove_cv_t<decltype(cmd::NewDefect)>, CommandId>);
 
 // The setup lists name their tabs by counting from the first tab's text.
 TEST(MessageIdsTest, TextsThatFollowEachOtherAreReachedByCounting) {

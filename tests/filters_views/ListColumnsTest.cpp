@@ -140,7 +140,7 @@ TEST_P(ListColumnsTest, ThePopupListsEveryColumnCheckedWhenVisible) {
     const std::vector<ColumnsMenuItem> items = ColumnsPopupItems(view_, header_);
     ASSERT_EQ(items.size(), 18u);
     for (std::size_t i = 0; i < items.size(); ++i) {
-        EXPECT_EQ(items[i].id, cmd::FirstColumn + int(i));
+        EXPECT_EQ(Number(items[i].id), Number(cmd::FirstColumn) + int(i));
         EXPECT_EQ(items[i].text, view_.columns[i].Name);
         EXPECT_EQ(items[i].checked,
                   i != std::size_t(column::To) && i != std::size_t(column::Comments))

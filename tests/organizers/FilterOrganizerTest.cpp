@@ -435,7 +435,7 @@ TEST_P(FilterOrganizerTest, SaveAndCopyWithoutARowBreakTheirContracts) {
 // What the pick lists insert, and that each inserted condition runs in the list.
 TEST(FilterPickTextTest, InsertsWhatTheFilterLanguageWrites) {
     const PickListDefect shown{1002, 7, 3, 4};
-    const std::pair<int, const char*> cases[] = {
+    const std::pair<CommandId, const char*> cases[] = {
         {cmd::PickStatusId, "statusid"},
         {cmd::PickPriorityId, "priorityid"},
         {cmd::PickSeverityId, "severityid"},
@@ -462,8 +462,8 @@ TEST(FilterPickTextTest, InsertsWhatTheFilterLanguageWrites) {
         {cmd::PickToday, "modified>=julianday('now','localtime','start of day')-2415018.5"},
     };
     for (const auto& [command, text] : cases)
-        EXPECT_EQ(FilterPickText(command, shown), QString::fromUtf8(text)) << command;
-    for (int command :
+        EXPECT_EQ(FilterPickText(command, shown), QString::fromUtf8(text)) << Number(command);
+    for (CommandId command :
          {cmd::PickSameUser, cmd::PickSameComponent, cmd::PickSamePriority, cmd::PickSameSeverity})
         EXPECT_TRUE(FilterPickText(command, std::nullopt).isEmpty()) << "no defect shown";
     EXPECT_EQ(FilterPickText(cmd::PickLoggedIn, std::nullopt), "@loggedInId");
@@ -477,13 +477,14 @@ TEST_P(FilterOrganizerTest, TheInsertedConditionsRunInTheList) {
     Execute("INSERT INTO defectlist(statusid,subject,componentid,priorityid,severityid,toid,"
             "fromid,opened,modified) VALUES (1,'older',2,2,2,1002,1001,40000,40000)");
     const PickListDefect shown{1001, 1, 1, 1};
-    for (int command : {cmd::PickSameUser, cmd::PickSameComponent, cmd::PickSamePriority,
-                        cmd::PickSameSeverity, cmd::PickToday}) {
+    for (CommandId command : {cmd::PickSameUser, cmd::PickSameComponent, cmd::PickSamePriority,
+                              cmd::PickSameSeverity, cmd::PickToday}) {
         ListConditions conditions;
         conditions.loggedInId = kAnna;
         conditions.filterApplies = true;
         conditions.filterText = FilterPickText(command, shown);
-        ASSERT_EQ(CheckFilterText(session_, conditions.filterText, kAnna), hr::Ok) << command;
+        ASSERT_EQ(CheckFilterText(session_, conditions.filterText, kAnna), hr::Ok)
+            << Number(command);
         const ListWhere query = BuildListQuery(conditions, true);
         EXPECT_EQ(test::Rows(session_, QStringLiteral("SELECT subject FROM (") + query.text +
                                            QStringLiteral(") AS listed")),

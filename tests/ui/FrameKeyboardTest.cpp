@@ -145,7 +145,7 @@ TEST_F(FrameKeyboardTest, EditCommandsFollowTheFocusedControl) {
     };
     for (const Case& c : cases) {
         c.arrange();
-        const auto on = [this](int command) { return frame_->Command(command)->isEnabled(); };
+        const auto on = [this](CommandId command) { return frame_->Command(command)->isEnabled(); };
         const EditState state{on(cmd::EditCut),   on(cmd::EditCopy), on(cmd::EditPaste),
                               on(cmd::SelectAll), on(cmd::EditUndo), on(cmd::EditRedo)};
         EXPECT_EQ(state, c.expected) << c.what;

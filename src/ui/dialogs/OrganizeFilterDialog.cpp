@@ -33,7 +33,7 @@ QPushButton* PlainButton(const QString& text, const char* name, QWidget* parent)
 }
 
 struct PickItem {
-    int command;
+    CommandId command;
     const char* text;
 };
 
@@ -168,10 +168,10 @@ QMenu* COrganizeFilterDialog::BuildPickMenu(int index) {
     auto add = [this](QMenu* into, const PickItem& item) {
         QAction* action = into->addAction(QString::fromUtf8(item.text));
         const QString inserted = FilterPickText(item.command, currentDefect_);
-        action->setData(item.command);
+        action->setData(Number(item.command));
         action->setEnabled(!inserted.isEmpty());
         action->setToolTip(inserted.isEmpty() ? tr("No defect is shown") : inserted);
-        const int command = item.command;
+        const CommandId command = item.command;
         connect(action, &QAction::triggered, this, [this, command] { InsertPick(command); });
     };
     if (index == 0) {
@@ -202,7 +202,7 @@ QMenu* COrganizeFilterDialog::BuildPickMenu(int index) {
     return menu;
 }
 
-void COrganizeFilterDialog::InsertPick(int command) {
+void COrganizeFilterDialog::InsertPick(CommandId command) {
     const QString inserted = FilterPickText(command, currentDefect_);
     if (inserted.isEmpty() || text_->isReadOnly() || !text_->isEnabled())
         return;

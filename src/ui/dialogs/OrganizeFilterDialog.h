@@ -27,7 +27,7 @@ public:
 
     const FilterOrganizer& Organizer() const { return organizer_; }
     // What choosing a pick-list item does: its text goes in at the cursor of the filter field.
-    void InsertPick(int command);
+    void InsertPick(CommandId command);
     // The popup of a pick-list button: "columns", "operators" or "keywords".
     QMenu* PickMenu(int index) const { return pickMenus_[index]; }
 

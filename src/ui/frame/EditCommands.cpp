@@ -29,7 +29,7 @@ bool ClipboardHoldsText() {
     return content && content->hasText() && !content->text().isEmpty();
 }
 
-bool Allows(const TextState& field, int commandId) {
+bool Allows(const TextState& field, CommandId commandId) {
     switch (commandId) {
     case cmd::EditCut:
         return field.writable && field.selection;
@@ -58,7 +58,7 @@ template <typename MultiLine> TextState StateOf(const MultiLine& field) {
             field.document()->isUndoAvailable(), field.document()->isRedoAvailable(), true};
 }
 
-template <typename Field> void Apply(Field& field, int commandId) {
+template <typename Field> void Apply(Field& field, CommandId commandId) {
     switch (commandId) {
     case cmd::EditCut:
         field.cut();
@@ -133,7 +133,7 @@ void EditCommands::FollowFocus() {
     emit changed();
 }
 
-bool EditCommands::IsEnabled(int commandId) const {
+bool EditCommands::IsEnabled(CommandId commandId) const {
     QWidget* focus = Focused();
     if (!focus)
         return false;
@@ -150,7 +150,7 @@ bool EditCommands::IsEnabled(int commandId) const {
     return false;
 }
 
-void EditCommands::Run(int commandId) {
+void EditCommands::Run(CommandId commandId) {
     // A shortcut may come before the enabling caught up with the control.
     if (!IsEnabled(commandId))
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/CommandIds.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <vector>
@@ -17,8 +19,8 @@ class EditCommands : public QObject {
 public:
     explicit EditCommands(QWidget* window);
 
-    bool IsEnabled(int commandId) const;
-    void Run(int commandId);
+    bool IsEnabled(CommandId commandId) const;
+    void Run(CommandId commandId);
 
 signals:
     // The focus, the focused control's selection or undo steps, or the clipboard changed.

@@ -15,7 +15,7 @@ namespace quil {
 namespace {
 
 struct CommandSpec {
-    int id;
+    CommandId id;
     const char* objectName;
     const char* icon;      // resource icon; empty for none
     const char* themeIcon; // the desktop theme's name for it
@@ -86,9 +86,9 @@ const CommandSpec kCommands[] = {
     {cmd::Split, "split", "", "", {}},
 };
 
-bool IsEditCommand(int commandId) {
-    for (int edit : {cmd::EditCopy, cmd::EditCut, cmd::EditPaste, cmd::SelectAll, cmd::EditUndo,
-                     cmd::EditRedo}) {
+bool IsEditCommand(CommandId commandId) {
+    for (CommandId edit : {cmd::EditCopy, cmd::EditCut, cmd::EditPaste, cmd::SelectAll,
+                           cmd::EditUndo, cmd::EditRedo}) {
         if (commandId == edit)
             return true;
     }
@@ -97,7 +97,7 @@ bool IsEditCommand(int commandId) {
 
 } // namespace
 
-QString CommandMenuText(int commandId) {
+QString CommandMenuText(CommandId commandId) {
     const CommandText* command = FindCommandText(commandId);
     if (!command)
         return {};
@@ -145,10 +145,10 @@ bool FrameCommands::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-QAction* FrameCommands::Create(int commandId, const char* objectName) {
+QAction* FrameCommands::Create(CommandId commandId, const char* objectName) {
     auto* action = new QAction(CommandMenuText(commandId), window_);
     action->setObjectName(QLatin1String(objectName));
-    action->setData(commandId);
+    action->setData(Number(commandId));
     // The status text carries the fly-by text before a line break and the tooltip after it.
     const CommandText* command = FindCommandText(commandId);
     const QString status = command ? QString::fromUtf8(command->statusText) : QString();
@@ -162,7 +162,7 @@ QAction* FrameCommands::Create(int commandId, const char* objectName) {
     return action;
 }
 
-QAction* FrameCommands::Action(int commandId) const {
+QAction* FrameCommands::Action(CommandId commandId) const {
     const auto found = actions_.find(commandId);
     return found == actions_.end() ? nullptr : found->second;
 }

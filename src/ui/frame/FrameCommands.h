@@ -21,20 +21,20 @@ class FrameCommands : public QObject {
     Q_OBJECT
 public:
     explicit FrameCommands(QWidget* window);
-    QAction* Action(int commandId) const;
+    QAction* Action(CommandId commandId) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAction* Create(int commandId, const char* objectName);
-    std::map<int, QAction*> actions_;
+    QAction* Create(CommandId commandId, const char* objectName);
+    std::map<CommandId, QAction*> actions_;
     QWidget* window_;
     // The table's keys that belong to the window's commands in every control.
     std::vector<QKeyCombination> commandKeys_;
 };
 
 // A command's menu text without the shortcut that follows a tab.
-QString CommandMenuText(int commandId);
+QString CommandMenuText(CommandId commandId);
 
 } // namespace quil

@@ -81,7 +81,7 @@ CMainFrame::~CMainFrame() {
     delete doc_.data();
 }
 
-QAction* CMainFrame::Command(int commandId) const {
+QAction* CMainFrame::Command(CommandId commandId) const {
     return commands_->Action(commandId);
 }
 
@@ -89,10 +89,12 @@ void CMainFrame::BuildToolBar() {
     QToolBar* bar = addToolBar(QStringLiteral("Toolbar"));
     bar->setObjectName(QStringLiteral("toolBar"));
     bar->setIconSize(QSize(16, 16));
-    for (int id : {cmd::NewDefect, cmd::SaveRecord, cmd::DeleteRecord, cmd::SendMail, cmd::EditCut,
-                   cmd::EditCopy, cmd::EditPaste, 0, cmd::FirstRecord, cmd::PreviousRecord,
-                   cmd::NextRecord, cmd::LastRecord, 0, cmd::AppAbout, cmd::ContextHelp}) {
-        if (id == 0)
+    constexpr CommandId kSeparator{}; // no command has the number 0
+    for (CommandId id :
+         {cmd::NewDefect, cmd::SaveRecord, cmd::DeleteRecord, cmd::SendMail, cmd::EditCut,
+          cmd::EditCopy, cmd::EditPaste, kSeparator, cmd::FirstRecord, cmd::PreviousRecord,
+          cmd::NextRecord, cmd::LastRecord, kSeparator, cmd::AppAbout, cmd::ContextHelp}) {
+        if (id == kSeparator)
             bar->addSeparator();
         else
             bar->addAction(Command(id));
@@ -111,14 +113,14 @@ void CMainFrame::BuildMenus() {
     edit->addAction(Command(cmd::EditUndo));
     edit->addAction(Command(cmd::EditRedo));
     edit->addSeparator();
-    for (int id : {cmd::EditCut, cmd::EditCopy, cmd::EditPaste})
+    for (CommandId id : {cmd::EditCut, cmd::EditCopy, cmd::EditPaste})
         edit->addAction(Command(id));
 
     QMenu* record = menuBar()->addMenu(QStringLiteral("&Record"));
-    for (int id : {cmd::FirstRecord, cmd::PreviousRecord, cmd::NextRecord, cmd::LastRecord})
+    for (CommandId id : {cmd::FirstRecord, cmd::PreviousRecord, cmd::NextRecord, cmd::LastRecord})
         record->addAction(Command(id));
     record->addSeparator();
-    for (int id : {cmd::SaveRecord, cmd::NewDefect, cmd::UndoAllChanges, cmd::DeleteRecord})
+    for (CommandId id : {cmd::SaveRecord, cmd::NewDefect, cmd::UndoAllChanges, cmd::DeleteRecord})
         record->addAction(Command(id));
     record->addSeparator();
     record->addAction(Command(cmd::MarkRead));

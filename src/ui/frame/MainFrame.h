@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/CommandIds.h"
 #include "document/DocumentFrame.h"
 #include "workstation/LocalSettings.h"
 
@@ -50,7 +51,7 @@ public:
     void SetSettingsStore(SettingsStoreOpener openStore) { openStore_ = std::move(openStore); }
     const SettingsStoreOpener& SettingsStore() const { return openStore_; }
 
-    QAction* Command(int commandId) const;
+    QAction* Command(CommandId commandId) const;
     CDefectListView* ListView() const { return list_; }
     CDefectView* FormView() const { return form_; }
     TrayIconController& Tray() const { return *tray_; }

@@ -36,7 +36,7 @@ namespace quil {
 namespace {
 
 // Commands whose dialogs come with later work: present in the menus, never enabled.
-constexpr int kNotYetAvailable[] = {cmd::FilterDialog, cmd::Split};
+constexpr CommandId kNotYetAvailable[] = {cmd::FilterDialog, cmd::Split};
 
 // The guide's section about the control that has the focus, or none.
 QString SectionAbout(QWidget* focused) {
@@ -100,15 +100,15 @@ MainFrameCommands::MainFrameCommands(CMainFrame& frame)
     Route(cmd::AppExit, [this] { frame_.Quit(); });
     // The edit commands act on the control that has the focus, and follow what it allows.
     connect(editCommands_, &EditCommands::changed, this, &MainFrameCommands::UpdateEditCommands);
-    for (int id : {cmd::EditUndo, cmd::EditRedo, cmd::EditCut, cmd::EditCopy, cmd::EditPaste,
-                   cmd::SelectAll}) {
+    for (CommandId id : {cmd::EditUndo, cmd::EditRedo, cmd::EditCut, cmd::EditCopy, cmd::EditPaste,
+                         cmd::SelectAll}) {
         connect(frame_.Command(id), &QAction::triggered, this, [this, id] {
             QuilApplication::RunCommand([this, id] { editCommands_->Run(id); });
             UpdateEditCommands();
         });
     }
     UpdateEditCommands();
-    for (int id : kNotYetAvailable)
+    for (CommandId id : kNotYetAvailable)
         frame_.Command(id)->setEnabled(false);
 }
 
@@ -117,7 +117,7 @@ MainFrameCommands::~MainFrameCommands() {
     delete editCommands_;
 }
 
-void MainFrameCommands::Route(int commandId, std::function<void()> handler) {
+void MainFrameCommands::Route(CommandId commandId, std::function<void()> handler) {
     connect(frame_.Command(commandId), &QAction::triggered, this,
             [this, handler = std::move(handler)] {
                 QuilApplication::RunCommand(handler);
@@ -139,7 +139,7 @@ void MainFrameCommands::SetDocument(CDefectDoc* doc) {
 void MainFrameCommands::UpdateCommandStates() {
     const bool loggedIn = doc_ && doc_->User().IsLoggedIn();
     const bool listed = loggedIn && frame_.ListView();
-    auto enable = [this](int id, bool on) { frame_.Command(id)->setEnabled(on); };
+    auto enable = [this](CommandId id, bool on) { frame_.Command(id)->setEnabled(on); };
     enable(cmd::NewDefect, loggedIn);
     enable(cmd::SaveRecord, loggedIn && doc_->Current().IsModified());
     enable(cmd::UndoAllChanges, loggedIn && doc_->Current().IsModified());
@@ -163,8 +163,8 @@ void MainFrameCommands::UpdateCommandStates() {
 }
 
 void MainFrameCommands::UpdateEditCommands() {
-    for (int id : {cmd::EditUndo, cmd::EditRedo, cmd::EditCut, cmd::EditCopy, cmd::EditPaste,
-                   cmd::SelectAll})
+    for (CommandId id : {cmd::EditUndo, cmd::EditRedo, cmd::EditCut, cmd::EditCopy, cmd::EditPaste,
+                         cmd::SelectAll})
         frame_.Command(id)->setEnabled(editCommands_->IsEnabled(id));
 }
 
@@ -176,7 +176,7 @@ void MainFrameCommands::FillColumnsMenu(QMenu* menu) {
         QAction* action = menu->addAction(item.text);
         action->setCheckable(true);
         action->setChecked(item.checked);
-        const int position = item.id - cmd::FirstColumn;
+        const int position = Number(item.id) - Number(cmd::FirstColumn);
         connect(action, &QAction::triggered, this, [this, position] {
             QuilApplication::RunCommand([this, position] { doc_->List().ToggleColumn(position); });
         });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/CommandIds.h"
+
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -32,7 +34,7 @@ public:
     void ShowAbout();
 
 private:
-    void Route(int commandId, std::function<void()> handler);
+    void Route(CommandId commandId, std::function<void()> handler);
     void UpdateEditCommands();
     void NextPane();
     void SetupListsCommand();
