@@ -5,6 +5,7 @@ set -euo pipefail
 # /usr/lib/postgresql/*/bin); libpq-dev: the client library of the server engine.
 # clang and libclang-rt-14-dev (libFuzzer's runtime): the fuzz targets of tools/fuzz.sh.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libsqlite3-dev libgmime-3.0-dev
+          libicu-dev
           libgtest-dev libgmock-dev libxcb1-dev xvfb xauth zip sqlite3 ccache
           postgresql libpq-dev clang libclang-rt-14-dev)
 missing=()

@@ -94,6 +94,9 @@ constexpr MessageId MailUserMissing{193};      // the defect names a deleted use
 constexpr MessageId ApproveToolLine{194};      // run a shared tool line not approved here yet?
 constexpr MessageId ToolLineNotApproved{195};  // the tool line was refused here: no mail sent
 constexpr MessageId FilterLeftOff{196};        // the filter's last run did not finish: it is off
+constexpr MessageId OneEntryCount{1160};       // "1 entry": the count text of a list of one
+constexpr MessageId SearchedEntryCount{1161};  // "%d of %d entries (searched)"
+constexpr MessageId NoDefectMatches{1162};     // the quick search found nothing: "No defect..."
 
 // ---- hints: the user may silence each of them --------------------------------------------
 constexpr MessageId MailDisabledHere{135};       // no mail is sent from this computer

@@ -40,15 +40,40 @@ ListWhere BuildListWhere(const ListConditions& conditions) {
     return where;
 }
 
-ListWhere BuildListQuery(const ListConditions& conditions, bool withFilters) {
+namespace {
+
+ListConditions Used(const ListConditions& conditions, bool withFilters) {
     ListConditions used = conditions;
     if (!withFilters) {
         used.filterApplies = false;
         used.myDefects = false;
     }
-    ListWhere where = BuildListWhere(used);
+    return used;
+}
+
+} // namespace
+
+ListWhere BuildListQuery(const ListConditions& conditions, bool withFilters) {
+    ListWhere where = BuildListWhere(Used(conditions, withFilters));
     where.text.prepend(RecordSelect());
     return where;
+}
+
+HRESULT CountUnsearchedRows(db::Session& session, const ListConditions& conditions,
+                            bool withFilters, qint64& count) {
+    ListConditions unsearched = Used(conditions, withFilters);
+    unsearched.searchWords.clear();
+    unsearched.orderBy.clear();
+    const ListWhere where = BuildListWhere(unsearched);
+    db::Query query;
+    HRESULT result = query.Open(
+        session, QStringLiteral("SELECT COUNT(*) FROM ") + DefectListSource() + where.text,
+        where.params, where.Options());
+    if (Succeeded(result))
+        result = query.MoveNext();
+    if (result == hr::Ok)
+        count = query.Value(0).toLongLong();
+    return result == hr::EndOfRowset ? hr::Fail : result;
 }
 
 HRESULT CountAllDefects(db::Session& session, qint64& total) {

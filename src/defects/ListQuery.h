@@ -50,9 +50,13 @@ ListWhere BuildListWhere(const ListConditions& conditions);
 // templates and drafts stay hidden even then.
 ListWhere BuildListQuery(const ListConditions& conditions, bool withFilters);
 
-// The number of all defects stored, which a filtered or searched list's count text names
-// beside its own.
+// The number of all defects stored, which a filtered list's count text names beside its own.
 HRESULT CountAllDefects(db::Session& session, qint64& total);
+
+// The number of rows the list would show without the quick search, with the filters when
+// withFilters is true: what a searched list's count text names beside its own.
+HRESULT CountUnsearchedRows(db::Session& session, const ListConditions& conditions,
+                            bool withFilters, qint64& count);
 
 // The engine's message about the list's query without the query's text: the person wrote
 // only the condition, and the message names the problem without the whole query around it.

@@ -80,6 +80,8 @@ void CDefectDoc::SendMailForSelection(ManualMailWindow& window) {
             return current_.Id() == id && current_.IsLoaded() ? &current_.Record() : nullptr;
         },
         window);
+    // The progress text is gone: the status bar counts the list again.
+    list_.UpdateCountText();
 }
 
 void CDefectDoc::DeleteSelectedDefects() {

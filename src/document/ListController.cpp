@@ -121,17 +121,34 @@ void ListController::SelectCurrentOrFirst() {
 }
 
 void ListController::ShowCountText(int rows) {
-    if (!filtered_ && !searched_) {
-        frame_.SetStatusText(FormatMessage(msg::EntryCount, rows));
-        return;
+    frame_.SetStatusText(CountText(rows));
+    emit counted();
+}
+
+QString ListController::CountText(int rows) {
+    if (searched_) {
+        // Against the list the user saw before searching, or he wonders where the other
+        // defects went, and where the templates he never saw came from.
+        if (rows == 0)
+            return NoMatchText();
+        qint64 total = 0;
+        CHResult counted =
+            CountUnsearchedRows(keeper_.GetConnection(), CurrentConditions(), filtered_, total);
+        counted.Check();
+        return FormatMessage(msg::SearchedEntryCount, rows, int(total));
     }
+    if (!filtered_)
+        return rows == 1 ? MessageText(msg::OneEntryCount) : FormatMessage(msg::EntryCount, rows);
     qint64 total = 0;
     CHResult counted = CountAllDefects(keeper_.GetConnection(), total);
     counted.Check();
-    // A searched list says so, or the user wonders where the other defects went.
-    frame_.SetStatusText(searched_
-                             ? QStringLiteral("%1 of %2 entries (searched)").arg(rows).arg(total)
-                             : FormatMessage(msg::FilteredEntryCount, rows, int(total)));
+    return FormatMessage(msg::FilteredEntryCount, rows, int(total));
+}
+
+QString ListController::NoMatchText() const {
+    if (!searched_ || rows_.RowCount() > 0)
+        return {};
+    return FormatMessage(msg::NoDefectMatches, state_.SearchWords().join(QLatin1Char(' ')));
 }
 
 void ListController::UpdateCountText() {

@@ -80,6 +80,9 @@ public:
     void SwitchMyDefects(bool on);
     // The words typed in the search field narrow the list; an empty text shows it whole.
     void Search(const QString& text);
+    // What an empty list says in place of its rows when the quick search found nothing;
+    // empty otherwise.
+    QString NoMatchText() const;
     void ChooseView(qint32 viewId);
     void SortByHeader(int column);
     void ToggleColumn(int index);
@@ -128,11 +131,14 @@ signals:
     void viewComboChanged();
     // The user focused the row of this defect.
     void rowFocused(qint32 id);
+    // The count text was shown anew: what the list says when empty may have changed.
+    void counted();
 
 private:
     void FiltersOrganized();
     ListConditions CurrentConditions() const;
     void ShowCountText(int rows);
+    QString CountText(int rows);
     void SelectCurrentOrFirst();
 
     ConnectionKeeper& keeper_;

@@ -1,25 +1,26 @@
 #include "TextSearch.h"
 
-#include <QString>
 #include <QStringList>
 #include <algorithm>
-#include <cstring>
 #include <sqlite3.h>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <vector>
 
 namespace quil::db {
 namespace {
 
 // The words of one search, parsed once per statement and kept with its parameter.
 struct SearchWords {
-    QList<QByteArray> asciiWords; // lower case; found byte by byte in UTF-8 text
-    QStringList otherWords;       // case-folded; found in the decoded text
-    // For each of the other words its longest run of ASCII characters, lower case: a text
-    // without it cannot hold the word, and finding that out needs no decoding.
-    QList<QByteArray> otherWordsAscii;
+    // Words that fold to ASCII, lower case: found byte by byte in UTF-8 text, and in the
+    // folded form of a text with other characters ("ss" also stands in "ß").
+    QList<QByteArray> asciiWords;
+    // The other words, folded: only a text with other characters than ASCII can hold them.
+    QStringList otherWords;
 };
 
-bool IsAscii(const QByteArray& bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
+bool IsAscii(const char* text, int length) {
+    return std::all_of(text, text + length,
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
@@ -46,27 +47,64 @@ SearchWords ParseWords(sqlite3_value* argument) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argument));
     const QString all = QString::fromUtf8(text ? text : "");
     for (const QString& word : all.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QByteArray utf8 = word.toUtf8();
-        if (IsAscii(utf8)) {
-            words.asciiWords << utf8.toLower();
-            continue;
-        }
-        words.otherWords << word.toCaseFolded();
-        QByteArray longest;
-        QByteArray run;
-        for (const char c : utf8.toLower() + '\x80') {
-            if (static_cast<unsigned char>(c) < 0x80) {
-                run += c;
-                continue;
-            }
-            if (run.size() > longest.size())
-                longest = run;
-            run.clear();
-        }
-        words.otherWordsAscii << longest;
+        const QString folded = FullCaseFolded(word);
+        const QByteArray utf8 = folded.toUtf8();
+        if (IsAscii(utf8.constData(), int(utf8.size())))
+            words.asciiWords << utf8;
+        else
+            words.otherWords << folded;
     }
     return words;
 }
+
+// One row's texts: the bytes as the engine holds them, and each text with other characters
+// than ASCII decoded and folded once, when a word first needs it.
+class RowTexts {
+public:
+    RowTexts(int count, sqlite3_value** values)
+        : values_(values, values + count), kinds_(values_.size(), Kind::Unread),
+          folded_(values_.size()) {}
+
+    bool Contains(const QByteArray& asciiWord) {
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            const auto [text, length] = Bytes(i);
+            if (ContainsAscii(text, length, asciiWord))
+                return true;
+        }
+        return FoldedContains(QString::fromLatin1(asciiWord));
+    }
+
+    bool FoldedContains(const QString& foldedWord) {
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            const QString* folded = Folded(i);
+            if (folded && folded->contains(foldedWord))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::pair<const char*, int> Bytes(std::size_t i) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values_[i]));
+        return {text ? text : "", sqlite3_value_bytes(values_[i])};
+    }
+
+    // None for a text of ASCII alone: its bytes already say all its folded form could.
+    const QString* Folded(std::size_t i) {
+        if (kinds_[i] == Kind::Unread) {
+            const auto [text, length] = Bytes(i);
+            kinds_[i] = IsAscii(text, length) ? Kind::Ascii : Kind::Folded;
+            if (kinds_[i] == Kind::Folded)
+                folded_[i] = FullCaseFolded(QString::fromUtf8(text, length));
+        }
+        return kinds_[i] == Kind::Folded ? &folded_[i] : nullptr;
+    }
+
+    enum class Kind { Unread, Ascii, Folded };
+    std::vector<sqlite3_value*> values_;
+    std::vector<Kind> kinds_;
+    std::vector<QString> folded_;
+};
 
 void Search(sqlite3_context* context, int count, sqlite3_value** values) {
     if (count < 1) {
@@ -82,52 +120,31 @@ void Search(sqlite3_context* context, int count, sqlite3_value** values) {
                             [](void* data) { delete static_cast<SearchWords*>(data); });
         words = &parsed;
     }
-    const auto columnText = [&](int i) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[i]));
-        return std::make_pair(text ? text : "", sqlite3_value_bytes(values[i]));
-    };
-    for (const QByteArray& word : words->asciiWords) {
-        bool found = false;
-        for (int i = 1; i < count && !found; ++i) {
-            const auto [text, length] = columnText(i);
-            found = ContainsAscii(text, length, word);
-        }
-        if (!found) {
-            sqlite3_result_int(context, 0);
-            return;
-        }
-    }
-    for (const QByteArray& run : words->otherWordsAscii) {
-        bool found = run.isEmpty();
-        for (int i = 1; i < count && !found; ++i) {
-            const auto [text, length] = columnText(i);
-            found = ContainsAscii(text, length, run);
-        }
-        if (!found) {
-            sqlite3_result_int(context, 0);
-            return;
-        }
-    }
-    if (!words->otherWords.isEmpty()) {
-        QStringList texts;
-        for (int i = 1; i < count; ++i) {
-            const auto [text, length] = columnText(i);
-            texts << QString::fromUtf8(text, length);
-        }
-        for (const QString& word : words->otherWords) {
-            const bool found = std::any_of(texts.begin(), texts.end(), [&](const QString& text) {
-                return text.contains(word, Qt::CaseInsensitive);
-            });
-            if (!found) {
-                sqlite3_result_int(context, 0);
-                return;
-            }
-        }
-    }
-    sqlite3_result_int(context, 1);
+    RowTexts texts(count - 1, values + 1);
+    const bool found = std::all_of(words->asciiWords.begin(), words->asciiWords.end(),
+                                   [&](const QByteArray& word) { return texts.Contains(word); }) &&
+                       std::all_of(words->otherWords.begin(), words->otherWords.end(),
+                                   [&](const QString& word) { return texts.FoldedContains(word); });
+    sqlite3_result_int(context, found ? 1 : 0);
 }
 
 } // namespace
+
+QString FullCaseFolded(const QString& text) {
+    if (text.isEmpty())
+        return text;
+    // A character folds to at most three; one pass with room for that never needs a second.
+    QString folded(text.size() * 3, Qt::Uninitialized);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length =
+        u_strFoldCase(reinterpret_cast<UChar*>(folded.data()), int32_t(folded.size()),
+                      reinterpret_cast<const UChar*>(text.constData()), int32_t(text.size()),
+                      U_FOLD_CASE_DEFAULT, &status);
+    if (U_FAILURE(status))
+        return text.toCaseFolded();
+    folded.truncate(length);
+    return folded;
+}
 
 void RegisterTextSearch(sqlite3* handle) {
     sqlite3_create_function_v2(handle, "quil_search", -1,

@@ -155,7 +155,7 @@ TEST_F(DefectDocBackgroundFileTest, CancelInTheRetryDialogLeavesTheProgramOfflin
     EXPECT_FALSE(document->Keeper().IsOffline());
     EXPECT_TRUE(form_.enabled);
     EXPECT_EQ(prompt_.ConnectionReports().back(), ConnectionState::Connected);
-    EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 1));
+    EXPECT_EQ(frame_.statusText, MessageText(msg::OneEntryCount));
     EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::Retry).size(), 1u);
 }
 
@@ -224,7 +224,7 @@ TEST_P(DefectDocBackgroundTest, TheAutomaticCloseSaysWhyAndTheReopenShowsTheDefe
         EXPECT_TRUE(form_.enabled);
         EXPECT_EQ(form_.shown.Subject, meanwhile) << "read anew";
         EXPECT_FALSE(document->IsClosedForIdleness());
-        EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 1)) << "the count again";
+        EXPECT_EQ(frame_.statusText, MessageText(msg::OneEntryCount)) << "the count again";
         EXPECT_EQ(frame_.timers.at(1), minutes * 60 * 1000) << "the countdown runs again";
     }
 }

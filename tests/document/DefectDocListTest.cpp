@@ -122,27 +122,34 @@ TEST_P(DefectDocListTest, QuickSearchNarrowsTheListAndTheExportWithMyDefects) {
     AddDefect("Ärger mit Umlauten", kAnna);
     AddDefect("x' OR 1=1 -- typed in a subject", kAnna);
     AddDefect("grew by 100%", kAnna);
+    AddDefect("Größe der Liste", kTom);
+    // Not listed, so not counted either: the count names the list the user saw before.
+    AddDefect("Toms crash template", kAnna, kTom, status::Template);
     auto document = OpenAs("anna", frame_, form_, header_);
 
     const struct {
         const char* words;
         bool myDefects;
         QStringList subjects;
+        const char* countText;
     } cases[] = {
-        {"CRASH", false, {"Crash on start", "crash when saving"}},
-        {"crash start", false, {"Crash on start"}},
-        {"crash", true, {"Crash on start"}},
-        {"ärger", false, {"Ärger mit Umlauten"}},
-        {"x' OR 1=1 --", false, {"x' OR 1=1 -- typed in a subject"}},
-        {"%", false, {"grew by 100%"}},
-        {"_", false, {}},
+        {"CRASH", false, {"Crash on start", "crash when saving"}, "2 of 6 entries (searched)"},
+        {"crash start", false, {"Crash on start"}, "1 of 6 entries (searched)"},
+        {"crash", true, {"Crash on start"}, "1 of 4 entries (searched)"},
+        {"ärger", false, {"Ärger mit Umlauten"}, "1 of 6 entries (searched)"},
+        {"GRÖSSE", false, {"Größe der Liste"}, "1 of 6 entries (searched)"},
+        {"x' OR 1=1 --", false, {"x' OR 1=1 -- typed in a subject"}, "1 of 6 entries (searched)"},
+        {"%", false, {"grew by 100%"}, "1 of 6 entries (searched)"},
+        {"_", false, {}, "No defect matches \"_\"."},
+        {"crash  saving", true, {}, "No defect matches \"crash saving\"."},
     };
     for (const auto& c : cases) {
         document->List().SwitchMyDefects(c.myDefects);
         document->List().Search(QString::fromUtf8(c.words));
         EXPECT_EQ(Subjects(*document), c.subjects) << c.words;
-        EXPECT_EQ(frame_.statusText,
-                  QStringLiteral("%1 of 5 entries (searched)").arg(c.subjects.size()))
+        EXPECT_EQ(frame_.statusText, QString::fromUtf8(c.countText)) << c.words;
+        EXPECT_EQ(document->List().NoMatchText(),
+                  c.subjects.isEmpty() ? QString::fromUtf8(c.countText) : QString())
             << c.words;
     }
     document->List().SwitchMyDefects(false);
@@ -154,8 +161,31 @@ TEST_P(DefectDocListTest, QuickSearchNarrowsTheListAndTheExportWithMyDefects) {
     EXPECT_FALSE(exported.contains("Umlauten")) << "the export writes the list as searched";
 
     document->List().Search(QStringLiteral("  "));
-    EXPECT_EQ(document->List().Model().rowCount(), 5) << "an empty search shows the whole list";
-    EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 5));
+    EXPECT_EQ(document->List().Model().rowCount(), 6) << "an empty search shows the whole list";
+    EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 6));
+    EXPECT_EQ(document->List().NoMatchText(), QString());
+}
+
+TEST_P(DefectDocListTest, ASearchWithinAFilterCountsAgainstTheFilteredList) {
+    AddDefect("crash one", kAnna);
+    AddDefect("crash two", kTom);
+    AddDefect("slow", kTom);
+    auto document = OpenAs("anna", frame_, form_, header_);
+    UseFilter(*document, "ToID=@loggedInId OR subject LIKE 'slow%'");
+    document->List().Search(QStringLiteral("crash"));
+    EXPECT_EQ(Subjects(*document), QStringList{"crash one"});
+    EXPECT_EQ(frame_.statusText, QStringLiteral("1 of 2 entries (searched)"));
+}
+
+TEST_P(DefectDocListTest, TheCountTextNamesOneEntryInTheSingular) {
+    auto document = OpenAs("anna", frame_, form_, header_);
+    const char* const expected[] = {"0 entries", "1 entry", "2 entries"};
+    for (int rows = 0; rows < 3; ++rows) {
+        if (rows > 0)
+            AddDefect(QStringLiteral("defect %1").arg(rows));
+        document->List().Refresh();
+        EXPECT_EQ(frame_.statusText, QLatin1String(expected[rows]));
+    }
 }
 
 class InvalidFilterTest : public test::OnEachEngineWith<DefectDocListFixture, const char*> {};
@@ -169,7 +199,7 @@ TEST_P(InvalidFilterTest, FallsBackToTheBaseConditionWith112AndChangesNothing) {
     EXPECT_EQ(prompt_.MessageTexts(), QStringList{MessageText(msg::InvalidFilter)});
     EXPECT_EQ(Subjects(*document), QStringList{"new one"})
         << "never another user's template, even in the fallback";
-    EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 1));
+    EXPECT_EQ(frame_.statusText, MessageText(msg::OneEntryCount));
     EXPECT_TRUE(document->List().State().FilterOn()) << "the switch keeps its state";
     prompt_.AnswerMessage(answer::Ok);
     document->List().Refresh();
@@ -376,7 +406,7 @@ TEST_F(DefectDocListFileTest, AReadFailingInTheMiddleLeavesAListThatDescribesIts
 TEST_P(DefectDocListTest, TheCountTextFollowsInsertsAndDeletes) {
     AddDefect("one");
     auto document = OpenAs("anna", frame_, form_, header_);
-    ASSERT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 1));
+    ASSERT_EQ(frame_.statusText, MessageText(msg::OneEntryCount));
     document->OnNewDefect();
     ASSERT_EQ(document->List().Model().rowCount(), 2);
     EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 2));
@@ -384,7 +414,7 @@ TEST_P(DefectDocListTest, TheCountTextFollowsInsertsAndDeletes) {
     prompt_.AnswerMessage(answer::Yes); // 107
     document->DeleteSelectedDefects();
     ASSERT_EQ(document->List().Model().rowCount(), 1);
-    EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 1));
+    EXPECT_EQ(frame_.statusText, MessageText(msg::OneEntryCount));
 
     // Filtered, the total of the table moves with them.
     document->List().SwitchMyDefects(true);

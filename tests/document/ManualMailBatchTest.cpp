@@ -121,7 +121,8 @@ TEST_F(ManualMailBatchTest, EachDefectGoesToItsOwnPeopleAndOneWithNobodyIsSkippe
         EXPECT_TRUE(message.body.startsWith(QStringLiteral("please retest")));
     EXPECT_EQ(window_.shown, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}}));
     EXPECT_EQ(TheLocalSettings().sendHistory.comment, "please retest") << "offered next time";
-    EXPECT_TRUE(frame_.statusText.isEmpty()) << "the progress text is cleared at the end";
+    EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 3))
+        << "the count text takes the progress text's place at the end";
 }
 
 TEST_F(ManualMailBatchTest, ADefectWithNobodyToMailIsSkippedAndTheNextOneStillGoes) {
@@ -196,7 +197,7 @@ TEST_F(ManualMailBatchTest, AFailedMailOrTheUsersStopEndsTheBatch) {
             prompt_.AnswerMessage(answer::Ok);
         SendMails(c.result);
         EXPECT_EQ(sent_.size(), c.attempted);
-        EXPECT_TRUE(frame_.statusText.isEmpty());
+        EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 3));
     }
 }
 

@@ -31,7 +31,7 @@ protected:
     db::Session session_;
 };
 
-TEST_F(TextSearchTest, EveryWordMustOccurInSomeTextIgnoringCase) {
+TEST_F(TextSearchTest, EveryWordMustOccurInSomeTextUnderFullCaseFolding) {
     const struct {
         const char* words;
         const char* first;
@@ -43,7 +43,14 @@ TEST_F(TextSearchTest, EveryWordMustOccurInSomeTextIgnoringCase) {
         {"crash\nsave", "app crashes", "on start", 0},
         {"ärger", "Ärger mit Umlauten", "", 1},
         {"ÄRGER", "viel ärger", "", 1},
-        {"straße", "STRASSE", "", 0}, // folding keeps letters apart that only look alike
+        {"GRÖSSE", "Größe der Liste", "", 1}, // "ß" folds to "ss"
+        {"größe", "", "GRÖSSE", 1},
+        {"strasse", "Straße", "", 1}, // an ASCII word in the folding of other letters
+        {"STRAẞE", "strasse", "", 1}, // a word that folds to ASCII in an ASCII text
+        {"office", "the ﬃ ligature: oﬃce", "", 1},
+        {"ΣΟΦΌΣ", "σοφός", "", 1},   // the final sigma
+        {"grösse", "grosse", "", 0}, // folding keeps letters apart that only look alike
+        {"sss", "Größe", "", 0},
         {"%", "grew by 100%", "", 1},
         {"%", "grew a lot", "", 0},
         {"_", "a_b", "", 1},

@@ -82,12 +82,55 @@ TEST_F(MainFrameTest, CtrlFAWordAndEnterNarrowTheListAndEscapeBringsItBack) {
     QTest::keyClicks(search, QStringLiteral("CRASH"));
     Press(Qt::Key_Return);
     EXPECT_EQ(ListColumn(2), QStringList({"Crash on start", "crash when saving"}));
-    EXPECT_TRUE(frame_->findChild<QLabel*>(QStringLiteral("messagePane"))
-                    ->text()
-                    .endsWith(QStringLiteral("(searched)")));
+    EXPECT_EQ(frame_->findChild<QLabel*>(QStringLiteral("messagePane"))->text(),
+              QStringLiteral("2 of 3 entries (searched)"));
+    Press(Qt::CTRL | Qt::Key_F);
     Press(Qt::Key_Escape);
     EXPECT_TRUE(search->text().isEmpty());
     EXPECT_EQ(ListColumn(2).size(), 3);
+}
+
+TEST_F(MainFrameTest, DownOrEnterInTheSearchMakesTheFirstDefectFoundCurrentInTheList) {
+    AddDefect(QStringLiteral("slow export"));
+    const qint32 firstHit = AddDefect(QStringLiteral("Crash on start"));
+    const qint32 secondHit = AddDefect(QStringLiteral("crash when saving"));
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(QTest::toString(key));
+        OpenFrame();
+        auto* list = frame_->findChild<QWidget*>(QStringLiteral("defectList"));
+        Press(Qt::CTRL | Qt::Key_F);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("crash"));
+        Press(key);
+        EXPECT_EQ(ListColumn(2), QStringList({"Crash on start", "crash when saving"}));
+        EXPECT_EQ(doc_->Current().Id(), firstHit);
+        EXPECT_TRUE(doc_->List().Selection().isRowSelected(0));
+        EXPECT_EQ(QApplication::focusWidget(), list) << "the list takes the next keys";
+        Press(Qt::Key_Down);
+        EXPECT_EQ(doc_->Current().Id(), secondHit) << "Down goes on in the list";
+        frame_.reset();
+    }
+}
+
+TEST_F(MainFrameTest, ASearchThatFindsNothingSaysSoAboveAFormWithoutADefect) {
+    AddDefect(QStringLiteral("Crash on start"));
+    OpenFrame();
+    Press(Qt::CTRL | Qt::Key_F);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("<b>zzz</b>"));
+    Press(Qt::Key_Return);
+    EXPECT_EQ(ListColumn(2), QStringList());
+    auto* noMatch = frame_->findChild<QLabel*>(QStringLiteral("noMatch"));
+    ASSERT_NE(noMatch, nullptr);
+    EXPECT_TRUE(noMatch->isVisible());
+    EXPECT_EQ(noMatch->text(), QStringLiteral("No defect matches \"<b>zzz</b>\"."));
+    EXPECT_EQ(noMatch->textFormat(), Qt::PlainText) << "typed words are never markup";
+    EXPECT_EQ(frame_->findChild<QPushButton*>(QStringLiteral("status"))->text(), QString())
+        << "no status of a defect that is not there";
+    EXPECT_EQ(frame_->findChild<QLabel*>(QStringLiteral("defectId"))->text(), QString());
+
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(noMatch->isVisible());
+    EXPECT_EQ(frame_->findChild<QLabel*>(QStringLiteral("defectId"))->text(),
+              QString::number(doc_->Current().Id()));
 }
 
 TEST_F(MainFrameTest, ContextHelpOpensTheGuideAtTheSectionOfTheFocusedControl) {
@@ -289,7 +332,7 @@ TEST_F(MainFrameTest, StatusBarShowsTheUserAndTheCount) {
     EXPECT_EQ(frame_->findChild<QLabel*>(QStringLiteral("userPane"))->text(),
               QStringLiteral("Anna Berg"));
     EXPECT_EQ(frame_->findChild<QLabel*>(QStringLiteral("messagePane"))->text(),
-              FormatMessage(msg::EntryCount, 1));
+              MessageText(msg::OneEntryCount));
 }
 
 TEST_F(MainFrameTest, CommandsOfLaterWorkArePresentButDisabled) {

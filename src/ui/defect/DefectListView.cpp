@@ -5,14 +5,27 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QPalette>
 #include <QScrollBar>
 
 namespace quil {
 
-CDefectListView::CDefectListView(CDefectDoc& doc, QWidget* parent) : QTableView(parent), doc_(doc) {
+CDefectListView::CDefectListView(CDefectDoc& doc, QWidget* parent)
+    : QTableView(parent), doc_(doc), noMatch_(new QLabel(viewport())) {
     setObjectName(QStringLiteral("defectList"));
+    // Where a search found nothing, the empty list says so rather than look broken.
+    noMatch_->setObjectName(QStringLiteral("noMatch"));
+    noMatch_->setTextFormat(Qt::PlainText);
+    noMatch_->setAlignment(Qt::AlignCenter);
+    noMatch_->setWordWrap(true);
+    noMatch_->hide();
+    connect(&doc_.List(), &ListController::counted, this, [this] {
+        noMatch_->setText(doc_.List().NoMatchText());
+        noMatch_->setGeometry(viewport()->rect());
+        noMatch_->setVisible(!noMatch_->text().isEmpty());
+    });
     setModel(&doc.List().ViewModel());
     setSelectionModel(&doc.List().Selection());
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -67,6 +80,11 @@ void CDefectListView::InitialUpdate() {
     attached_ = true;
     doc_.List().AttachView(this);
     doc_.List().Refresh();
+}
+
+void CDefectListView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    noMatch_->setGeometry(viewport()->rect());
 }
 
 void CDefectListView::ShowRow(int row) {

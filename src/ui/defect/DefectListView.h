@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <vector>
 
+class QLabel;
 class QMenu;
 
 namespace quil {
@@ -40,11 +41,13 @@ public:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ShowRow(int row);
 
     CDefectDoc& doc_;
+    QLabel* noMatch_;
     QMenu* contextMenu_ = nullptr;
     int defined_ = 0;
     bool attached_ = false;

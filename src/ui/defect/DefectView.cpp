@@ -160,11 +160,16 @@ void CDefectView::ShowRecord(const DefectRecord& record) {
     {
         const QScopedValueRollback<bool> loading(loading_, true);
         const LookupLists& lists = doc_.Lookups();
-        ShowStatus(record.StatusID);
+        // Without a defect (nothing listed) the grey form names no status and no id.
+        const bool aDefect = record.Defect_ID > 0;
+        if (aDefect)
+            ShowStatus(record.StatusID);
+        else
+            status_->setText(QString());
         FillLookupCombo(*priority_, LookupItems(lists.priorities), record.PriorityID);
         FillLookupCombo(*to_, LookupItems(lists.stakeholders), record.ToID);
         FillLookupCombo(*from_, LookupItems(lists.stakeholders), record.FromID);
-        defectId_->setText(QString::number(record.Defect_ID));
+        defectId_->setText(aDefect ? QString::number(record.Defect_ID) : QString());
         subject_->setText(record.Subject);
         // A long subject shows its beginning, not its end.
         subject_->setCursorPosition(0);

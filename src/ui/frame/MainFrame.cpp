@@ -185,7 +185,8 @@ void CMainFrame::SetDocument(CDefectDoc* doc) {
     doc_ = doc;
     auto* bar = new QToolBar(QStringLiteral("Views and filters"), this);
     bar->setObjectName(QStringLiteral("dialogBarHost"));
-    bar->addWidget(new CMyDialogBar(*doc, bar));
+    auto* selectors = new CMyDialogBar(*doc, bar);
+    bar->addWidget(selectors);
     // The selectors get a row of their own below the buttons.
     addToolBarBreak();
     addToolBar(bar);
@@ -194,6 +195,7 @@ void CMainFrame::SetDocument(CDefectDoc* doc) {
     splitter_->setObjectName(QStringLiteral("splitter"));
     list_ = new CDefectListView(*doc, splitter_);
     list_->SetContextMenu(listMenu_);
+    connect(selectors, &CMyDialogBar::leftForList, list_, [this] { list_->setFocus(); });
     form_ = new CDefectView(*doc, splitter_);
     splitter_->addWidget(list_);
     splitter_->addWidget(form_);

@@ -80,7 +80,8 @@ CMyDialogBar::CMyDialogBar(CDefectDoc& doc, QWidget* parent)
     search_->setPlaceholderText(QStringLiteral("Search (Ctrl+F)"));
     search_->setToolTip(QStringLiteral(
         "Shows the defects whose subject, description, comments, versions or history contain "
-        "every word typed here. Enter or a short pause searches; Escape shows the whole list."));
+        "every word typed here. A short pause searches; Enter or Down goes to the first defect "
+        "found; Escape shows the whole list."));
     search_->setClearButtonEnabled(true);
     search_->setMinimumWidth(160);
     search_->installEventFilter(this);
@@ -88,7 +89,7 @@ CMyDialogBar::CMyDialogBar(CDefectDoc& doc, QWidget* parent)
     searchPause_->setInterval(kSearchPauseMs);
     connect(search_, &QLineEdit::textEdited, searchPause_, qOverload<>(&QTimer::start));
     connect(searchPause_, &QTimer::timeout, this, &CMyDialogBar::Search);
-    connect(search_, &QLineEdit::returnPressed, this, &CMyDialogBar::Search);
+    connect(search_, &QLineEdit::returnPressed, this, &CMyDialogBar::GoToFirstHit);
     // The clear button empties the field without a key: the whole list comes back at once.
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text.isEmpty())
@@ -130,10 +131,24 @@ void CMyDialogBar::Search() {
     QuilApplication::RunCommand([this, text] { doc_.List().Search(text); });
 }
 
+void CMyDialogBar::GoToFirstHit() {
+    Search();
+    if (doc_.List().Model().rowCount() == 0)
+        return;
+    QuilApplication::RunCommand([this] { doc_.List().MoveTo(ListController::Move::First); });
+    emit leftForList();
+}
+
 bool CMyDialogBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == search_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !search_->text().isEmpty()) {
+    if (watched != search_ || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape && !search_->text().isEmpty()) {
         search_->clear(); // searches again through textChanged
+        return true;
+    }
+    if (key == Qt::Key_Down) {
+        GoToFirstHit();
         return true;
     }
     return QWidget::eventFilter(watched, event);

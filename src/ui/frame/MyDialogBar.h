@@ -19,11 +19,18 @@ class CMyDialogBar : public QWidget {
 public:
     explicit CMyDialogBar(CDefectDoc& doc, QWidget* parent = nullptr);
 
+signals:
+    // Enter or Down in the search made the first defect found current: the list takes the
+    // keys from here on.
+    void leftForList();
+
 private:
     void FillViews();
     void FillFilters();
     // Runs the search typed, unless it is the one the list already shows.
     void Search();
+    // Searches what is typed, then makes the first defect of the list current.
+    void GoToFirstHit();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     CDefectDoc& doc_;
