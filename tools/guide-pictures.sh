@@ -103,6 +103,11 @@ mkdir -p "$XDG_CONFIG_HOME/QuillonProject"
 printf '[Settings]\nmainWindowPosition=@ByteArray(%s)\nmail=@ByteArray(%s%s)\n' \
     "$placement" "$(le32 8)" "$(le32 1)" >"$XDG_CONFIG_HOME/QuillonProject/Quillon.conf"
 
+# Never someone else's screen: the keys and clicks below would go to their windows.
+if xdotool getmouselocation >/dev/null 2>&1; then
+    echo "display $display is in use; choose another with GUIDE_DISPLAY" >&2
+    exit 1
+fi
 Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
