@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -142,6 +143,14 @@ TEST_F(HelpWindowTest, PicturesAreNoWiderThanTheTextAndKeepTheirShape) {
         }
         EXPECT_GE(pictures, 3) << width;
     }
+}
+
+TEST(HelpWindowSizeTest, FitsTheScreenItOpensOn) {
+    CHelpWindow window;
+    const QRect screen = window.screen()->availableGeometry();
+    ASSERT_LT(screen.width(), 1000) << "the test screen is small enough to show the fault";
+    EXPECT_LE(window.width(), screen.width());
+    EXPECT_LE(window.height(), screen.height());
 }
 
 TEST(UserGuideTest, NamesNoPlaceInTheSources) {

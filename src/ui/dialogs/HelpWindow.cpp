@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
@@ -93,7 +94,9 @@ CHelpWindow::CHelpWindow(QWidget* parent)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(bar);
     layout->addWidget(splitter, 1);
-    resize(900, 640);
+    // Beside the main window on a large screen, within a small or scaled one.
+    const QRect screenRoom = screen()->availableGeometry();
+    resize(std::min(900, screenRoom.width() * 9 / 10), std::min(640, screenRoom.height() * 9 / 10));
 
     connect(back_, &QAction::triggered, this, [this] { Retrace(visited_, retraced_); });
     connect(forward_, &QAction::triggered, this, [this] { Retrace(retraced_, visited_); });
