@@ -94,6 +94,9 @@ constexpr MessageId MailUserMissing{193};      // the defect names a deleted use
 constexpr MessageId ApproveToolLine{194};      // run a shared tool line not approved here yet?
 constexpr MessageId ToolLineNotApproved{195};  // the tool line was refused here: no mail sent
 constexpr MessageId FilterLeftOff{196};        // the filter's last run did not finish: it is off
+constexpr MessageId NoMailToolSetUp{1020};     // the database has no mail tool: where to set one
+constexpr MessageId NoMailToolStatus{1021};    // the same, said again in the status bar
+constexpr MessageId BrowserNotStarted{1022};   // no web browser: open the page by hand
 
 // ---- hints: the user may silence each of them --------------------------------------------
 constexpr MessageId MailDisabledHere{135};       // no mail is sent from this computer

@@ -40,8 +40,8 @@ CDefectDoc::CDefectDoc(DocumentFrame& frame, const Clock& clock, LocalSettings& 
     connect(&list_, &ListController::rowFocused, this,
             [this](qint32 id) { RunCommandGuarded([this, id] { OnRowFocused(id); }); });
     if (setup_.makeNotifier)
-        notifier_ = setup_.makeNotifier(
-            MailSources{keeper_.Connection().Settings(), opening_.DatabasePath(), lookups_});
+        notifier_ = setup_.makeNotifier(MailSources{
+            keeper_.Connection().Settings(), opening_.DatabasePath(), lookups_, user_, frame_});
     ResetDocument();
 }
 

@@ -72,7 +72,8 @@ bool CDefectDoc::InsertNewDefect(const DefectRecord* templateRecord) {
 void CDefectDoc::SendMailForSelection(ManualMailWindow& window) {
     if (!list_.HasView() || !current_.Save(true))
         return;
-    ManualMailBatch batch(localSettings_, lookups_, notifier_.get(), frame_);
+    ManualMailBatch batch(localSettings_, lookups_, notifier_.get(), frame_,
+                          setup_.openSettingsStore);
     batch.Run(
         list_.SelectedDefectIds(),
         [this](qint32 id) -> const DefectRecord* {

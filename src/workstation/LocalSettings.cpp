@@ -12,7 +12,6 @@
 
 #include <QFileInfo>
 #include <QSettings>
-#include <QUrl>
 #include <QtEndian>
 #include <array>
 #include <utility>
@@ -195,6 +194,7 @@ bool LoadMainSettings(LocalSettings& settings, QSettings& store) {
     settings.homepage = store.value(QStringLiteral("homepage")).toString();
     settings.systray = ReadFlag(store, "systray", false);
     settings.includeAttachments = ReadFlag(store, "includeAttachments", false);
+    settings.mailOwnChanges = ReadFlag(store, "mailOwnChanges", false);
     return true;
 }
 
@@ -205,8 +205,20 @@ void LoadSendDialogHistory(SendDialogHistory& history, QSettings& store) {
     history.extra = ReadFlag(store, "extra", defaults.extra);
     history.attach = ReadFlag(store, "attach", defaults.attach);
     history.address = store.value(QStringLiteral("addr")).toString();
-    history.comment = store.value(QStringLiteral("comment")).toString();
     history.sendMethod = ManualMailMethodAt(store.value(QStringLiteral("sendMethod"), 0).toInt());
+}
+
+void WriteSendDialogHistory(const SendDialogHistory& history, QSettings& store) {
+    store.beginGroup(QStringLiteral("SendMailDialogHistory"));
+    store.setValue(QStringLiteral("to"), history.to ? 1 : 0);
+    store.setValue(QStringLiteral("from"), history.from ? 1 : 0);
+    store.setValue(QStringLiteral("extra"), history.extra ? 1 : 0);
+    store.setValue(QStringLiteral("attach"), history.attach ? 1 : 0);
+    store.setValue(QStringLiteral("addr"), history.address);
+    store.setValue(QStringLiteral("sendMethod"), ManualMailMethodPosition(history.sendMethod));
+    // A comment an earlier version kept would otherwise stay in the store for good.
+    store.remove(QStringLiteral("comment"));
+    store.endGroup();
 }
 
 } // namespace
@@ -245,6 +257,7 @@ bool SaveLocalSettings(LocalSettings& settings, QSettings& store) {
     store.setValue(QStringLiteral("hints"), HintsToBytes(settings.hints));
     store.setValue(QStringLiteral("systray"), settings.systray ? 1 : 0);
     store.setValue(QStringLiteral("includeAttachments"), settings.includeAttachments ? 1 : 0);
+    store.setValue(QStringLiteral("mailOwnChanges"), settings.mailOwnChanges ? 1 : 0);
     WriteOpenedDatabase(settings, store);
     WriteEntries(store, QStringLiteral("attachmentRoots"), settings.attachmentRoots,
                  kAttachmentRootFields);
@@ -254,24 +267,9 @@ bool SaveLocalSettings(LocalSettings& settings, QSettings& store) {
     CheckWritten(store);
 
     ContextGuard historyContext("Saving SendProgressDialog settings");
-    const SendDialogHistory& history = settings.sendHistory;
-    store.beginGroup(QStringLiteral("SendMailDialogHistory"));
-    store.setValue(QStringLiteral("to"), history.to ? 1 : 0);
-    store.setValue(QStringLiteral("from"), history.from ? 1 : 0);
-    store.setValue(QStringLiteral("extra"), history.extra ? 1 : 0);
-    store.setValue(QStringLiteral("attach"), history.attach ? 1 : 0);
-    store.setValue(QStringLiteral("addr"), history.address);
-    store.setValue(QStringLiteral("comment"), history.comment);
-    store.setValue(QStringLiteral("sendMethod"), ManualMailMethodPosition(history.sendMethod));
-    store.endGroup();
+    WriteSendDialogHistory(settings.sendHistory, store);
     CheckWritten(store);
     return true;
-}
-
-QString HomepageAddress(const LocalSettings& settings) {
-    if (!settings.homepage.isEmpty())
-        return settings.homepage;
-    return QUrl::fromLocalFile(QStringLiteral(QUILLON_INSTALLED_GUIDE)).toString();
 }
 
 QString LastLoginFor(const LocalSettings& settings, const QString& database) {
@@ -336,6 +334,13 @@ void WriteSettingsNow(const LocalSettings& settings, QSettings& store,
 
 void SaveOpenedDatabase(const LocalSettings& settings, QSettings& store) {
     WriteSettingsNow(settings, store, WriteOpenedDatabase);
+}
+
+void SaveSendDialogHistory(const LocalSettings& settings, QSettings& store) {
+    if (settings.skipSettingsSaveOnExit)
+        return;
+    WriteSendDialogHistory(settings.sendHistory, store);
+    store.sync();
 }
 
 void SaveToolApprovals(const LocalSettings& settings, QSettings& store) {

@@ -259,13 +259,18 @@ void MainFrameCommands::ExportCommand() {
 }
 
 void MainFrameCommands::Homepage() {
-    const QString address = HomepageAddress(TheLocalSettings());
+    // Without a team homepage the guide that comes with the program is the product's page.
+    const QString address = TheLocalSettings().homepage;
+    if (address.isEmpty()) {
+        ShowUserGuide(&frame_, QString());
+        return;
+    }
     if (!QDesktopServices::openUrl(QUrl(address)))
-        Prompt().MessageBox(FormatMessage(msg::BrowserFailed, address, 0L), mb::Ok);
+        Prompt().MessageBox(FormatMessage(msg::BrowserNotStarted, address), mb::Ok);
 }
 
 void MainFrameCommands::ShowAbout() {
-    CAboutDialog dialog(&frame_);
+    CAboutDialog dialog(TheLocalSettings().homepage, &frame_);
     dialog.exec();
 }
 
