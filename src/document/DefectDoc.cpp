@@ -31,7 +31,8 @@ CDefectDoc::CDefectDoc(DocumentFrame& frame, const Clock& clock, LocalSettings& 
                        this, [this] { RunCommandGuarded([this] { list_.UpdateCountText(); }); },
                        Qt::QueuedConnection);
                }),
-      settings_(keeper_, frame, clock, localSettings, opening_.DatabasePath()) {
+      settings_(keeper_, frame, clock, localSettings, opening_.DatabasePath(),
+                setup_.openSettingsStore) {
     // A connection opened again may find the lists changed meanwhile.
     keeper_.SetReconnected([this] { lookupsLoadedAt_ = 0; });
     keeper_.SetOnlineChanged([this](bool online) { offline_.Show(online); });

@@ -152,6 +152,24 @@ QString CompanyKey() {
 
 namespace {
 
+void ReadOptionValues(LocalSettings& settings, QSettings& store) {
+    // At most the first 8 bytes are taken; a shorter value replaces only the bytes it has.
+    const QByteArray stored =
+        store.value(QStringLiteral("mail")).toByteArray().left(MailRecord::kSize);
+    QByteArray mail = MailBytes(settings.mail);
+    mail.replace(0, stored.size(), stored);
+    settings.mail.size = qFromLittleEndian<std::int32_t>(mail.constData());
+    settings.mail.method = MailMethod(qFromLittleEndian<std::int32_t>(mail.constData() + 4));
+
+    settings.mailTool = store.value(QStringLiteral("mailTool")).toString();
+    settings.sendmailProgram =
+        store.value(QStringLiteral("sendmailProgram"), settings.sendmailProgram).toString();
+    settings.homepage = store.value(QStringLiteral("homepage")).toString();
+    settings.systray = ReadFlag(store, "systray", false);
+    settings.includeAttachments = ReadFlag(store, "includeAttachments", false);
+    settings.mailOwnChanges = ReadFlag(store, "mailOwnChanges", false);
+}
+
 // The values of the "Settings" key; false where a first start leaves the rest at defaults.
 bool LoadMainSettings(LocalSettings& settings, QSettings& store) {
     // Set by an administrator for a team that sends its failure reports to its own helpdesk.
@@ -169,6 +187,11 @@ bool LoadMainSettings(LocalSettings& settings, QSettings& store) {
         ReadEntries(store, QStringLiteral("approvedTools"), kApprovedToolFields);
     ReadUnfinishedFilterRun(settings, store);
 
+    // Written at once by the options' OK, so a first start that ended badly keeps them too.
+    const bool optionsStored = store.contains(QStringLiteral("mail"));
+    if (optionsStored)
+        ReadOptionValues(settings, store);
+
     if (!store.contains(QStringLiteral("mainWindowPosition")))
         return false;
     const QByteArray placement = store.value(QStringLiteral("mainWindowPosition")).toByteArray();
@@ -177,25 +200,7 @@ bool LoadMainSettings(LocalSettings& settings, QSettings& store) {
     settings.placement = WindowPlacement::FromBytes(placement);
 
     settings.mainWindowIsVisible = store.value(QStringLiteral("mainWindowIsVisible"), 1).toInt();
-
-    if (!store.contains(QStringLiteral("mail")))
-        return false;
-    // At most the first 8 bytes are taken; a shorter value replaces only the bytes it has.
-    const QByteArray stored =
-        store.value(QStringLiteral("mail")).toByteArray().left(MailRecord::kSize);
-    QByteArray mail = MailBytes(settings.mail);
-    mail.replace(0, stored.size(), stored);
-    settings.mail.size = qFromLittleEndian<std::int32_t>(mail.constData());
-    settings.mail.method = MailMethod(qFromLittleEndian<std::int32_t>(mail.constData() + 4));
-
-    settings.mailTool = store.value(QStringLiteral("mailTool")).toString();
-    settings.sendmailProgram =
-        store.value(QStringLiteral("sendmailProgram"), settings.sendmailProgram).toString();
-    settings.homepage = store.value(QStringLiteral("homepage")).toString();
-    settings.systray = ReadFlag(store, "systray", false);
-    settings.includeAttachments = ReadFlag(store, "includeAttachments", false);
-    settings.mailOwnChanges = ReadFlag(store, "mailOwnChanges", false);
-    return true;
+    return optionsStored;
 }
 
 void LoadSendDialogHistory(SendDialogHistory& history, QSettings& store) {
@@ -206,6 +211,20 @@ void LoadSendDialogHistory(SendDialogHistory& history, QSettings& store) {
     history.attach = ReadFlag(store, "attach", defaults.attach);
     history.address = store.value(QStringLiteral("addr")).toString();
     history.sendMethod = ManualMailMethodAt(store.value(QStringLiteral("sendMethod"), 0).toInt());
+}
+
+// What the options set: the mail, the tray, the attachment folders and the tool lines approved.
+void WriteOptionValues(const LocalSettings& settings, QSettings& store) {
+    store.setValue(QStringLiteral("mail"), MailBytes(settings.mail));
+    store.setValue(QStringLiteral("mailTool"), settings.mailTool);
+    store.setValue(QStringLiteral("sendmailProgram"), settings.sendmailProgram);
+    store.setValue(QStringLiteral("homepage"), settings.homepage);
+    store.setValue(QStringLiteral("systray"), settings.systray ? 1 : 0);
+    store.setValue(QStringLiteral("includeAttachments"), settings.includeAttachments ? 1 : 0);
+    store.setValue(QStringLiteral("mailOwnChanges"), settings.mailOwnChanges ? 1 : 0);
+    WriteEntries(store, QStringLiteral("attachmentRoots"), settings.attachmentRoots,
+                 kAttachmentRootFields);
+    WriteApprovedTools(settings, store);
 }
 
 void WriteSendDialogHistory(const SendDialogHistory& history, QSettings& store) {
@@ -250,18 +269,9 @@ bool SaveLocalSettings(LocalSettings& settings, QSettings& store) {
     store.setValue(QStringLiteral("mainWindowPosition"), settings.placement.ToBytes());
     store.setValue(QStringLiteral("mainWindowIsVisible"), settings.mainWindowIsVisible);
     settings.mail.size = MailRecord::kSize;
-    store.setValue(QStringLiteral("mail"), MailBytes(settings.mail));
-    store.setValue(QStringLiteral("mailTool"), settings.mailTool);
-    store.setValue(QStringLiteral("sendmailProgram"), settings.sendmailProgram);
-    store.setValue(QStringLiteral("homepage"), settings.homepage);
+    WriteOptionValues(settings, store);
     store.setValue(QStringLiteral("hints"), HintsToBytes(settings.hints));
-    store.setValue(QStringLiteral("systray"), settings.systray ? 1 : 0);
-    store.setValue(QStringLiteral("includeAttachments"), settings.includeAttachments ? 1 : 0);
-    store.setValue(QStringLiteral("mailOwnChanges"), settings.mailOwnChanges ? 1 : 0);
     WriteOpenedDatabase(settings, store);
-    WriteEntries(store, QStringLiteral("attachmentRoots"), settings.attachmentRoots,
-                 kAttachmentRootFields);
-    WriteApprovedTools(settings, store);
     WriteUnfinishedFilterRun(settings, store);
     store.endGroup();
     CheckWritten(store);
@@ -341,6 +351,10 @@ void SaveSendDialogHistory(const LocalSettings& settings, QSettings& store) {
         return;
     WriteSendDialogHistory(settings.sendHistory, store);
     store.sync();
+}
+
+void SaveWorkstationOptions(const LocalSettings& settings, QSettings& store) {
+    WriteSettingsNow(settings, store, WriteOptionValues);
 }
 
 void SaveToolApprovals(const LocalSettings& settings, QSettings& store) {

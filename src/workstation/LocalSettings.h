@@ -141,6 +141,9 @@ bool IsToolLineApproved(const LocalSettings& settings, const QString& database, 
 // address without its password.
 void ApproveToolLine(LocalSettings& settings, const QString& database, Tool tool,
                      const QString& line);
+// Writes what the options set at once, when OK takes them: a run that ends badly keeps them.
+void SaveWorkstationOptions(const LocalSettings& settings, QSettings& store);
+
 // Writes the send dialog's remembered choices at once, so that a run that ends badly keeps them.
 void SaveSendDialogHistory(const LocalSettings& settings, QSettings& store);
 
