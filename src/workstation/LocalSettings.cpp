@@ -253,12 +253,13 @@ bool LoadLocalSettings(LocalSettings& settings, QSettings& store) {
         throw;
     }
     store.endGroup();
-    if (!complete)
-        return false;
 
+    // Written at once on Send, so a first start that ended badly may have left them too.
     store.beginGroup(QStringLiteral("SendMailDialogHistory"));
     LoadSendDialogHistory(settings.sendHistory, store);
     store.endGroup();
+    if (!complete)
+        return false;
     settings.loaded = true;
     return true;
 }

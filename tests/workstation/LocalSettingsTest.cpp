@@ -284,6 +284,25 @@ TEST_F(LocalSettingsTest, EveryFieldSurvivesARoundTrip) {
     EXPECT_EQ(h.sendMethod, MailMethod::ExternalTool);
 }
 
+// The choices of the send dialog and of the options are written when they are taken: a first
+// start that ended before the window was placed finds them at the next start.
+TEST_F(LocalSettingsTest, ChoicesWrittenAtOnceAreReadAfterAFirstStartThatEndedBadly) {
+    LocalSettings taken;
+    taken.sendHistory.from = true;
+    taken.sendHistory.address = "qa@team";
+    taken.mail.method = MailMethod::ExternalTool;
+    taken.mailOwnChanges = true;
+    SaveSendDialogHistory(taken, *Store());
+    SaveWorkstationOptions(taken, *Store());
+
+    LocalSettings loaded;
+    EXPECT_FALSE(Load(loaded)) << "no window placement: a first start";
+    EXPECT_TRUE(loaded.sendHistory.from);
+    EXPECT_EQ(loaded.sendHistory.address, "qa@team");
+    EXPECT_EQ(loaded.mail.method, MailMethod::ExternalTool);
+    EXPECT_TRUE(loaded.mailOwnChanges);
+}
+
 // Somebody else's comment, kept by an earlier version, is neither offered nor kept.
 TEST_F(LocalSettingsTest, AStoredCommentIsNeitherReadNorWrittenBack) {
     LocalSettings settings = EveryFieldChanged();
