@@ -19,6 +19,7 @@ class DocumentFrame;
 struct LocalSettings;
 struct SharedOptions;
 struct SystemSettings;
+class UserPrompt;
 
 // The settings the document works under: the user's own, stored in the database per user; the
 // ones every user shares, read from the database; and this workstation's folder for a server
@@ -30,7 +31,7 @@ public:
 
     // Without a store the workstation's settings are written at exit only.
     DocumentSettings(ConnectionKeeper& keeper, DocumentFrame& frame, const Clock& clock,
-                     LocalSettings& local, const QString& databasePath,
+                     LocalSettings& local, UserPrompt& prompt, const QString& databasePath,
                      SettingsStore openStore = {});
 
     const UserSettings& User() const { return user_; }
@@ -75,6 +76,7 @@ private:
     DocumentFrame& frame_;
     const Clock& clock_;
     LocalSettings& local_;
+    UserPrompt& prompt_;
     const QString& databasePath_;
     UserSettings user_;
     SettingsStore openStore_;

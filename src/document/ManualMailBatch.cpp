@@ -32,9 +32,9 @@ bool SomebodyChosen(const SendDialogHistory& choices) {
 } // namespace
 
 ManualMailBatch::ManualMailBatch(LocalSettings& settings, const LookupLists& lookups,
-                                 DefectNotifier* notifier, DocumentFrame& frame,
+                                 DefectNotifier* notifier, DocumentFrame& frame, UserPrompt& prompt,
                                  SettingsStore store)
-    : settings_(settings), lookups_(lookups), notifier_(notifier), frame_(frame),
+    : settings_(settings), lookups_(lookups), notifier_(notifier), frame_(frame), prompt_(prompt),
       store_(std::move(store)) {}
 
 void ManualMailBatch::Run(const std::vector<qint32>& defectIds, const TurnTo& turnTo,
@@ -47,7 +47,7 @@ void ManualMailBatch::Run(const std::vector<qint32>& defectIds, const TurnTo& tu
 
 bool ManualMailBatch::ChooseRecipients(std::size_t defects, ManualMailWindow& window) {
     if (defects > kDefectsWithoutQuestion &&
-        ShowMessage(msg::SendForSeveralDefects, mb::YesNo) != answer::Yes)
+        prompt_.ShowMessage(msg::SendForSeveralDefects, mb::YesNo) != answer::Yes)
         return false;
     SendDialogHistory& choices = settings_.sendHistory;
     choices.to = true;

@@ -11,6 +11,7 @@ namespace quil {
 
 class DefectNotifier;
 class DocumentFrame;
+class UserPrompt;
 struct DefectRecord;
 struct LocalSettings;
 struct LookupLists;
@@ -47,7 +48,7 @@ public:
     // Without a notifier nothing sends mail: the first mail fails. Without a store the
     // choices are kept in memory until the settings are saved.
     ManualMailBatch(LocalSettings& settings, const LookupLists& lookups, DefectNotifier* notifier,
-                    DocumentFrame& frame, SettingsStore store);
+                    DocumentFrame& frame, UserPrompt& prompt, SettingsStore store);
     void Run(const std::vector<qint32>& defectIds, const TurnTo& turnTo, ManualMailWindow& window);
 
 private:
@@ -59,6 +60,7 @@ private:
     const LookupLists& lookups_;
     DefectNotifier* notifier_;
     DocumentFrame& frame_;
+    UserPrompt& prompt_;
     SettingsStore store_;
 };
 
