@@ -138,7 +138,8 @@ TEST_F(LocalSettingsTest, LoadWithoutMailStopsAfterThePlacement) {
     ExpectSamePlacement(settings.placement, SomePlacement());
     EXPECT_EQ(settings.mainWindowIsVisible, 0);
     EXPECT_FALSE(settings.systray);
-    EXPECT_TRUE(settings.sendHistory.address.isEmpty());
+    EXPECT_EQ(settings.sendHistory.address, "qa@example.org")
+        << "the send dialog's choices are written at Send, so they are read whatever else is";
     EXPECT_FALSE(settings.loaded);
 }
 
