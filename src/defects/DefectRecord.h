@@ -99,6 +99,14 @@ template <typename Visit, typename... Records> void VisitDefectFields(Visit visi
     visit(18, r.fixedversion...);
 }
 
+// Whether the two records hold the same value in every field; what was read or is to be
+// written of them does not count.
+inline bool SameFieldValues(const DefectRecord& a, const DefectRecord& b) {
+    bool same = true;
+    VisitDefectFields([&same](int, const auto& x, const auto& y) { same = same && x == y; }, a, b);
+    return same;
+}
+
 // Sets every field to zero, empty or EmptyDate, and every state to present.
 void ClearRecord(DefectRecord& record);
 

@@ -176,6 +176,12 @@ bool CurrentDefect::Save(bool ask) {
     MarkFormFieldsWritten(edited);
     if (!ApplyTemplateOwnerRule(edited, ask))
         return false;
+    // Edits undone again leave the defect as it was read: writing it would only tell everyone
+    // of a change that is none. A defect never saved yet still needs its first save.
+    if (!readRecord_.History.isEmpty() && SameFieldValues(edited, readRecord_)) {
+        form_->SetModified(false);
+        return true;
+    }
     return StoreEdits(edited, ask);
 }
 

@@ -32,7 +32,8 @@ CDefectDoc::CDefectDoc(DocumentFrame& frame, const Clock& clock, LocalSettings& 
                        this, [this] { RunCommandGuarded([this] { list_.UpdateCountText(); }); },
                        Qt::QueuedConnection);
                }),
-      settings_(keeper_, frame, clock, localSettings, prompt, opening_.DatabasePath()) {
+      settings_(keeper_, frame, clock, localSettings, prompt, opening_.DatabasePath(),
+                setup_.openSettingsStore) {
     // A connection opened again may find the lists changed meanwhile.
     keeper_.SetReconnected([this] { lookupsLoadedAt_ = 0; });
     keeper_.SetOnlineChanged([this](bool online) { offline_.Show(online); });
@@ -41,8 +42,8 @@ CDefectDoc::CDefectDoc(DocumentFrame& frame, const Clock& clock, LocalSettings& 
     connect(&list_, &ListController::rowFocused, this,
             [this](qint32 id) { RunCommandGuarded([this, id] { OnRowFocused(id); }); });
     if (setup_.makeNotifier)
-        notifier_ = setup_.makeNotifier(
-            MailSources{keeper_.Connection().Settings(), opening_.DatabasePath(), lookups_});
+        notifier_ = setup_.makeNotifier(MailSources{
+            keeper_.Connection().Settings(), opening_.DatabasePath(), lookups_, user_, frame_});
     ResetDocument();
 }
 

@@ -74,7 +74,8 @@ void CDefectDoc::SendMailForSelection(ManualMailWindow& window) {
         return;
     // The send dialog, then the progress of the batch: no refresh changes the selection meanwhile.
     const ScopedCount dialogOpen = keeper_.DialogOpen();
-    ManualMailBatch batch(localSettings_, lookups_, notifier_.get(), frame_, prompt_);
+    ManualMailBatch batch(localSettings_, lookups_, notifier_.get(), frame_, prompt_,
+                          setup_.openSettingsStore);
     batch.Run(
         list_.SelectedDefectIds(),
         [this](qint32 id) -> const DefectRecord* {

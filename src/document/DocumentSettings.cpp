@@ -12,15 +12,16 @@
 #include "storage/SystemSettings.h"
 #include "workstation/LocalSettings.h"
 
+#include <QSettings>
 #include <algorithm>
 
 namespace quil {
 
 DocumentSettings::DocumentSettings(ConnectionKeeper& keeper, DocumentFrame& frame,
                                    const Clock& clock, LocalSettings& local, UserPrompt& prompt,
-                                   const QString& databasePath)
+                                   const QString& databasePath, SettingsStore openStore)
     : keeper_(keeper), frame_(frame), clock_(clock), local_(local), prompt_(prompt),
-      databasePath_(databasePath) {}
+      databasePath_(databasePath), openStore_(std::move(openStore)) {}
 
 void DocumentSettings::ApplyUserSettings(const UserSettings& settings) {
     user_ = settings;
@@ -78,6 +79,7 @@ std::optional<OptionsValues> DocumentSettings::LoadOptions() {
         return std::nullopt;
     }
     values.includeAttachments = local.includeAttachments;
+    values.mailOwnChanges = local.mailOwnChanges;
     values.sendmailProgram = local.sendmailProgram;
 
     const UserSettings& user = user_;
@@ -112,6 +114,7 @@ CHResult DocumentSettings::ApplyOptions(const OptionsValues& values,
     local.mail.size = MailRecord::kSize;
     local.mail.method = values.mailMethod;
     local.includeAttachments = values.includeAttachments;
+    local.mailOwnChanges = values.mailOwnChanges;
     local.sendmailProgram = values.sendmailProgram;
 
     SetHotkey(values.hotkey);
@@ -129,8 +132,10 @@ CHResult DocumentSettings::ApplyOptions(const OptionsValues& values,
 
     if (values.serverDatabase)
         SetWorkstationAttachmentRoot(values.workstationAttachmentRoot);
-    if (!values.sharedEditable)
+    if (!values.sharedEditable) {
+        SaveWorkstationOptionsNow();
         return hr::Ok;
+    }
     // A line typed here is approved by this OK; one left as another member set it is not.
     const SystemSettings& before = Shared();
     const QString database = databasePath_;
@@ -138,7 +143,13 @@ CHResult DocumentSettings::ApplyOptions(const OptionsValues& values,
         ApproveToolLine(local, database, Tool::Mail, values.shared.sendmailTool);
     if (values.shared.compressionTool != before.compressionTool)
         ApproveToolLine(local, database, Tool::Zip, values.shared.compressionTool);
+    SaveWorkstationOptionsNow();
     return StoreSharedOptions(values.shared);
+}
+
+void DocumentSettings::SaveWorkstationOptionsNow() const {
+    if (openStore_)
+        SaveWorkstationOptions(local_, *openStore_());
 }
 
 } // namespace quil

@@ -6,7 +6,10 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QSettings;
 
 namespace quil {
 
@@ -24,8 +27,12 @@ class UserPrompt;
 // frame registers the hotkey, everyone who asks by the address finds the attachment folder.
 class DocumentSettings {
 public:
+    using SettingsStore = std::function<std::unique_ptr<QSettings>()>;
+
+    // Without a store the workstation's settings are written at exit only.
     DocumentSettings(ConnectionKeeper& keeper, DocumentFrame& frame, const Clock& clock,
-                     LocalSettings& local, UserPrompt& prompt, const QString& databasePath);
+                     LocalSettings& local, UserPrompt& prompt, const QString& databasePath,
+                     SettingsStore openStore = {});
 
     const UserSettings& User() const { return user_; }
     // The user's options as the options dialog sets them: the countdowns follow at once.
@@ -55,12 +62,16 @@ public:
     std::optional<OptionsValues> LoadOptions();
     // OK of the sheet, in this order: the mail settings; the hotkey; the user's minutes and
     // notification, with both countdowns started anew; the tray icon and its setting; this
-    // workstation's attachment folder of a server database; last the shared options, written
-    // at once. The result is that of the last step: the others are applied even when it fails.
+    // workstation's attachment folder of a server database; this workstation's settings written
+    // to its store; last the shared options, written at once. The result is that of the last
+    // step: the others are applied even when it fails.
     [[nodiscard]] CHResult ApplyOptions(const OptionsValues& values,
                                         const std::function<void(bool)>& showTrayIcon);
 
 private:
+    // A program that ends badly must not lose what OK took.
+    void SaveWorkstationOptionsNow() const;
+
     ConnectionKeeper& keeper_;
     DocumentFrame& frame_;
     const Clock& clock_;
@@ -68,6 +79,7 @@ private:
     UserPrompt& prompt_;
     const QString& databasePath_;
     UserSettings user_;
+    SettingsStore openStore_;
 };
 
 } // namespace quil

@@ -10,15 +10,20 @@ class QSettings;
 
 namespace quil {
 
+class DocumentFrame;
+class LoggedInUser;
 struct LookupLists;
 struct SystemSettings;
 
 // What the mail after a save reads, as the document holds it: the settings every user shares
-// (the template and the tools), the database's name (its attachment folders) and the lookups.
+// (the template and the tools), the database's name (its attachment folders), the lookups and
+// who is logged in (the mail's sender); and the window, whose status bar repeats a note.
 struct MailSources {
     const SystemSettings& shared;
     const QString& databasePath;
     const LookupLists& lookups;
+    const LoggedInUser& user;
+    DocumentFrame& frame;
 };
 
 // What the document is built with besides its frame, its clock and this workstation's settings;

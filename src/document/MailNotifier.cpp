@@ -1,6 +1,11 @@
 #include "MailNotifier.h"
 
+#include "DocumentFrame.h"
+#include "LoggedInUser.h"
 #include "attachments/AttachmentFolder.h"
+#include "base/MessageIds.h"
+#include "base/Messages.h"
+#include "base/UserPrompt.h"
 #include "storage/SystemSettings.h"
 #include "workflow_mail/MailDelivery.h"
 #include "workflow_mail/MailTransport.h"
@@ -60,8 +65,20 @@ bool MailNotifier::Send(const DefectRecord& record, const MailRequest& request) 
                                       runner_,
                                       *transport,
                                       sliceMilliseconds_,
-                                      HomepageAddress(settings_)};
+                                      settings_.homepage,
+                                      sources_.user.Id(),
+                                      settings_.mailOwnChanges,
+                                      [this] { ReportNoMailTool(); }};
     return quil::SendNotification(record, environment, request);
+}
+
+void MailNotifier::ReportNoMailTool() {
+    if (noMailToolSaid_) {
+        sources_.frame.SetStatusText(MessageText(msg::NoMailToolStatus));
+        return;
+    }
+    noMailToolSaid_ = true;
+    ShowMessage(msg::NoMailToolSetUp, mb::Ok | mb::IconWarning);
 }
 
 } // namespace quil

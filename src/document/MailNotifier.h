@@ -39,6 +39,9 @@ public:
 
 private:
     bool Send(const DefectRecord& record, const MailRequest& request);
+    // A database without a mail tool is said once in a box, where to set one up, and from then
+    // on in the status bar: a box at every save teaches nothing more.
+    void ReportNoMailTool();
 
     const MailSources sources_;
     const LocalSettings& settings_;
@@ -48,6 +51,7 @@ private:
     TransportFactory transport_;
     int sliceMilliseconds_;
     bool lastSent_ = true;
+    bool noMailToolSaid_ = false;
 };
 
 } // namespace quil

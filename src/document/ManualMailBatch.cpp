@@ -9,6 +9,7 @@
 #include "workstation/LocalSettings.h"
 
 #include <QScopeGuard>
+#include <QSettings>
 
 namespace quil {
 namespace {
@@ -31,8 +32,10 @@ bool SomebodyChosen(const SendDialogHistory& choices) {
 } // namespace
 
 ManualMailBatch::ManualMailBatch(LocalSettings& settings, const LookupLists& lookups,
-                                 DefectNotifier* notifier, DocumentFrame& frame, UserPrompt& prompt)
-    : settings_(settings), lookups_(lookups), notifier_(notifier), frame_(frame), prompt_(prompt) {}
+                                 DefectNotifier* notifier, DocumentFrame& frame, UserPrompt& prompt,
+                                 SettingsStore store)
+    : settings_(settings), lookups_(lookups), notifier_(notifier), frame_(frame), prompt_(prompt),
+      store_(std::move(store)) {}
 
 void ManualMailBatch::Run(const std::vector<qint32>& defectIds, const TurnTo& turnTo,
                           ManualMailWindow& window) {
@@ -49,7 +52,12 @@ bool ManualMailBatch::ChooseRecipients(std::size_t defects, ManualMailWindow& wi
     SendDialogHistory& choices = settings_.sendHistory;
     choices.to = true;
     choices.sendMethod = OfferedMethod(settings_.mail.method, choices.sendMethod);
-    return window.ChooseRecipients(choices) && SomebodyChosen(choices);
+    choices.comment.clear();
+    if (!window.ChooseRecipients(choices))
+        return false;
+    if (store_)
+        SaveSendDialogHistory(settings_, *store_());
+    return SomebodyChosen(choices);
 }
 
 void ManualMailBatch::SendEach(const std::vector<qint32>& defectIds, const TurnTo& turnTo,

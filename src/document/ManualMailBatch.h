@@ -2,7 +2,10 @@
 
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QSettings;
 
 namespace quil {
 
@@ -29,19 +32,23 @@ public:
 
 // The mails sent by hand for the defects selected in the list. More than two are mailed only
 // after a question; the send dialog then chooses whom (the choices are remembered), and the
-// dialog opens with the defect's addressee checked and with this workstation's mail method,
-// unless it sends no mail, when the method chosen last is offered. Each defect in turn is
-// made current and mailed to its own people; one that can no longer be read or has nobody to
-// mail to is skipped. A mail that fails ends the batch, as does the user's stop; the status
-// text says which mail goes, and is cleared on every way out.
+// dialog opens with the defect's addressee checked, with this workstation's mail method,
+// unless it sends no mail, when the method chosen last is offered, and with an empty comment;
+// the choices but the comment are written to the workstation's settings once "Send" is pressed.
+// Each defect in turn is made current and mailed to its own people; one that can no longer be read
+// or has nobody to mail to is skipped. A mail that fails ends the batch, as does the user's stop;
+// the status text says which mail goes, and is cleared on every way out.
 class ManualMailBatch {
 public:
     // Makes the defect current; its record, or nullptr when it can no longer be read.
     using TurnTo = std::function<const DefectRecord*(qint32 defectId)>;
 
-    // Without a notifier nothing sends mail: the first mail fails.
+    using SettingsStore = std::function<std::unique_ptr<QSettings>()>;
+
+    // Without a notifier nothing sends mail: the first mail fails. Without a store the
+    // choices are kept in memory until the settings are saved.
     ManualMailBatch(LocalSettings& settings, const LookupLists& lookups, DefectNotifier* notifier,
-                    DocumentFrame& frame, UserPrompt& prompt);
+                    DocumentFrame& frame, UserPrompt& prompt, SettingsStore store);
     void Run(const std::vector<qint32>& defectIds, const TurnTo& turnTo, ManualMailWindow& window);
 
 private:
@@ -54,6 +61,7 @@ private:
     DefectNotifier* notifier_;
     DocumentFrame& frame_;
     UserPrompt& prompt_;
+    SettingsStore store_;
 };
 
 } // namespace quil

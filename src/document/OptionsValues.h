@@ -65,6 +65,7 @@ struct OptionsValues {
     // mail, this workstation's
     MailMethod mailMethod = MailMethod::SystemMail;
     bool includeAttachments = false;
+    bool mailOwnChanges = false; // the mail after one's own save goes to oneself too
     QString sendmailProgram;
     // the user's own
     qint32 hotkey = 0;

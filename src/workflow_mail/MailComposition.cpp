@@ -19,10 +19,13 @@ QByteArray ErrorMarker(const QByteArray& name) {
     return "[ERROR: token %" + name + "% is invalid]";
 }
 
+// Without a homepage of the team's own the footer names no address: one on the sender's
+// computer would mean nothing to the readers.
 QString Footer(const QString& homepage) {
-    return FormatText(
-        QStringLiteral("\n\n%s\nthis message was generated automatically by\n'%s' - %s"),
-        QString(43, QLatin1Char('-')), MessageText(msg::ApplicationTitle), homepage);
+    const QString footer =
+        FormatText(QStringLiteral("\n\n%s\nthis message was generated automatically by\n'%s'"),
+                   QString(43, QLatin1Char('-')), MessageText(msg::ApplicationTitle));
+    return homepage.isEmpty() ? footer : footer + QStringLiteral(" - ") + homepage;
 }
 
 // The column whose name equals the token's, ignoring case; nothing for an unknown name.
@@ -90,24 +93,25 @@ MailRecipients ResolveMailRecipients(const DefectRecord& record, const LookupLis
     return {addressee->email};
 }
 
-const StakeholderEntry* MailSender(const DefectRecord& record, const LookupLists& lists) {
-    return FindStakeholder(lists, record.FromID);
+QStringList MailAddressSet(const QString& addresses) {
+    static const QRegularExpression separators(QStringLiteral("[ ,;]"));
+    QStringList set;
+    for (const QString& piece : addresses.split(separators, Qt::SkipEmptyParts))
+        if (!set.contains(piece, Qt::CaseInsensitive))
+            set.append(piece);
+    return set;
 }
 
 std::vector<MailRecipient> SplitMailRecipients(const QString& addresses,
                                                RecipientClass recipientClass) {
     std::vector<MailRecipient> recipients;
-    static const QRegularExpression separators(QStringLiteral("[ ,;]"));
-    for (const QString& piece : addresses.split(separators, Qt::SkipEmptyParts))
-        recipients.push_back({recipientClass, piece, QStringLiteral("SMTP:") + piece});
+    for (const QString& address : MailAddressSet(addresses))
+        recipients.push_back({recipientClass, address, QStringLiteral("SMTP:") + address});
     return recipients;
 }
 
 QString JoinToolRecipients(const QString& addresses) {
-    QString joined = addresses;
-    joined.replace(QLatin1Char(';'), QLatin1Char(','));
-    joined.replace(QLatin1Char(' '), QLatin1Char(','));
-    return joined;
+    return MailAddressSet(addresses).join(QLatin1Char(','));
 }
 
 QString NormalizeLineEnds(const QString& text, const QString& lineEnd) {

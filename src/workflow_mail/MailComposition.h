@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace quil {
@@ -13,8 +14,9 @@ struct StakeholderEntry;
 QString ComposeMailSubject(const DefectRecord& record, const LookupLists& lists);
 
 // The comment (when there is one) and its separator, the template with its tokens replaced by
-// the defect's column texts, then the footer, which quotes the homepage. A bad token ends the
-// template at an error marker; the mail still goes. The template's own line ends are kept.
+// the defect's column texts, then the footer, which quotes the homepage when there is one. A bad
+// token ends the template at an error marker; the mail still goes. The template's own line ends are
+// kept.
 QString ComposeMailBody(const QString& comment, const QString& mailTemplate,
                         const DefectRecord& record, const LookupLists& lists,
                         const QString& homepage);
@@ -32,9 +34,6 @@ struct MailRecipients {
 MailRecipients ResolveMailRecipients(const DefectRecord& record, const LookupLists& lists,
                                      const QString& explicitRecipients);
 
-// The author of the defect, who sends its mail; nothing when the author is no stakeholder.
-const StakeholderEntry* MailSender(const DefectRecord& record, const LookupLists& lists);
-
 enum class RecipientClass { Originator, To };
 
 struct MailRecipient {
@@ -43,11 +42,15 @@ struct MailRecipient {
     QString address; // "SMTP:" and the bare address
 };
 
-// One recipient per piece between spaces, commas and semicolons, in order; empty pieces skipped.
+// The addresses between spaces, commas and semicolons, in order: a set, so an address given
+// twice (the author who is the addressee too) is mailed once, and an empty piece is no address.
+QStringList MailAddressSet(const QString& addresses);
+
+// One recipient per address of the set.
 std::vector<MailRecipient> SplitMailRecipients(const QString& addresses,
                                                RecipientClass recipientClass);
 
-// The form the mail tool receives: every ";" and every space becomes ",".
+// The form the mail tool receives: the set's addresses joined by ",".
 QString JoinToolRecipients(const QString& addresses);
 
 // The text with every line end ("\r\n", a lone "\r" or "\n") written as lineEnd, so that a

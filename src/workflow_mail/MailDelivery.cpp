@@ -37,13 +37,24 @@ QString AttachmentFolderOf(const DefectRecord& record, const MailEnvironment& en
                                         : QString();
 }
 
+// The files of the attachment folder and its subfolders, in a stable order; links are left
+// out, as nothing under the folder may lead outside it.
+QStringList FilesIn(const QString& folder) {
+    QStringList paths;
+    if (folder.isEmpty())
+        return paths;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        paths.append(files.next());
+    paths.sort();
+    return paths;
+}
+
 // A folder left without files (all deleted, or only empty folders) has nothing to pack: a ZIP
 // tool fails on it, so it counts as no attachments.
 bool HoldsAFile(const QString& folder) {
-    if (folder.isEmpty())
-        return false;
-    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    return files.hasNext();
+    return !FilesIn(folder).isEmpty();
 }
 
 // The tool reads the mail from this file: without it, it would send an empty mail.
@@ -68,11 +79,29 @@ bool ToolsApproved(const MailEnvironment& environment, MailMethod method, bool p
     const bool byTool = method == MailMethod::ExternalTool;
     if (byTool && !MayRunTool(environment, Tool::Mail, environment.sendmailTool))
         return false;
+    // The system mail attaches the files themselves; only the tool takes a ZIP.
     const bool zips =
-        packsAttachments &&
-        (!byTool ||
-         ToolCommand(environment.sendmailTool).Contains(QStringLiteral("%attachments%")));
+        packsAttachments && byTool &&
+        ToolCommand(environment.sendmailTool).Contains(QStringLiteral("%attachments%"));
     return !zips || MayRunTool(environment, Tool::Zip, environment.compressionTool);
+}
+
+// The stakeholder's first address with his name; nobody without one.
+MailAddress Mailbox(const StakeholderEntry* stakeholder) {
+    if (!stakeholder)
+        return {};
+    const QStringList addresses = MailAddressSet(stakeholder->email);
+    if (addresses.isEmpty())
+        return {};
+    return {StakeholderDisplayName(*stakeholder), addresses.front()};
+}
+
+MailParties Parties(const StakeholderEntry& author, const MailEnvironment& environment) {
+    MailParties parties;
+    parties.sender = FindStakeholder(environment.lookups, environment.causedBy);
+    if (parties.sender != &author && !MailAddressSet(author.email).isEmpty())
+        parties.replyTo = &author;
+    return parties;
 }
 
 } // namespace
@@ -89,44 +118,44 @@ bool SendNotification(const DefectRecord& record, const MailEnvironment& environ
         ResolveMailRecipients(record, environment.lookups, request.recipients);
     if (recipients.addresseeMissing)
         return ReportMissingUser(record, "To", record.ToID);
-    if (recipients.addresses.isEmpty())
+    // Whoever saved a defect addressed to himself knows what he changed.
+    const bool toHimself = request.recipients.isEmpty() && record.ToID == environment.causedBy;
+    if (MailAddressSet(recipients.addresses).isEmpty() ||
+        (toHimself && !environment.mailOwnChanges))
         return true;
-    const StakeholderEntry* sender = MailSender(record, environment.lookups);
-    if (!sender)
+    const StakeholderEntry* author = FindStakeholder(environment.lookups, record.FromID);
+    if (!author)
         return ReportMissingUser(record, "From", record.FromID);
+    const MailParties parties = Parties(*author, environment);
     MailRequest resolved = request;
     resolved.includeAttachments =
         request.includeAttachments && HoldsAFile(AttachmentFolderOf(record, environment));
     if (!ToolsApproved(environment, method, resolved.includeAttachments))
         return false;
     if (method == MailMethod::SystemMail)
-        return SendBySystemMail(record, environment, resolved, recipients.addresses, *sender);
+        return SendBySystemMail(record, environment, resolved, recipients.addresses, parties);
     if (method == MailMethod::ExternalTool)
-        return SendByTool(record, environment, resolved, recipients.addresses, *sender);
+        return SendByTool(record, environment, resolved, recipients.addresses, parties);
     return true;
 }
 
 bool SendBySystemMail(const DefectRecord& record, const MailEnvironment& environment,
                       const MailRequest& request, const QString& recipients,
-                      const StakeholderEntry& sender) {
+                      const MailParties& parties) {
     MailMessage message;
     message.subject = ComposeMailSubject(record, environment.lookups);
     message.body =
         NormalizeLineEnds(ComposeMailBody(request.comment, environment.mailTemplate, record,
                                           environment.lookups, environment.homepage),
                           QStringLiteral("\n"));
-    const std::vector<MailRecipient> originators =
-        SplitMailRecipients(sender.email, RecipientClass::Originator);
-    if (!originators.empty())
-        message.from = {StakeholderDisplayName(sender), originators.front().name};
+    message.from = Mailbox(parties.sender);
+    message.replyTo = Mailbox(parties.replyTo);
     for (const MailRecipient& recipient : SplitMailRecipients(recipients, RecipientClass::To))
         message.to.push_back({QString(), recipient.name});
     if (request.includeAttachments)
-        message.attachment = ZipAttachments(record, environment);
+        message.attachments = FilesIn(AttachmentFolderOf(record, environment));
 
     const TransportResult result = environment.transport.Send(message);
-    if (!message.attachment.isEmpty())
-        QFile::remove(message.attachment);
     switch (result.status) {
     case TransportResult::Status::Sent:
         return true;
@@ -144,10 +173,9 @@ bool SendBySystemMail(const DefectRecord& record, const MailEnvironment& environ
 }
 
 bool SendByTool(const DefectRecord& record, const MailEnvironment& environment,
-                const MailRequest& request, const QString& recipients,
-                const StakeholderEntry& sender) {
+                const MailRequest& request, const QString& recipients, const MailParties& parties) {
     if (environment.sendmailTool.isEmpty()) {
-        ShowMessage(msg::NoMailTool, mb::Ok | mb::IconError);
+        environment.reportNoMailTool();
         return false;
     }
     const QString textFile = TempFileBase(record.Defect_ID) + QStringLiteral(".txt");
@@ -165,7 +193,7 @@ bool SendByTool(const DefectRecord& record, const MailEnvironment& environment,
     }
     const QString subject = ComposeMailSubject(record, environment.lookups);
     command.Replace(QStringLiteral("%to%"), JoinToolRecipients(recipients));
-    command.Replace(QStringLiteral("%from%"), sender.email);
+    command.Replace(QStringLiteral("%from%"), Mailbox(parties.sender).address);
     command.Replace(QStringLiteral("%textfile%"), textFile);
     command.Replace(QStringLiteral("%attachments%"), attachment);
     command.Replace(QStringLiteral("%subject%"), subject);

@@ -33,6 +33,14 @@ struct MailEnvironment {
     int sliceMilliseconds = kToolWaitSlice;
     // The address the mail's footer quotes.
     QString homepage;
+    // The user whose save or send causes the mail (0: nobody known). The mail goes out in his
+    // name, never in the author's, and an automatic mail leaves him out of its recipients unless
+    // he wants his own changes mailed.
+    qint32 causedBy = 0;
+    bool mailOwnChanges = false;
+    // Tells the user that the tool method has no mail tool to run (at every save that would mail,
+    // so the teller decides how loudly).
+    std::function<void()> reportNoMailTool;
 };
 
 struct MailRequest {
@@ -47,14 +55,21 @@ struct MailRequest {
 bool SendNotification(const DefectRecord& record, const MailEnvironment& environment,
                       const MailRequest& request);
 
+// Who a mail names besides its recipients: the user who caused it as its sender (none when he
+// is unknown: the mail system names the account), and the defect's author, when that is someone
+// else with an address, to receive the replies.
+struct MailParties {
+    const StakeholderEntry* sender = nullptr;
+    const StakeholderEntry* replyTo = nullptr;
+};
+
 // The two ways of delivery, after SendNotification's checks: the system mail, and the mail
-// tool's command line. The sender is the defect's author.
+// tool's command line (which has no place for the reply address).
 bool SendBySystemMail(const DefectRecord& record, const MailEnvironment& environment,
                       const MailRequest& request, const QString& recipients,
-                      const StakeholderEntry& sender);
+                      const MailParties& parties);
 bool SendByTool(const DefectRecord& record, const MailEnvironment& environment,
-                const MailRequest& request, const QString& recipients,
-                const StakeholderEntry& sender);
+                const MailRequest& request, const QString& recipients, const MailParties& parties);
 
 // Packs the defect's attachment folder with the ZIP tool; the ZIP file's path, or empty when
 // nothing was packed (the user has been told why).

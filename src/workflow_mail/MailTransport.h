@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace quil {
@@ -14,13 +15,14 @@ struct MailAddress {
     QString address;
 };
 
-// One notification as a transport takes it: sender, recipients, subject, text, at most one file.
+// One notification as a transport takes it: sender, recipients, subject, text and files.
 struct MailMessage {
-    MailAddress from; // an empty address leaves the sender to the mail system
+    MailAddress from;    // an empty address leaves the sender to the mail system
+    MailAddress replyTo; // where replies go when not to the sender; may be empty
     std::vector<MailAddress> to;
     QString subject;
-    QString body;       // line ends "\n"
-    QString attachment; // the ZIP file's path, or empty
+    QString body;            // line ends "\n"
+    QStringList attachments; // the files' paths, each attached as it is
 };
 
 struct TransportResult {
@@ -50,8 +52,9 @@ private:
     int sliceMilliseconds_;
 };
 
-// The message in MIME: UTF-8 text, encoded subject and names, From, To, Date and Message-ID,
-// and the attachment as application/zip when one is given and can be read.
+// The message in MIME: UTF-8 text, encoded subject and names, From, Reply-To, To, Date and
+// Message-ID, and each file that can be read as a part of its own, of the type its name and
+// content tell, under its own name.
 QByteArray BuildMimeMessage(const MailMessage& message, const QDateTime& date,
                             const QString& messageIdDomain);
 

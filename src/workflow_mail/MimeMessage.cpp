@@ -6,7 +6,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <memory>
+#include <vector>
 
 namespace quil {
 
@@ -47,14 +49,18 @@ GOwned<GMimeTextPart> Utf8TextPart(const QString& body) {
     return text;
 }
 
-// The ZIP as a base64 part; nothing when the file cannot be read.
-GOwned<GMimePart> ZipPart(const QString& path) {
+// The file as a base64 part; nothing when it cannot be read.
+GOwned<GMimePart> FilePart(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
-    GOwned<GMimePart> part(g_mime_part_new_with_type("application", "zip"));
+    const QByteArray content = file.readAll();
+    const QStringList type =
+        QMimeDatabase().mimeTypeForFileNameAndData(path, content).name().split(QLatin1Char('/'));
+    GOwned<GMimePart> part(g_mime_part_new_with_type(Utf8(type.value(0)).constData(),
+                                                     Utf8(type.value(1)).constData()));
     g_mime_part_set_filename(part.get(), Utf8(QFileInfo(path).fileName()).constData());
-    SetContent(part.get(), file.readAll());
+    SetContent(part.get(), content);
     g_mime_part_set_content_encoding(part.get(), GMIME_CONTENT_ENCODING_BASE64);
     return part;
 }
@@ -69,6 +75,10 @@ QByteArray BuildMimeMessage(const MailMessage& message, const QDateTime& date,
         g_mime_message_add_mailbox(mime.get(), GMIME_ADDRESS_TYPE_FROM,
                                    Utf8(message.from.name).constData(),
                                    Utf8(message.from.address).constData());
+    if (!message.replyTo.address.isEmpty())
+        g_mime_message_add_mailbox(mime.get(), GMIME_ADDRESS_TYPE_REPLY_TO,
+                                   Utf8(message.replyTo.name).constData(),
+                                   Utf8(message.replyTo.address).constData());
     for (const MailAddress& recipient : message.to)
         g_mime_message_add_mailbox(mime.get(), GMIME_ADDRESS_TYPE_TO,
                                    Utf8(recipient.name).constData(),
@@ -84,14 +94,18 @@ QByteArray BuildMimeMessage(const MailMessage& message, const QDateTime& date,
 
     GOwned<GMimeTextPart> text = Utf8TextPart(message.body);
 
-    GOwned<GMimePart> zip = message.attachment.isEmpty() ? nullptr : ZipPart(message.attachment);
-    if (zip) {
+    std::vector<GOwned<GMimePart>> files;
+    for (const QString& path : message.attachments)
+        if (GOwned<GMimePart> file = FilePart(path))
+            files.push_back(std::move(file));
+    if (files.empty()) {
+        g_mime_message_set_mime_part(mime.get(), GMIME_OBJECT(text.get()));
+    } else {
         GOwned<GMimeMultipart> mixed(g_mime_multipart_new_with_subtype("mixed"));
         g_mime_multipart_add(mixed.get(), GMIME_OBJECT(text.get()));
-        g_mime_multipart_add(mixed.get(), GMIME_OBJECT(zip.get()));
+        for (const GOwned<GMimePart>& file : files)
+            g_mime_multipart_add(mixed.get(), GMIME_OBJECT(file.get()));
         g_mime_message_set_mime_part(mime.get(), GMIME_OBJECT(mixed.get()));
-    } else {
-        g_mime_message_set_mime_part(mime.get(), GMIME_OBJECT(text.get()));
     }
     // Every part in 7-bit form, so that any mail system carries it unchanged.
     g_mime_object_encode(GMIME_OBJECT(mime.get()), GMIME_ENCODING_CONSTRAINT_7BIT);

@@ -12,7 +12,6 @@
 
 #include <QFileInfo>
 #include <QSettings>
-#include <QUrl>
 #include <QtEndian>
 #include <array>
 #include <utility>
@@ -153,6 +152,24 @@ QString CompanyKey() {
 
 namespace {
 
+void ReadOptionValues(LocalSettings& settings, QSettings& store) {
+    // At most the first 8 bytes are taken; a shorter value replaces only the bytes it has.
+    const QByteArray stored =
+        store.value(QStringLiteral("mail")).toByteArray().left(MailRecord::kSize);
+    QByteArray mail = MailBytes(settings.mail);
+    mail.replace(0, stored.size(), stored);
+    settings.mail.size = qFromLittleEndian<std::int32_t>(mail.constData());
+    settings.mail.method = MailMethod(qFromLittleEndian<std::int32_t>(mail.constData() + 4));
+
+    settings.mailTool = store.value(QStringLiteral("mailTool")).toString();
+    settings.sendmailProgram =
+        store.value(QStringLiteral("sendmailProgram"), settings.sendmailProgram).toString();
+    settings.homepage = store.value(QStringLiteral("homepage")).toString();
+    settings.systray = ReadFlag(store, "systray", false);
+    settings.includeAttachments = ReadFlag(store, "includeAttachments", false);
+    settings.mailOwnChanges = ReadFlag(store, "mailOwnChanges", false);
+}
+
 // The values of the "Settings" key; false where a first start leaves the rest at defaults.
 bool LoadMainSettings(LocalSettings& settings, QSettings& store) {
     // Set by an administrator for a team that sends its failure reports to its own helpdesk.
@@ -170,6 +187,11 @@ bool LoadMainSettings(LocalSettings& settings, QSettings& store) {
         ReadEntries(store, QStringLiteral("approvedTools"), kApprovedToolFields);
     ReadUnfinishedFilterRun(settings, store);
 
+    // Written at once by the options' OK, so a first start that ended badly keeps them too.
+    const bool optionsStored = store.contains(QStringLiteral("mail"));
+    if (optionsStored)
+        ReadOptionValues(settings, store);
+
     if (!store.contains(QStringLiteral("mainWindowPosition")))
         return false;
     const QByteArray placement = store.value(QStringLiteral("mainWindowPosition")).toByteArray();
@@ -178,24 +200,7 @@ bool LoadMainSettings(LocalSettings& settings, QSettings& store) {
     settings.placement = WindowPlacement::FromBytes(placement);
 
     settings.mainWindowIsVisible = store.value(QStringLiteral("mainWindowIsVisible"), 1).toInt();
-
-    if (!store.contains(QStringLiteral("mail")))
-        return false;
-    // At most the first 8 bytes are taken; a shorter value replaces only the bytes it has.
-    const QByteArray stored =
-        store.value(QStringLiteral("mail")).toByteArray().left(MailRecord::kSize);
-    QByteArray mail = MailBytes(settings.mail);
-    mail.replace(0, stored.size(), stored);
-    settings.mail.size = qFromLittleEndian<std::int32_t>(mail.constData());
-    settings.mail.method = MailMethod(qFromLittleEndian<std::int32_t>(mail.constData() + 4));
-
-    settings.mailTool = store.value(QStringLiteral("mailTool")).toString();
-    settings.sendmailProgram =
-        store.value(QStringLiteral("sendmailProgram"), settings.sendmailProgram).toString();
-    settings.homepage = store.value(QStringLiteral("homepage")).toString();
-    settings.systray = ReadFlag(store, "systray", false);
-    settings.includeAttachments = ReadFlag(store, "includeAttachments", false);
-    return true;
+    return optionsStored;
 }
 
 void LoadSendDialogHistory(SendDialogHistory& history, QSettings& store) {
@@ -205,8 +210,34 @@ void LoadSendDialogHistory(SendDialogHistory& history, QSettings& store) {
     history.extra = ReadFlag(store, "extra", defaults.extra);
     history.attach = ReadFlag(store, "attach", defaults.attach);
     history.address = store.value(QStringLiteral("addr")).toString();
-    history.comment = store.value(QStringLiteral("comment")).toString();
     history.sendMethod = ManualMailMethodAt(store.value(QStringLiteral("sendMethod"), 0).toInt());
+}
+
+// What the options set: the mail, the tray, the attachment folders and the tool lines approved.
+void WriteOptionValues(const LocalSettings& settings, QSettings& store) {
+    store.setValue(QStringLiteral("mail"), MailBytes(settings.mail));
+    store.setValue(QStringLiteral("mailTool"), settings.mailTool);
+    store.setValue(QStringLiteral("sendmailProgram"), settings.sendmailProgram);
+    store.setValue(QStringLiteral("homepage"), settings.homepage);
+    store.setValue(QStringLiteral("systray"), settings.systray ? 1 : 0);
+    store.setValue(QStringLiteral("includeAttachments"), settings.includeAttachments ? 1 : 0);
+    store.setValue(QStringLiteral("mailOwnChanges"), settings.mailOwnChanges ? 1 : 0);
+    WriteEntries(store, QStringLiteral("attachmentRoots"), settings.attachmentRoots,
+                 kAttachmentRootFields);
+    WriteApprovedTools(settings, store);
+}
+
+void WriteSendDialogHistory(const SendDialogHistory& history, QSettings& store) {
+    store.beginGroup(QStringLiteral("SendMailDialogHistory"));
+    store.setValue(QStringLiteral("to"), history.to ? 1 : 0);
+    store.setValue(QStringLiteral("from"), history.from ? 1 : 0);
+    store.setValue(QStringLiteral("extra"), history.extra ? 1 : 0);
+    store.setValue(QStringLiteral("attach"), history.attach ? 1 : 0);
+    store.setValue(QStringLiteral("addr"), history.address);
+    store.setValue(QStringLiteral("sendMethod"), ManualMailMethodPosition(history.sendMethod));
+    // A comment an earlier version kept would otherwise stay in the store for good.
+    store.remove(QStringLiteral("comment"));
+    store.endGroup();
 }
 
 } // namespace
@@ -222,12 +253,13 @@ bool LoadLocalSettings(LocalSettings& settings, QSettings& store) {
         throw;
     }
     store.endGroup();
-    if (!complete)
-        return false;
 
+    // Written at once on Send, so a first start that ended badly may have left them too.
     store.beginGroup(QStringLiteral("SendMailDialogHistory"));
     LoadSendDialogHistory(settings.sendHistory, store);
     store.endGroup();
+    if (!complete)
+        return false;
     settings.loaded = true;
     return true;
 }
@@ -238,40 +270,17 @@ bool SaveLocalSettings(LocalSettings& settings, QSettings& store) {
     store.setValue(QStringLiteral("mainWindowPosition"), settings.placement.ToBytes());
     store.setValue(QStringLiteral("mainWindowIsVisible"), settings.mainWindowIsVisible);
     settings.mail.size = MailRecord::kSize;
-    store.setValue(QStringLiteral("mail"), MailBytes(settings.mail));
-    store.setValue(QStringLiteral("mailTool"), settings.mailTool);
-    store.setValue(QStringLiteral("sendmailProgram"), settings.sendmailProgram);
-    store.setValue(QStringLiteral("homepage"), settings.homepage);
+    WriteOptionValues(settings, store);
     store.setValue(QStringLiteral("hints"), HintsToBytes(settings.hints));
-    store.setValue(QStringLiteral("systray"), settings.systray ? 1 : 0);
-    store.setValue(QStringLiteral("includeAttachments"), settings.includeAttachments ? 1 : 0);
     WriteOpenedDatabase(settings, store);
-    WriteEntries(store, QStringLiteral("attachmentRoots"), settings.attachmentRoots,
-                 kAttachmentRootFields);
-    WriteApprovedTools(settings, store);
     WriteUnfinishedFilterRun(settings, store);
     store.endGroup();
     CheckWritten(store);
 
     ContextGuard historyContext("Saving SendProgressDialog settings");
-    const SendDialogHistory& history = settings.sendHistory;
-    store.beginGroup(QStringLiteral("SendMailDialogHistory"));
-    store.setValue(QStringLiteral("to"), history.to ? 1 : 0);
-    store.setValue(QStringLiteral("from"), history.from ? 1 : 0);
-    store.setValue(QStringLiteral("extra"), history.extra ? 1 : 0);
-    store.setValue(QStringLiteral("attach"), history.attach ? 1 : 0);
-    store.setValue(QStringLiteral("addr"), history.address);
-    store.setValue(QStringLiteral("comment"), history.comment);
-    store.setValue(QStringLiteral("sendMethod"), ManualMailMethodPosition(history.sendMethod));
-    store.endGroup();
+    WriteSendDialogHistory(settings.sendHistory, store);
     CheckWritten(store);
     return true;
-}
-
-QString HomepageAddress(const LocalSettings& settings) {
-    if (!settings.homepage.isEmpty())
-        return settings.homepage;
-    return QUrl::fromLocalFile(QStringLiteral(QUILLON_INSTALLED_GUIDE)).toString();
 }
 
 QString LastLoginFor(const LocalSettings& settings, const QString& database) {
@@ -336,6 +345,17 @@ void WriteSettingsNow(const LocalSettings& settings, QSettings& store,
 
 void SaveOpenedDatabase(const LocalSettings& settings, QSettings& store) {
     WriteSettingsNow(settings, store, WriteOpenedDatabase);
+}
+
+void SaveSendDialogHistory(const LocalSettings& settings, QSettings& store) {
+    if (settings.skipSettingsSaveOnExit)
+        return;
+    WriteSendDialogHistory(settings.sendHistory, store);
+    store.sync();
+}
+
+void SaveWorkstationOptions(const LocalSettings& settings, QSettings& store) {
+    WriteSettingsNow(settings, store, WriteOptionValues);
 }
 
 void SaveToolApprovals(const LocalSettings& settings, QSettings& store) {

@@ -15,14 +15,15 @@ class QSettings;
 
 namespace quil {
 
-// The last choices of the send-notification dialog.
+// The choices of the send-notification dialog. All but the comment are remembered: a comment
+// belongs to one batch of mails, and offered again it would go out unread under another name.
 struct SendDialogHistory {
     bool to = true;
     bool from = false;
     bool extra = false;
     bool attach = false;
     QString address;
-    QString comment;
+    QString comment; // never remembered
     MailMethod sendMethod = MailMethod::SystemMail;
 };
 
@@ -74,10 +75,12 @@ struct LocalSettings {
     QString mailTool;
     // The system mail's program: run with "-t -i" and the message on its standard input.
     QString sendmailProgram = QStringLiteral("/usr/sbin/sendmail");
-    // The product's web address (the Help menu's homepage, the mails' footer); empty: the user
-    // guide installed with the program.
+    // The team's web address for the product (the Help menu's homepage, About, the mails'
+    // footer); empty: none, so nothing points to one.
     QString homepage;
     bool includeAttachments = false;
+    // Whether the mail after a save goes to its user too when he is its addressee.
+    bool mailOwnChanges = false;
     QList<int> hints; // messages the user chose not to see again
     bool systray = false;
     SendDialogHistory sendHistory;
@@ -118,9 +121,6 @@ bool SaveLocalSettings(LocalSettings& settings, const SettingsStoreOpener& open)
 // when no placement was ever stored.
 std::optional<WindowPlacement> StoredPlacement(const LocalSettings& settings);
 
-// The homepage as set, else the address of the user guide installed with the program.
-QString HomepageAddress(const LocalSettings& settings);
-
 // The login name that logged in last to the database here; empty when none is known.
 QString LastLoginFor(const LocalSettings& settings, const QString& database);
 // After a successful open: the database, its folder and who logged in to it. A server
@@ -141,6 +141,12 @@ bool IsToolLineApproved(const LocalSettings& settings, const QString& database, 
 // address without its password.
 void ApproveToolLine(LocalSettings& settings, const QString& database, Tool tool,
                      const QString& line);
+// Writes what the options set at once, when OK takes them: a run that ends badly keeps them.
+void SaveWorkstationOptions(const LocalSettings& settings, QSettings& store);
+
+// Writes the send dialog's remembered choices at once, so that a run that ends badly keeps them.
+void SaveSendDialogHistory(const LocalSettings& settings, QSettings& store);
+
 // Writes the approvals at once, so that a run that never ends properly asks no second time.
 void SaveToolApprovals(const LocalSettings& settings, QSettings& store);
 

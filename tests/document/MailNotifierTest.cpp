@@ -128,6 +128,8 @@ class MissingUserTest : public test::OnEachEngineWith<MailNotifierFixture, Missi
 TEST_P(MissingUserTest, TheDefectIsSavedAndTheUserToldWhomTheMailMisses) {
     const MissingUserCase& c = TheCase();
     TheLocalSettings().mail.method = c.method;
+    // Anna is the addressee of what Tom wrote: her own save is mailed to her only on request.
+    TheLocalSettings().mailOwnChanges = true;
     Execute("UPDATE SystemSettings SET sendmailTool = 'mailer -to \"%to%\" \"%textfile%\"'");
     const qint32 id = c.tomIsAddressee ? AddDefect("to Tom", test::kTom, test::kAnna)
                                        : AddDefect("from Tom", test::kAnna, test::kTom);
@@ -201,6 +203,116 @@ TEST_P(MailNotifierTest, AMailByHandGoesToTheChosenPeopleByTheChosenMethod) {
     EXPECT_TRUE(sent_[0].body.startsWith(QStringLiteral("please retest")))
         << sent_[0].body.toStdString();
     EXPECT_TRUE(sent_[0].body.contains(QStringLiteral("by hand")));
+}
+
+// The mail speaks for the user who caused it: Tom saves a defect Anna wrote to Eve, so the mail
+// comes from Tom (a strict server refuses mail in Anna's name), and replies reach Anna.
+TEST_P(MailNotifierTest, TheMailComesFromTheUserWhoSavedAndRepliesGoToTheAuthor) {
+    Execute("INSERT INTO stakeholder (stakeholder_id, email, displayname, loginname, "
+            "sys_sortorder, sys_readonly) VALUES (1003, 'eve@team', 'Eve Holm', 'eve', 3, 0)");
+    Execute("UPDATE SystemSettings SET sendmailTool = 'mailer -to \"%to%\" -f %from% "
+            "\"%textfile%\"'");
+    const qint32 id = AddDefect("to Eve", 1003, test::kAnna);
+    RecordingRunner runner;
+    MailThrough(&runner, [this](ProcessRunner&) {
+        return std::make_unique<RecordingTransport>(sent_, TransportResult{});
+    });
+    auto document = OpenAs("tom", frame_, form_, header_);
+    document->GoToDefect(id);
+    prompt_.AnswerMessage(answer::Yes); // runs the tool line here
+    for (const MailMethod method : {MailMethod::SystemMail, MailMethod::ExternalTool}) {
+        SCOPED_TRACE(DisplayName(method).toStdString());
+        TheLocalSettings().mail.method = method;
+        form_.Edit([method](DefectRecord& r) { r.Subject = DisplayName(method); });
+        ASSERT_TRUE(document->Current().Save(true));
+    }
+    ASSERT_EQ(sent_.size(), 1u);
+    EXPECT_EQ(sent_[0].from.address, "tom@team");
+    EXPECT_EQ(sent_[0].from.name, "Tom Kruse");
+    EXPECT_EQ(sent_[0].replyTo.address, "anna@team");
+    ASSERT_EQ(runner.started.size(), 1);
+    EXPECT_EQ(runner.started[0].mid(0, 5),
+              QStringList({"mailer", "-to", "eve@team", "-f", "tom@team"}));
+}
+
+// Nobody is mailed what he just did himself, unless he asked for it; and an address given twice
+// or between two separators is one address, or none.
+TEST_P(MailNotifierTest, RecipientsAreASetWithoutTheUserWhoSaved) {
+    const struct {
+        const char* name;
+        qint32 addressee;
+        bool mailOwnChanges;
+        QStringList to; // empty: no mail
+    } cases[] = {
+        {"to Tom", test::kTom, false, {"tom@team"}},
+        {"to herself", test::kAnna, false, {}},
+        {"to herself, asked for", test::kAnna, true, {"anna@team"}},
+    };
+    MailThrough(nullptr, [this](ProcessRunner&) {
+        return std::make_unique<RecordingTransport>(sent_, TransportResult{});
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sent_.clear();
+        TheLocalSettings().mailOwnChanges = c.mailOwnChanges;
+        const qint32 id = AddDefect(c.name, c.addressee, test::kAnna);
+        auto document = OpenAs("anna", frame_, form_, header_);
+        document->GoToDefect(id);
+        form_.Edit([](DefectRecord& r) { r.Subject += QStringLiteral(" (saved)"); });
+        ASSERT_TRUE(document->Current().Save(true));
+        QStringList to;
+        for (const MailMessage& message : sent_)
+            for (const MailAddress& address : message.to)
+                to << address.address;
+        EXPECT_EQ(to, c.to);
+    }
+}
+
+// A save that writes nothing new tells nobody anything: a letter typed and taken back again.
+TEST_P(MailNotifierTest, EditsUndoneAgainSaveNothingAndSendNothing) {
+    const qint32 id = AddDefect("unchanged", test::kTom, test::kAnna);
+    MailThrough(nullptr, [this](ProcessRunner&) {
+        return std::make_unique<RecordingTransport>(sent_, TransportResult{});
+    });
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->GoToDefect(id);
+    form_.Edit([](DefectRecord& r) { r.Subject = QStringLiteral("changed"); });
+    ASSERT_TRUE(document->Current().Save(true));
+    ASSERT_EQ(sent_.size(), 1u);
+    const QStringList stored = Query(
+        QStringLiteral("SELECT modified || '|' || history FROM defectlist WHERE defect_id = %1")
+            .arg(id));
+    clock_.seconds += 60;
+    form_.Edit([](DefectRecord& r) { r.Subject = QStringLiteral("changedx"); });
+    form_.Edit([](DefectRecord& r) { r.Subject = QStringLiteral("changed"); });
+    EXPECT_TRUE(document->Current().Save(true));
+    EXPECT_FALSE(form_.modified);
+    EXPECT_EQ(sent_.size(), 1u) << "no second, identical mail";
+    EXPECT_EQ(Query(QStringLiteral(
+                        "SELECT modified || '|' || history FROM defectlist WHERE defect_id = %1")
+                        .arg(id)),
+              stored);
+}
+
+// The database has no mail tool: said once, with where to set one up, then in the status bar.
+TEST_P(MailNotifierTest, AMissingMailToolIsSaidOnceThenInTheStatusBar) {
+    TheLocalSettings().mail.method = MailMethod::ExternalTool;
+    Execute("UPDATE SystemSettings SET sendmailTool = ''");
+    const qint32 id = AddDefect("no tool", test::kTom, test::kAnna);
+    RecordingRunner runner;
+    MailThrough(&runner, {});
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->GoToDefect(id);
+    prompt_.AnswerMessage(answer::Ok);
+    for (const char* subject : {"first", "second", "third"}) {
+        form_.Edit([subject](DefectRecord& r) { r.Subject = QString::fromLatin1(subject); });
+        EXPECT_TRUE(document->Current().Save(true));
+        EXPECT_FALSE(mailNotifier_->LastSendSucceeded());
+    }
+    ASSERT_EQ(prompt_.MessageTexts().size(), 1);
+    EXPECT_TRUE(prompt_.MessageTexts()[0].contains("Setup | Options, on the Global page"));
+    EXPECT_EQ(frame_.statusText, MessageText(msg::NoMailToolStatus));
+    EXPECT_TRUE(runner.started.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MailNotifierTest, test::BothEngines(), test::EngineName);

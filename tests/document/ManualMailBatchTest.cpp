@@ -115,14 +115,43 @@ TEST_F(ManualMailBatchTest, EachDefectGoesToItsOwnPeopleAndOneWithNobodyIsSkippe
     ASSERT_EQ(window_.offered.size(), 1u);
     EXPECT_TRUE(window_.offered[0].to) << "'to:' is checked whenever the dialog opens";
     EXPECT_EQ(Sent(), QStringList({"defect 0 > anna@team,tom@team", "defect 1 > anna@team",
-                                   "defect 2 > anna@team,anna@team"}))
-        << "author first, then addressee; Eve has no address";
+                                   "defect 2 > anna@team"}))
+        << "author first, then addressee, each address once; Eve has no address";
     for (const MailMessage& message : sent_)
         EXPECT_TRUE(message.body.startsWith(QStringLiteral("please retest")));
     EXPECT_EQ(window_.shown, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}}));
-    EXPECT_EQ(TheLocalSettings().sendHistory.comment, "please retest") << "offered next time";
     EXPECT_EQ(frame_.statusText, FormatMessage(msg::EntryCount, 3))
         << "the count text takes the progress text's place at the end";
+}
+
+// A comment belongs to the batch it was typed for: offered again, a colleague's note would go
+// out unread under the next sender's name. The other choices are kept, on the disk as soon as
+// "Send" is pressed, so that a program that ends badly still has them.
+TEST_F(ManualMailBatchTest, TheCommentStartsEmptyAndTheOtherChoicesAreStoredAtSend) {
+    setup_.openSettingsStore = [this] { return Store(); };
+    Store()->setValue(QStringLiteral("SendMailDialogHistory/comment"), "Bitte neu testen");
+    OpenWithSelection({kTom}, 1);
+    window_.choose = [](SendDialogHistory& choices) {
+        choices.from = true;
+        choices.extra = true;
+        choices.address = QStringLiteral("qa@team");
+        choices.comment = QStringLiteral("please retest");
+    };
+    SendMails();
+    window_.choose = {};
+    SendMails();
+
+    ASSERT_EQ(window_.offered.size(), 2u);
+    for (const SendDialogHistory& offered : window_.offered)
+        EXPECT_EQ(offered.comment, QString());
+    EXPECT_TRUE(window_.offered[1].from);
+    EXPECT_EQ(window_.offered[1].address, "qa@team");
+    const auto stored = Store();
+    stored->beginGroup(QStringLiteral("SendMailDialogHistory"));
+    EXPECT_EQ(stored->value(QStringLiteral("from")).toInt(), 1);
+    EXPECT_EQ(stored->value(QStringLiteral("extra")).toInt(), 1);
+    EXPECT_EQ(stored->value(QStringLiteral("addr")).toString(), "qa@team");
+    EXPECT_FALSE(stored->contains(QStringLiteral("comment")));
 }
 
 TEST_F(ManualMailBatchTest, ADefectWithNobodyToMailIsSkippedAndTheNextOneStillGoes) {

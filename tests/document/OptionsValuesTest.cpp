@@ -407,6 +407,30 @@ TEST_P(OptionsValuesTest, AnotherWorkstationsCompactionRecordAndEditsBeforeOpeni
     EXPECT_EQ(document->Settings().Shared().DateOfLastCompress, 46001.5);
 }
 
+// What OK took is on the disk at once: a program that ends badly does not lose it.
+TEST_P(OptionsValuesTest, OkWritesTheWorkstationsSettingsAtOnce) {
+    setup_.openSettingsStore = [this] { return Store(); };
+    auto document = Open();
+    OptionsValues values = *document->Settings().LoadOptions();
+    EXPECT_FALSE(values.mailOwnChanges);
+    values.mailMethod = MailMethod::ExternalTool;
+    values.includeAttachments = true;
+    values.mailOwnChanges = true;
+    values.sendmailProgram = "/usr/local/bin/capture";
+    values.systray = true;
+    ASSERT_EQ(document->Settings().ApplyOptions(values, [](bool) {}).Value(), hr::Ok);
+
+    // Read as the next start reads them, also after a first start that ended badly.
+    LocalSettings stored;
+    EXPECT_FALSE(LoadLocalSettings(stored, *Store())) << "no window placement yet";
+    EXPECT_EQ(stored.mail.method, MailMethod::ExternalTool);
+    EXPECT_TRUE(stored.includeAttachments);
+    EXPECT_TRUE(stored.mailOwnChanges);
+    EXPECT_EQ(stored.sendmailProgram, "/usr/local/bin/capture");
+    EXPECT_TRUE(stored.systray);
+    EXPECT_EQ(document->Settings().LoadOptions(), values) << "shown again as taken";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OptionsValuesTest, test::BothEngines(), test::EngineName);
 
 TEST_F(OptionsValuesFileTest, AFileShowsItsFolderBesideItAndKeepsNoneAsASetting) {

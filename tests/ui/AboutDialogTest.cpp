@@ -21,7 +21,7 @@ struct Figures {
 
 // Shows the box once, as the About command does, and reads its two figures.
 Figures ShowOnce() {
-    CAboutDialog dialog;
+    CAboutDialog dialog(QString{});
     dialog.show();
     const Figures figures{Label(dialog, "memoryInUse")->text().toLong(),
                           Label(dialog, "memoryGrowth")->text()};
@@ -35,14 +35,27 @@ bool IsWholeNumber(const QString& text, bool negative) {
 }
 
 TEST(AboutDialogTest, ShowsIdentity) {
-    CAboutDialog dialog;
+    CAboutDialog dialog(QString{});
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("About Quillon"));
     EXPECT_EQ(Label(dialog, "versionText")->text(), ProgramVersionText());
-    EXPECT_TRUE(
-        Label(dialog, "webAddress")->text().contains(QStringLiteral("https://quillon.invalid/")));
     EXPECT_FALSE(Label(dialog, "icon")->pixmap().isNull());
     EXPECT_TRUE(Label(dialog, "memoryInUse")->alignment() & Qt::AlignRight);
     EXPECT_TRUE(Label(dialog, "memoryGrowth")->alignment() & Qt::AlignRight);
+}
+
+// The box names the team's homepage when one is set, and no placeholder address without one.
+TEST(AboutDialogTest, NamesTheHomepageOnlyWhenOneIsSet) {
+    CAboutDialog without(QString{});
+    EXPECT_EQ(Label(without, "webAddress"), nullptr);
+    for (const QLabel* label : without.findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains(QStringLiteral("://"))) << label->text().toStdString();
+
+    CAboutDialog with(QStringLiteral("https://tracker.example.org/?a=1&b=\"2\""));
+    const QLabel* web = Label(with, "webAddress");
+    ASSERT_NE(web, nullptr);
+    EXPECT_TRUE(web->text().contains(
+        QStringLiteral(">https://tracker.example.org/?a=1&amp;b=&quot;2&quot;<")))
+        << web->text().toStdString();
 }
 
 // One test for the whole life of the reference reading: it lives as long as the process.

@@ -90,6 +90,8 @@ TEST_F(OptionsSheetTest, EveryPageIsFilledFromItsStoreAndOkWritesThemBack) {
         EXPECT_EQ(Child<QLineEdit>(sheet, "sendmailProgram")->text(), "/usr/sbin/sendmail");
         Child<QRadioButton>(sheet, "mailTool")->click();
         Child<QCheckBox>(sheet, "includeAttachments")->click();
+        EXPECT_FALSE(Child<QCheckBox>(sheet, "mailOwnChanges")->isChecked());
+        Child<QCheckBox>(sheet, "mailOwnChanges")->click();
 
         // Other: 45 minutes show as the last entry not greater.
         pages->setCurrentIndex(1);
@@ -151,6 +153,7 @@ TEST_F(OptionsSheetTest, EveryPageIsFilledFromItsStoreAndOkWritesThemBack) {
     const LocalSettings& local = TheLocalSettings();
     EXPECT_EQ(local.mail.method, MailMethod::ExternalTool);
     EXPECT_TRUE(local.includeAttachments);
+    EXPECT_TRUE(local.mailOwnChanges);
     EXPECT_EQ(doc_->Settings().User().Hotkey, 0x642);
     EXPECT_EQ(doc_->Settings().User().AutoCloseDB, 15);
     EXPECT_EQ(doc_->Settings().User().AutoRefreshList, 30);

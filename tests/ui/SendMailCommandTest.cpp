@@ -97,8 +97,20 @@ TEST_F(SendMailCommandTest, EachSelectedDefectIsMailedToItsOwnPeopleAfterTheQues
         EXPECT_EQ(notifier_->sent[i].comment, "retest");
     }
     EXPECT_EQ(notifier_->sent[3].recipients, "tom@team,anna@team") << "its own people";
-    EXPECT_EQ(TheLocalSettings().sendHistory.comment, "retest") << "offered again next time";
     EXPECT_TRUE(frame_->isEnabled());
+
+    // The next dialog keeps the people chosen but starts without the comment.
+    prompt_.AnswerMessage(answer::Yes);
+    QString offeredComment = QStringLiteral("not shown");
+    bool fromOffered = false;
+    SendWith([&](CSendMailDialog* dialog) {
+        offeredComment =
+            dialog->findChild<QPlainTextEdit*>(QStringLiteral("comment"))->toPlainText();
+        fromOffered = dialog->findChild<QCheckBox*>(QStringLiteral("from"))->isChecked();
+        dialog->reject();
+    });
+    EXPECT_EQ(offeredComment, QString());
+    EXPECT_TRUE(fromOffered);
 }
 
 // One method, one name: the send dialog offers the methods as the options name them.

@@ -8,10 +8,10 @@
 namespace quil {
 namespace {
 
-const QString kHomepage = QStringLiteral("file:///usr/share/doc/quillon/USER-GUIDE.md");
+const QString kHomepage = QStringLiteral("https://tracker.example.org/");
 const QString kFooter = QStringLiteral("\n\n-------------------------------------------\n"
                                        "this message was generated automatically by\n"
-                                       "'Quillon' - file:///usr/share/doc/quillon/USER-GUIDE.md");
+                                       "'Quillon' - https://tracker.example.org/");
 
 struct BodyCase {
     std::string name;
@@ -52,6 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"empty_template", "", "", ""}),
     test::CaseName());
 
+// Without a homepage of the team's the footer names no address at all.
+TEST(ComposeMailBody, FooterWithoutHomepageNamesNoAddress) {
+    const QString body = ComposeMailBody("", "x", test::MailRecord(), test::MailLists(), "");
+    EXPECT_EQ(body, QStringLiteral("x\n\n-------------------------------------------\n"
+                                   "this message was generated automatically by\n'Quillon'"));
+}
+
 TEST(ComposeMailBody, UnknownLookupIdsShowTheirNumber) {
     DefectRecord record = test::MailRecord();
     record.ToID = 555;
@@ -91,13 +98,20 @@ TEST(ResolveMailRecipients, ExplicitTextWinsElseTheAddresseesAddress) {
     }
 }
 
-TEST(MailSender, IsTheAuthorOrNobodyWhenTheAuthorIsGone) {
-    const LookupLists lists = test::MailLists();
-    DefectRecord record = test::MailRecord();
-    ASSERT_NE(MailSender(record, lists), nullptr);
-    EXPECT_EQ(MailSender(record, lists)->email, "joerg@team");
-    record.FromID = 4242;
-    EXPECT_EQ(MailSender(record, lists), nullptr);
+TEST(MailAddressSet, EachAddressOnceAndNoEmptyOnes) {
+    const struct {
+        QString text;
+        QStringList set;
+    } cases[] = {
+        {"a@x; b@x,,c@x", {"a@x", "b@x", "c@x"}},
+        {"a@x, b@x", {"a@x", "b@x"}},
+        {"tom@team,tom@team", {"tom@team"}},
+        {"Tom@Team; tom@team", {"Tom@Team"}},
+        {" ;, ", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MailAddressSet(c.text), c.set) << c.text.toStdString();
 }
 
 TEST(SplitMailRecipients, ThreeAddressesInOrderWithEmptyPiecesSkipped) {
@@ -113,8 +127,11 @@ TEST(SplitMailRecipients, ThreeAddressesInOrderWithEmptyPiecesSkipped) {
     EXPECT_TRUE(SplitMailRecipients(" ;, ", RecipientClass::Originator).empty());
 }
 
-TEST(JoinToolRecipients, SemicolonsAndSpacesBecomeCommas) {
-    EXPECT_EQ(JoinToolRecipients("a@x; b@x,,c@x"), "a@x,,b@x,,c@x");
+// A tool given "a,,b" would read an empty address between the commas.
+TEST(JoinToolRecipients, OneCommaBetweenNeighboursAndEachAddressOnce) {
+    EXPECT_EQ(JoinToolRecipients("a@x; b@x,,c@x"), "a@x,b@x,c@x");
+    EXPECT_EQ(JoinToolRecipients("a@x, b@x"), "a@x,b@x");
+    EXPECT_EQ(JoinToolRecipients("tom@team,tom@team"), "tom@team");
     EXPECT_EQ(JoinToolRecipients("a@x"), "a@x");
 }
 

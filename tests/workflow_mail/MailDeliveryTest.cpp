@@ -96,7 +96,18 @@ protected:
                                runner_,
                                transport,
                                slice_,
-                               QStringLiteral("https://tracker.example.org/")};
+                               QStringLiteral("https://tracker.example.org/"),
+                               causedBy_,
+                               false,
+                               [this] { ++noMailToolReports_; }};
+    }
+    // Sends by the system mail to a sendmail that keeps what it reads; the mail as read back.
+    std::optional<test::ParsedMail> SentBySystemMail(const MailRequest& request) {
+        const QString sendmail = Script("sendmail", "cat > \"$OUT/stdin\"");
+        SendmailTransport transport(sendmail, runner_, kToolWaitSlice);
+        EXPECT_TRUE(
+            SendNotification(record_, Environment(transport, MailMethod::SystemMail), request));
+        return test::ParseMail(FileContent(tools_.filePath("stdin")));
     }
     QStringList PrivateFiles() const { return QDir(PrivateTempFolder()).entryList(QDir::Files); }
 
@@ -116,6 +127,9 @@ protected:
     // The tool lines the workstation was asked to run, and its answer.
     std::vector<std::pair<Tool, QString>> askedTools_;
     bool toolsApproved_ = true;
+    // Who saved: the author, unless a test says otherwise.
+    qint32 causedBy_ = 1001;
+    int noMailToolReports_ = 0;
 };
 
 TEST_F(MailDeliveryTest, SystemMailHandsAMimeMessageToTheSendmailProgram) {
@@ -149,27 +163,24 @@ TEST_F(MailDeliveryTest, SystemMailHandsAMimeMessageToTheSendmailProgram) {
     EXPECT_FALSE(mail->body.contains('\r'));
     EXPECT_TRUE(mail->hasDate);
     EXPECT_TRUE(mail->hasMessageId);
-    EXPECT_EQ(mail->attachmentType, "application/zip");
-    EXPECT_TRUE(mail->attachmentName.endsWith(".zip"));
-    EXPECT_TRUE(mail->attachment.startsWith("PK\x03\x04"));
-    EXPECT_TRUE(mail->attachment.contains("crash.log"));
-    // The ZIP goes right after the hand-off, and the tool run left nothing behind.
+    EXPECT_EQ(mail->replyTo, QString()) << "the author sent it: replies reach him anyway";
+    // The files themselves, not a ZIP that a tool would have to make.
+    ASSERT_EQ(mail->attachments.size(), 1u);
+    EXPECT_EQ(mail->attachments[0].type, "text/x-log");
+    EXPECT_EQ(mail->attachments[0].name, "crash.log");
+    EXPECT_EQ(mail->attachments[0].content, "stack trace\n");
     EXPECT_EQ(PrivateFiles(), QStringList());
     EXPECT_TRUE(prompt_.Log().empty());
 }
 
 TEST_F(MailDeliveryTest, SystemMailWithoutAttachmentFolderIsOneTextPart) {
-    const QString sendmail = Script("sendmail", "cat > \"$OUT/stdin\"");
     folderExists_ = false;
-    SendmailTransport transport(sendmail, runner_, kToolWaitSlice);
     MailRequest request;
     request.includeAttachments = true;
-    EXPECT_TRUE(SendNotification(record_, Environment(transport, MailMethod::SystemMail), request));
-    const std::optional<test::ParsedMail> mail =
-        test::ParseMail(FileContent(tools_.filePath("stdin")));
+    const std::optional<test::ParsedMail> mail = SentBySystemMail(request);
     ASSERT_TRUE(mail);
     EXPECT_EQ(mail->to, QStringList({"tom@team"}));
-    EXPECT_TRUE(mail->attachmentType.isEmpty());
+    EXPECT_TRUE(mail->attachments.empty());
     EXPECT_FALSE(mail->body.isEmpty());
 }
 
@@ -210,7 +221,7 @@ TEST_F(MailDeliveryTest, ToolGetsEachTokenAsOneArgumentAndNothingRunsFromTheSubj
 
     const QString base = TempFileBase(7);
     EXPECT_EQ(CapturedArguments(),
-              QStringList({base + ".txt", "-to", "a@x,,b@x,,c@x", "-f", "joerg@team", "-s",
+              QStringList({base + ".txt", "-to", "a@x,b@x,c@x", "-f", "joerg@team", "-s",
                            "[Quillon] 7:open '" + record_.Subject + "'", "%to%"}));
     EXPECT_FALSE(QFile::exists(owned));
     const QByteArray text = FileContent(tools_.filePath("copy-txt"));
@@ -433,11 +444,7 @@ TEST_F(MailDeliveryTest, EveryToolLineTheMailWouldRunIsApprovedBeforeAnythingRun
     const QString both = "\"%textfile%\" \"%attachments%\"";
     const std::vector<Case> cases = {
         {"system_mail_without_attachments_runs_no_tool", MailMethod::SystemMail, "", false, {}},
-        {"system_mail_with_attachments_runs_the_zip",
-         MailMethod::SystemMail,
-         "",
-         true,
-         {Tool::Zip}},
+        {"system_mail_attaches_the_files_without_a_tool", MailMethod::SystemMail, "", true, {}},
         {"tool_without_the_attachments_token",
          MailMethod::ExternalTool,
          "\"%textfile%\"",
@@ -484,9 +491,52 @@ TEST_F(MailDeliveryTest, EveryToolLineTheMailWouldRunIsApprovedBeforeAnythingRun
 }
 
 TEST_F(MailDeliveryTest, MissingMailToolIsReported) {
-    prompt_.AnswerMessage(answer::Ok);
     EXPECT_FALSE(SendNotification(record_, Environment(recording_, MailMethod::ExternalTool), {}));
-    EXPECT_EQ(prompt_.MessageTexts(), QStringList{MessageText(msg::NoMailTool)});
+    EXPECT_EQ(noMailToolReports_, 1);
+    EXPECT_TRUE(prompt_.Log().empty()) << "the environment decides how to say it";
+}
+
+// Several files, one in a subfolder, each a part of its own with its type; a ZIP tool that
+// is set up is not run for the system mail.
+TEST_F(MailDeliveryTest, SystemMailAttachesEachFileAsItIs) {
+    ASSERT_TRUE(QDir().mkpath(attachments_ + "/shots"));
+    ASSERT_TRUE(WritePrivateFile(attachments_ + "/shots/screen.png",
+                                 QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(16, '\0')));
+    compressionTool_ = "\"" + Script("zip-tool", "touch \"$OUT/zip-ran\"") + "\" \"%zipfile%\"";
+    MailRequest request;
+    request.includeAttachments = true;
+    const std::optional<test::ParsedMail> mail = SentBySystemMail(request);
+    ASSERT_TRUE(mail);
+    QStringList parts;
+    for (const auto& attachment : mail->attachments)
+        parts << attachment.name + " " + attachment.type;
+    EXPECT_EQ(parts, QStringList({"crash.log text/x-log", "screen.png image/png"}));
+    EXPECT_FALSE(QFile::exists(tools_.filePath("zip-ran")));
+    EXPECT_TRUE(askedTools_.empty());
+}
+
+// The user who caused the mail sends it; the author, when someone else, gets the replies.
+TEST_F(MailDeliveryTest, SenderIsWhoCausedTheMailAndTheAuthorGetsTheReplies) {
+    const struct {
+        const char* name;
+        qint32 causedBy;
+        QString from;
+        QString replyTo;
+    } cases[] = {
+        {"the author himself", 1001, "joerg@team", ""},
+        {"somebody else", 1002, "tom@team", "joerg@team"},
+        {"nobody known: the mail system names the account", 0, "", "joerg@team"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        causedBy_ = c.causedBy;
+        MailRequest request;
+        request.recipients = "qa@team";
+        const std::optional<test::ParsedMail> mail = SentBySystemMail(request);
+        ASSERT_TRUE(mail);
+        EXPECT_EQ(mail->fromAddress, c.from);
+        EXPECT_EQ(mail->replyTo, c.replyTo);
+    }
 }
 
 TEST(MimeMessageTest, TextSubjectAndNamesReadBackAsComposed) {

@@ -49,6 +49,10 @@ std::optional<ParsedMail> ParseMail(const QByteArray& bytes) {
         mail.fromAddress =
             QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(sender)));
     }
+    InternetAddressList* replyTo = g_mime_message_get_reply_to(message);
+    if (internet_address_list_length(replyTo) > 0)
+        mail.replyTo = QString::fromUtf8(internet_address_mailbox_get_addr(
+            INTERNET_ADDRESS_MAILBOX(internet_address_list_get_address(replyTo, 0))));
     InternetAddressList* to = g_mime_message_get_to(message);
     for (int i = 0; i < internet_address_list_length(to); ++i) {
         InternetAddress* recipient = internet_address_list_get_address(to, i);
@@ -65,12 +69,12 @@ std::optional<ParsedMail> ParseMail(const QByteArray& bytes) {
     if (GMIME_IS_MULTIPART(top)) {
         GMimeMultipart* parts = GMIME_MULTIPART(top);
         text = g_mime_multipart_get_part(parts, 0);
-        if (g_mime_multipart_get_count(parts) > 1) {
-            GMimeObject* file = g_mime_multipart_get_part(parts, 1);
-            mail.attachmentType =
-                TakeText(g_mime_content_type_get_mime_type(g_mime_object_get_content_type(file)));
-            mail.attachmentName = QString::fromUtf8(g_mime_part_get_filename(GMIME_PART(file)));
-            mail.attachment = Decoded(GMIME_PART(file));
+        for (int i = 1; i < g_mime_multipart_get_count(parts); ++i) {
+            GMimeObject* file = g_mime_multipart_get_part(parts, i);
+            mail.attachments.push_back(
+                {TakeText(g_mime_content_type_get_mime_type(g_mime_object_get_content_type(file))),
+                 QString::fromUtf8(g_mime_part_get_filename(GMIME_PART(file))),
+                 Decoded(GMIME_PART(file))});
         }
     }
     if (GMIME_IS_TEXT_PART(text)) {

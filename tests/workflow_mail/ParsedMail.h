@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace quil::test {
 
@@ -15,10 +16,14 @@ struct ParsedMail {
     QStringList toNames;
     QString subject;
     QString textType; // "text/plain; charset=utf-8" as given
+    QString replyTo;  // the first Reply-To address; empty without one
     QString body;
-    QString attachmentType; // empty without an attachment
-    QString attachmentName;
-    QByteArray attachment;
+    struct Attachment {
+        QString type;
+        QString name;
+        QByteArray content;
+    };
+    std::vector<Attachment> attachments; // the parts after the text, in order
     bool hasDate = false;
     bool hasMessageId = false;
 };

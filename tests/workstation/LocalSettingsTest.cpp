@@ -84,9 +84,9 @@ TEST_F(LocalSettingsTest, FirstStartKeepsTheDefaults) {
     EXPECT_TRUE(settings.hints.isEmpty());
     EXPECT_TRUE(settings.sendHistory.to);
     EXPECT_EQ(settings.sendmailProgram, "/usr/sbin/sendmail");
-    EXPECT_TRUE(HomepageAddress(settings).startsWith("file:///"));
-    EXPECT_TRUE(HomepageAddress(settings).endsWith("/share/doc/quillon/USER-GUIDE.md"))
-        << "without a homepage of its own, the installed user guide";
+    EXPECT_EQ(settings.homepage, QString())
+        << "no address of this workstation's own files, which mean nothing to others";
+    EXPECT_FALSE(settings.mailOwnChanges) << "nobody is mailed what he changed himself";
     EXPECT_TRUE(settings.engineSortsLongTexts) << "SQLite sorts long texts";
     EXPECT_TRUE(prompt.Log().empty());
 }
@@ -138,7 +138,8 @@ TEST_F(LocalSettingsTest, LoadWithoutMailStopsAfterThePlacement) {
     ExpectSamePlacement(settings.placement, SomePlacement());
     EXPECT_EQ(settings.mainWindowIsVisible, 0);
     EXPECT_FALSE(settings.systray);
-    EXPECT_TRUE(settings.sendHistory.address.isEmpty());
+    EXPECT_EQ(settings.sendHistory.address, "qa@example.org")
+        << "the send dialog's choices are written at Send, so they are read whatever else is";
     EXPECT_FALSE(settings.loaded);
 }
 
@@ -213,6 +214,7 @@ LocalSettings EveryFieldChanged() {
     s.sendmailProgram = "/usr/local/bin/msmtp-sendmail";
     s.homepage = "https://tracker.example.org/";
     s.includeAttachments = true;
+    s.mailOwnChanges = true;
     s.hints = {135, 180, 1003};
     s.systray = true;
     s.sendHistory.to = false;
@@ -242,12 +244,13 @@ TEST_F(LocalSettingsTest, SaveWritesEveryValueUnderItsName) {
         {"Settings/homepage", "https://tracker.example.org/"},
         {"Settings/systray", 1},
         {"Settings/includeAttachments", 1},
+        {"Settings/mailOwnChanges", 1},
         {"SendMailDialogHistory/to", 0},
         {"SendMailDialogHistory/from", 1},
         {"SendMailDialogHistory/extra", 1},
         {"SendMailDialogHistory/attach", 1},
         {"SendMailDialogHistory/addr", "qa@example.org; dev@example.org"},
-        {"SendMailDialogHistory/comment", "please retest\nwith build 62"},
+        {"SendMailDialogHistory/comment", QVariant()}, // a comment is never kept
         {"SendMailDialogHistory/sendMethod", 1},
     };
     for (const auto& e : expected)
@@ -267,7 +270,8 @@ TEST_F(LocalSettingsTest, EveryFieldSurvivesARoundTrip) {
     EXPECT_EQ(loaded.mail.method, MailMethod::SystemMail);
     EXPECT_EQ(loaded.mailTool, saved.mailTool);
     EXPECT_EQ(loaded.sendmailProgram, saved.sendmailProgram);
-    EXPECT_EQ(HomepageAddress(loaded), "https://tracker.example.org/");
+    EXPECT_EQ(loaded.homepage, "https://tracker.example.org/");
+    EXPECT_TRUE(loaded.mailOwnChanges);
     EXPECT_TRUE(loaded.includeAttachments);
     EXPECT_EQ(loaded.hints, saved.hints);
     EXPECT_TRUE(loaded.systray);
@@ -277,8 +281,39 @@ TEST_F(LocalSettingsTest, EveryFieldSurvivesARoundTrip) {
     EXPECT_TRUE(h.extra);
     EXPECT_TRUE(h.attach);
     EXPECT_EQ(h.address, saved.sendHistory.address);
-    EXPECT_EQ(h.comment, saved.sendHistory.comment);
+    EXPECT_EQ(h.comment, QString());
     EXPECT_EQ(h.sendMethod, MailMethod::ExternalTool);
+}
+
+// The choices of the send dialog and of the options are written when they are taken: a first
+// start that ended before the window was placed finds them at the next start.
+TEST_F(LocalSettingsTest, ChoicesWrittenAtOnceAreReadAfterAFirstStartThatEndedBadly) {
+    LocalSettings taken;
+    taken.sendHistory.from = true;
+    taken.sendHistory.address = "qa@team";
+    taken.mail.method = MailMethod::ExternalTool;
+    taken.mailOwnChanges = true;
+    SaveSendDialogHistory(taken, *Store());
+    SaveWorkstationOptions(taken, *Store());
+
+    LocalSettings loaded;
+    EXPECT_FALSE(Load(loaded)) << "no window placement: a first start";
+    EXPECT_TRUE(loaded.sendHistory.from);
+    EXPECT_EQ(loaded.sendHistory.address, "qa@team");
+    EXPECT_EQ(loaded.mail.method, MailMethod::ExternalTool);
+    EXPECT_TRUE(loaded.mailOwnChanges);
+}
+
+// Somebody else's comment, kept by an earlier version, is neither offered nor kept.
+TEST_F(LocalSettingsTest, AStoredCommentIsNeitherReadNorWrittenBack) {
+    LocalSettings settings = EveryFieldChanged();
+    ASSERT_TRUE(Save(settings));
+    Put("SendMailDialogHistory/comment", "Bitte neu testen");
+    LocalSettings loaded;
+    EXPECT_TRUE(Load(loaded));
+    EXPECT_EQ(loaded.sendHistory.comment, QString());
+    ASSERT_TRUE(Save(loaded));
+    EXPECT_FALSE(Store()->contains("SendMailDialogHistory/comment"));
 }
 
 TEST_F(LocalSettingsTest, AnEmptyHintListSurvivesARoundTrip) {

@@ -11,16 +11,12 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace quil {
-namespace {
 
-const char* const kWebAddress = "https://quillon.invalid/";
-
-} // namespace
-
-CAboutDialog::CAboutDialog(QWidget* parent)
+CAboutDialog::CAboutDialog(const QString& homepage, QWidget* parent)
     : QDialog(parent), memoryInUse_(new QLabel(this)), memoryGrowth_(new QLabel(this)) {
     setWindowTitle(QStringLiteral("About Quillon"));
 
@@ -35,11 +31,6 @@ CAboutDialog::CAboutDialog(QWidget* parent)
 
     auto* version = new QLabel(ProgramVersionText(), this);
     version->setObjectName(QStringLiteral("versionText"));
-    const QString address = QString::fromLatin1(kWebAddress);
-    auto* web = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(address), this);
-    web->setObjectName(QStringLiteral("webAddress"));
-    web->setTextFormat(Qt::RichText);
-    web->setOpenExternalLinks(true);
 
     memoryInUse_->setObjectName(QStringLiteral("memoryInUse"));   // 1065
     memoryGrowth_->setObjectName(QStringLiteral("memoryGrowth")); // 1066
@@ -53,7 +44,17 @@ CAboutDialog::CAboutDialog(QWidget* parent)
 
     auto* text = new QVBoxLayout;
     text->addWidget(version);
-    text->addWidget(web);
+    if (!homepage.isEmpty()) {
+        // A setting of this workstation: shown as a link, its text never read as markup.
+        auto* web = new QLabel(
+            QStringLiteral("<a href=\"%1\">%2</a>")
+                .arg(QString::fromUtf8(QUrl(homepage).toEncoded()), homepage.toHtmlEscaped()),
+            this);
+        web->setObjectName(QStringLiteral("webAddress"));
+        web->setTextFormat(Qt::RichText);
+        web->setOpenExternalLinks(true);
+        text->addWidget(web);
+    }
     text->addSpacing(8);
     text->addLayout(figures);
     auto* top = new QHBoxLayout;

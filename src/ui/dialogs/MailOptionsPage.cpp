@@ -61,10 +61,13 @@ CMailOptionsPage::CMailOptionsPage(UserPrompt& prompt, QWidget* parent)
 
     includeAttachments_ = new QCheckBox(QStringLiteral("Include defect attachments in mails"));
     includeAttachments_->setObjectName(QStringLiteral("includeAttachments"));
+    mailOwnChanges_ = new QCheckBox(QStringLiteral("Mail me my own changes too"));
+    mailOwnChanges_->setObjectName(QStringLiteral("mailOwnChanges"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(method);
     layout->addWidget(includeAttachments_);
+    layout->addWidget(mailOwnChanges_);
     layout->addStretch();
 }
 
@@ -87,6 +90,7 @@ void CMailOptionsPage::Fill(const OptionsValues& values) {
             button->setFocus();
     sendmailProgram_->setText(values.sendmailProgram);
     includeAttachments_->setChecked(values.includeAttachments);
+    mailOwnChanges_->setChecked(values.mailOwnChanges);
 }
 
 bool CMailOptionsPage::Take(OptionsValues& values, const std::function<void()>& show) {
@@ -98,6 +102,7 @@ bool CMailOptionsPage::Take(OptionsValues& values, const std::function<void()>& 
     values.mailMethod = method;
     values.sendmailProgram = sendmailProgram_->text();
     values.includeAttachments = includeAttachments_->isChecked();
+    values.mailOwnChanges = mailOwnChanges_->isChecked();
     return true;
 }
 

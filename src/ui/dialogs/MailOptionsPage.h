@@ -32,6 +32,7 @@ private:
     QRadioButton* noMail_;
     QLineEdit* sendmailProgram_;
     QCheckBox* includeAttachments_;
+    QCheckBox* mailOwnChanges_;
 };
 
 } // namespace quil

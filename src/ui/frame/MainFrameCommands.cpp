@@ -261,13 +261,18 @@ void MainFrameCommands::ExportCommand() {
 }
 
 void MainFrameCommands::Homepage() {
-    const QString address = HomepageAddress(frame_.WorkstationSettings());
+    // Without a team homepage the guide that comes with the program is the product's page.
+    const QString address = frame_.WorkstationSettings().homepage;
+    if (address.isEmpty()) {
+        ShowUserGuide(&frame_, QString());
+        return;
+    }
     if (!QDesktopServices::openUrl(QUrl(address)))
-        frame_.Prompter().MessageBox(FormatMessage(msg::BrowserFailed, address, 0L), mb::Ok);
+        frame_.Prompter().MessageBox(FormatMessage(msg::BrowserNotStarted, address), mb::Ok);
 }
 
 void MainFrameCommands::ShowAbout() {
-    CAboutDialog dialog(&frame_);
+    CAboutDialog dialog(frame_.WorkstationSettings().homepage, &frame_);
     RunDialog(dialog);
 }
 
