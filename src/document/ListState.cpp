@@ -57,14 +57,15 @@ void ListState::LoadChosenFilter(db::Session& session) {
     filter_ = LoadFilter(session, filterId_);
 }
 
-void ListState::EnsureViewLoaded(db::Session& session, ListHeader& header) {
+bool ListState::EnsureViewLoaded(db::Session& session, ListHeader& header) {
     if (view_.IsLoaded())
-        return;
+        return false;
     if (!LoadView(session, viewId_, view_)) {
         viewId_ = 1;
         LoadView(session, viewId_, view_);
     }
     SetupListColumns(view_, header);
+    return true;
 }
 
 void ListState::ChooseView(qint32 viewId) {
