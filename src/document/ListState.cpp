@@ -4,6 +4,7 @@
 #include "filters_views/ListHeader.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace quil {
 
@@ -86,7 +87,12 @@ std::vector<ColumnsMenuItem> ListState::ColumnsMenu(const ListHeader& header) {
 }
 
 bool ListState::ConfirmViewChanges(const ListHeader* header, db::Session& session) {
-    return quil::ConfirmViewChanges(view_, header, session);
+    const bool isPrivate =
+        std::any_of(viewEntries_.begin(), viewEntries_.end(), [this](const ComboEntry& entry) {
+            return entry.id == view_.viewId && entry.isPrivate;
+        });
+    return quil::ConfirmViewChanges(view_, header, session,
+                                    isPrivate ? ViewAudience::Private : ViewAudience::Public);
 }
 
 } // namespace quil
