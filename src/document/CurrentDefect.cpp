@@ -54,6 +54,14 @@ std::span<const DefectField> PageFields(FormPage page) {
     }
 }
 
+// The same values in every field but the read mark, which the program sets by itself.
+bool SameUserFields(DefectRecord a, const DefectRecord& b) {
+    a.lastread = b.lastread;
+    a.state = b.state;
+    a.defectIdParameter = b.defectIdParameter;
+    return a == b;
+}
+
 void MarkWritten(DefectRecord& record, std::span<const DefectField> fields) {
     for (DefectField field : fields)
         record.State(field) = FieldState::Present;
@@ -122,6 +130,7 @@ void CurrentDefect::PutAway() {
 
 void CurrentDefect::Reset() {
     id_ = 0;
+    newId_ = 0;
     loaded_ = false;
 }
 
@@ -162,8 +171,33 @@ bool CurrentDefect::ApplyTemplateOwnerRule(DefectRecord& record, bool ask) const
     return true;
 }
 
+void CurrentDefect::MarkNew() {
+    newId_ = id_;
+    inserted_ = readRecord_;
+}
+
+bool CurrentDefect::IsUntouchedNew() const {
+    if (!IsUnsavedNew() || !form_)
+        return false;
+    DefectRecord shown = record_;
+    return form_->TransferToRecord(shown, false) && SameUserFields(shown, inserted_);
+}
+
+void CurrentDefect::ForgetNew() {
+    newId_ = 0;
+    if (form_)
+        form_->SetModified(false);
+}
+
+bool CurrentDefect::SaveNow() {
+    if (IsUnsavedNew() && form_)
+        form_->SetModified(true);
+    newId_ = 0;
+    return Save(true);
+}
+
 bool CurrentDefect::Save(bool ask) {
-    if (!IsModified())
+    if (!IsModified() || IsUntouchedNew())
         return true;
     ContextGuard context("Saving record");
     if (!loaded_ || !rows_.AtRow())
@@ -221,6 +255,7 @@ bool CurrentDefect::StoreEdits(const DefectRecord& edited, bool ask) {
         return ResolveFailedSave(result, ask);
 
     record_ = readRecord_ = written;
+    newId_ = 0;
     ShowInForm();
     events_.DefectSaved(record_, othersSavedMeanwhile);
     return true;

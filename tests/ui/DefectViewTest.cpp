@@ -464,7 +464,7 @@ TEST_F(DefectViewTest, TheWindowsShortcutsReachItFromEveryField) {
     EXPECT_FALSE(view_->IsModified());
 }
 
-TEST_F(DefectViewTest, TheFormFollowsTheDocumentsEnablingAndNewDefectsStartInTo) {
+TEST_F(DefectViewTest, TheFormFollowsTheDocumentsEnablingAndNewDefectsStartInTheSubject) {
     const qint32 defect = AddDefect(QStringLiteral("Enabling"));
     OpenOn(defect);
     window_->activateWindow();
@@ -475,8 +475,13 @@ TEST_F(DefectViewTest, TheFormFollowsTheDocumentsEnablingAndNewDefectsStartInTo)
     doc_->GoToDefect(defect);
     EXPECT_TRUE(view_->isEnabled());
     EXPECT_TRUE(Pages()->currentWidget()->isVisible());
-    view_->FocusToField();
-    EXPECT_TRUE(Field<QComboBox>("to")->hasFocus());
+    // A new defect starts where one types, whichever page was shown before.
+    Pages()->setCurrentIndex(History);
+    view_->FocusForNewDefect();
+    EXPECT_EQ(Pages()->currentIndex(), Summary);
+    auto* subject = Field<QLineEdit>("subject");
+    EXPECT_TRUE(subject->hasFocus());
+    EXPECT_EQ(subject->selectedText(), subject->text()) << "typing replaces the subject";
 }
 
 // After the automatic close the greyed form says why; a click or a key in it opens the

@@ -305,8 +305,11 @@ void CDefectView::keyPressEvent(QKeyEvent* event) {
     Reopen(nullptr);
 }
 
-void CDefectView::FocusToField() {
-    to_->setFocus(Qt::OtherFocusReason);
+void CDefectView::FocusForNewDefect() {
+    pages_->setCurrentIndex(static_cast<int>(FormPage::Summary));
+    subject_->setFocus(Qt::OtherFocusReason);
+    // The template's subject is replaced by the first key typed.
+    subject_->selectAll();
 }
 
 void CDefectView::ChangeStatus() {
