@@ -5,19 +5,24 @@
 #include "ui/frame/FrameCommands.h"
 #include "ui/frame/MainFrame.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace quil {
 namespace {
@@ -156,7 +161,7 @@ TEST_F(FrameKeyboardTest, PasteKeysOnTheAttachmentsPageStoreThePictureAsPng) {
     const qint32 id = AddDefect(QStringLiteral("Crash on start"));
     OpenFrame();
     Focus(Child<QLineEdit>("subject"));
-    Press(Qt::ALT | Qt::Key_A); // the "&Attachments" tab, whose first button takes the focus
+    Press(Qt::ALT | Qt::Key_C); // the "Atta&chments" tab, whose first button takes the focus
     ASSERT_EQ(Child<QTabWidget>("pages")->currentIndex(), 3);
     QImage picture(5, 2, QImage::Format_RGB32);
     picture.fill(Qt::green);
@@ -254,6 +259,82 @@ TEST_F(FrameKeyboardTest, ShiftEnterSavesFromEveryFieldOfTheForm) {
                   QStringList{shown})
             << c.field;
         EXPECT_FALSE(frame_->Command(cmd::SaveRecord)->isEnabled()) << c.field << ": saved";
+    }
+}
+
+// The menus keep the letters a desktop user knows (Alt+S the Setup menu, Alt+H Help); the
+// form's pages and its fields above them take letters of their own, none used twice on any
+// page.
+TEST_F(FrameKeyboardTest, EveryMnemonicOfTheMainWindowIsUsedOnce) {
+    AddDefect(QStringLiteral("one"));
+    OpenFrame();
+    const auto letterOf = [](const QString& text) {
+        return QKeySequence::mnemonic(text).toString(QKeySequence::PortableText);
+    };
+    std::map<QString, QString> menus;
+    for (QAction* menu : frame_->menuBar()->actions())
+        menus[letterOf(menu->text())] = menu->text();
+    EXPECT_EQ(menus[QStringLiteral("Alt+S")], QStringLiteral("&Setup"));
+    EXPECT_EQ(menus[QStringLiteral("Alt+H")], QStringLiteral("&Help"));
+
+    auto* pages = Child<QTabWidget>("pages");
+    for (int page = 0; page < pages->count(); ++page) {
+        ShowPage(page);
+        std::map<QString, QStringList> owners;
+        for (const auto& [letter, text] : menus)
+            owners[letter] << text;
+        for (int tab = 0; tab < pages->count(); ++tab)
+            owners[letterOf(pages->tabText(tab))] << pages->tabText(tab);
+        for (QWidget* widget : frame_->findChildren<QWidget*>()) {
+            if (!widget->isVisible())
+                continue;
+            QString text;
+            if (auto* label = qobject_cast<QLabel*>(widget); label && label->buddy())
+                text = label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                text = button->text();
+            if (!letterOf(text).isEmpty())
+                owners[letterOf(text)] << text;
+        }
+        for (const auto& [letter, texts] : owners)
+            EXPECT_EQ(texts.size(), 1) << "page " << page << ": " << letter.toStdString() << " "
+                                       << texts.join(QStringLiteral(", ")).toStdString();
+    }
+    // The fields above the pages each have a letter.
+    for (const char* field : {"from", "to", "subject", "status", "priority"}) {
+        auto* control = Child<QWidget>(field);
+        const QList<QLabel*> labels = frame_->findChildren<QLabel*>();
+        const bool named = std::any_of(labels.begin(), labels.end(), [&](QLabel* label) {
+            return label->buddy() == control && !letterOf(label->text()).isEmpty();
+        });
+        EXPECT_TRUE(named) << field;
+    }
+}
+
+// Tab leaves a multi-line field for the next control, as in every dialog; Ctrl+Tab types the
+// tab character.
+TEST_F(FrameKeyboardTest, TabLeavesTheTextFieldsAndCtrlTabTypesATab) {
+    AddDefect(QStringLiteral("one"));
+    OpenFrame();
+    const struct {
+        int page;
+        const char* field;
+    } fields[] = {{0, "description"}, {1, "comments"}};
+    for (const auto& f : fields) {
+        ShowPage(f.page);
+        auto* text = Child<QTextEdit>(f.field);
+        Focus(text);
+        text->setPlainText(QStringLiteral("ab"));
+        text->moveCursor(QTextCursor::End);
+        Press(QKeyCombination(Qt::Key_Tab));
+        EXPECT_FALSE(text->hasFocus()) << f.field;
+        EXPECT_EQ(text->toPlainText(), QStringLiteral("ab")) << f.field;
+        Focus(text);
+        text->moveCursor(QTextCursor::End);
+        Press(Qt::CTRL | Qt::Key_Tab);
+        EXPECT_TRUE(text->hasFocus()) << f.field;
+        EXPECT_EQ(text->toPlainText(), QStringLiteral("ab\t")) << f.field;
+        EXPECT_EQ(Child<QTabWidget>("pages")->currentIndex(), f.page) << "the page stays";
     }
 }
 

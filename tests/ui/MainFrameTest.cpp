@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -642,6 +643,44 @@ TEST_F(MainFrameTest, AutologinThenCtrlNCtrlSStoresABlankDefectFromTheUser) {
     const QByteArray mail = test::FileContent(sendmail + ".mail");
     EXPECT_TRUE(mail.contains("From: Anna Berg <anna@team>")) << mail.constData();
     EXPECT_TRUE(mail.contains(":new '<new defect>'")) << mail.constData();
+}
+
+// F1 opens the guide where it is pressed: a dialog at its own section, in a guide window the
+// waiting dialog does not block, and the main window at the section of the focused control.
+TEST_F(MainFrameTest, F1OpensTheGuideAtTheSectionOfTheWindowItIsPressedIn) {
+    AddDefect(QStringLiteral("one"));
+    OpenFrame();
+    const struct {
+        CommandId command;
+        const char* section;
+    } dialogs[] = {{cmd::Options, "Options"},
+                   {cmd::OrganizeFilters, "Filters and views"},
+                   {cmd::OrganizeViews, "Filters and views"}};
+    for (const auto& d : dialogs) {
+        QString shown;
+        const auto watch = test::WhenModal<QDialog>([&shown](QDialog* dialog) {
+            // The keys reach the dialog once the window system has made it the active window.
+            EXPECT_TRUE(QTest::qWaitFor([dialog] {
+                dialog->activateWindow();
+                return QGuiApplication::focusWindow() == dialog->windowHandle();
+            }));
+            QTest::keyClick(dialog->windowHandle(), Qt::Key_F1);
+            if (auto* guide = dialog->findChild<QTextBrowser*>(QStringLiteral("guide"))) {
+                EXPECT_TRUE(guide->isVisible());
+                shown = guide->textCursor().block().text();
+            }
+            dialog->reject();
+        });
+        frame_->Command(d.command)->trigger();
+        EXPECT_EQ(shown, QLatin1String(d.section)) << Number(d.command);
+    }
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    frame_->ListView()->setFocus();
+    QTest::keyClick(frame_->ListView(), Qt::Key_F1);
+    auto* guide = frame_->findChild<QTextBrowser*>(QStringLiteral("guide"));
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->textCursor().block().text(), QStringLiteral("The defect list"));
 }
 
 // Maximised on a common screen the list is what one reads most: it gets at least half of the
