@@ -54,14 +54,6 @@ std::span<const DefectField> PageFields(FormPage page) {
     }
 }
 
-// The same values in every field but the read mark, which the program sets by itself.
-bool SameUserFields(DefectRecord a, const DefectRecord& b) {
-    a.lastread = b.lastread;
-    a.state = b.state;
-    a.defectIdParameter = b.defectIdParameter;
-    return a == b;
-}
-
 void MarkWritten(DefectRecord& record, std::span<const DefectField> fields) {
     for (DefectField field : fields)
         record.State(field) = FieldState::Present;
@@ -102,6 +94,7 @@ void CurrentDefect::Load(qint32 id) {
     rows_ = std::move(rows);
     record_ = readRecord_ = record;
     editedPages_.clear();
+    userChanged_ = false;
     ShowInForm();
     SetLoaded(found);
 }
@@ -173,14 +166,6 @@ bool CurrentDefect::ApplyTemplateOwnerRule(DefectRecord& record, bool ask) const
 
 void CurrentDefect::MarkNew() {
     newId_ = id_;
-    inserted_ = readRecord_;
-}
-
-bool CurrentDefect::IsUntouchedNew() const {
-    if (!IsUnsavedNew() || !form_)
-        return false;
-    DefectRecord shown = record_;
-    return form_->TransferToRecord(shown, false) && SameUserFields(shown, inserted_);
 }
 
 void CurrentDefect::ForgetNew() {
@@ -326,6 +311,7 @@ bool CurrentDefect::ApplyStatusChange(qint32 defectId, qint32 newStatus, const Q
     }
     record_.StatusID = newStatus;
     record_.Closed = newStatus == status::Closed ? now : DefectRecord::EmptyDate;
+    userChanged_ = true;
     return true;
 }
 

@@ -68,9 +68,11 @@ public:
     void MarkNew();
     // The current defect is one inserted here and never saved since.
     bool IsUnsavedNew() const { return newId_ != 0 && newId_ == id_ && loaded_; }
-    // An unsaved new defect whose fields, in the form too, still hold what it was inserted
-    // with (a read mark aside): left like that it is removed again.
-    bool IsUntouchedNew() const;
+    // An unsaved new defect the user has changed nothing of since it was read (a read mark is
+    // the program's): left like that it is removed again.
+    bool IsUntouchedNew() const { return IsUnsavedNew() && !userChanged_; }
+    // The user changed a field of the form (the form's own filling is no change).
+    void NoteUserChange() { userChanged_ = true; }
     // The untouched new defect is being removed: it stops being new, the form holds no edits.
     void ForgetNew();
     // The page the form shows was edited into a copy of the record: it becomes the record, and
@@ -115,9 +117,10 @@ private:
     // The defect as it was last read from or written to the file: what another workstation's
     // save is compared against.
     DefectRecord readRecord_;
-    // The new defect inserted here and never saved since, and what it was inserted with.
+    // The new defect inserted here and never saved since, and whether the user changed
+    // anything of the current defect since it was read.
     qint32 newId_ = 0;
-    DefectRecord inserted_;
+    bool userChanged_ = false;
 };
 
 } // namespace quil

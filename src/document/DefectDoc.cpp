@@ -219,6 +219,7 @@ double CDefectDoc::NowDate() const {
 }
 
 void CDefectDoc::OnFormChanged() {
+    current_.NoteUserChange();
     if (user_.IsLoggedIn())
         keeper_.TouchCountdown(Countdown::CloseConnection);
 }

@@ -102,7 +102,8 @@ public:
     // exception) and the previous one stays current, in the form as in the document.
     void GoToDefect(qint32 id) override;
     // The user changed something in the form: the closing countdown starts over, so that the
-    // connection never closes (saving in the background) under a user who is typing.
+    // connection never closes (saving in the background) under a user who is typing; a new
+    // defect is kept when it is left.
     void OnFormChanged();
     // Now as an automation date, from the document's clock.
     double NowDate() const;

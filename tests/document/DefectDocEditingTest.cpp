@@ -640,6 +640,7 @@ INSTANTIATE_TEST_SUITE_P(
                           LeaveNewCase{"UndoAllChangesAfterTyping",
                                        [](CDefectDoc& d, FakeForm& f, qint32) {
                                            f.Edit([](DefectRecord& r) { r.Subject = "typed"; });
+                                           d.OnFormChanged();
                                            d.UndoAllChanges();
                                        },
                                        false},
@@ -659,6 +660,7 @@ INSTANTIATE_TEST_SUITE_P(
                           LeaveNewCase{"TypedIntoThenMovingOn",
                                        [](CDefectDoc& d, FakeForm& f, qint32 other) {
                                            f.Edit([](DefectRecord& r) { r.Subject = "typed"; });
+                                           d.OnFormChanged();
                                            d.GoToDefect(other);
                                        },
                                        true},

@@ -484,6 +484,28 @@ TEST_F(DefectViewTest, TheFormFollowsTheDocumentsEnablingAndNewDefectsStartInThe
     EXPECT_EQ(subject->selectedText(), subject->text()) << "typing replaces the subject";
 }
 
+// The real form fills its lists with what they offer (a component the new record leaves
+// unset shows as the first entry): only what the user types makes a new defect worth keeping.
+TEST_F(DefectViewTest, ANewDefectIsKeptOnlyWhenSomethingWasTypedIntoIt) {
+    const qint32 defect = AddDefect(QStringLiteral("before"));
+    OpenOn(defect);
+    const auto stored = [this](qint32 id) {
+        return Query(QStringLiteral("SELECT subject FROM defectlist WHERE defect_id=%1").arg(id));
+    };
+    doc_->OnNewDefect();
+    const qint32 untouched = doc_->Current().Id();
+    doc_->GoToDefect(defect);
+    EXPECT_TRUE(stored(untouched).isEmpty()) << "left untouched, it is gone";
+
+    doc_->OnNewDefect();
+    const qint32 typed = doc_->Current().Id();
+    auto* subject = Field<QLineEdit>("subject");
+    subject->selectAll();
+    QTest::keyClicks(subject, QStringLiteral("Crash"));
+    doc_->GoToDefect(defect);
+    EXPECT_EQ(stored(typed), QStringList{QStringLiteral("Crash")});
+}
+
 // After the automatic close the greyed form says why; a click or a key in it opens the
 // connection again and shows the current defect as it is stored now.
 TEST_F(DefectViewTest, TheGreyedFormSaysWhyAndAClickOrAKeyInItReopens) {
