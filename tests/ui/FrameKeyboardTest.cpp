@@ -15,10 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QUrl>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -146,7 +148,11 @@ TEST_F(FrameKeyboardTest, EditCommandsFollowTheFocusedControl) {
              Focus(Child<QPushButton>("add"));
          },
          {false, false, true, false, false, false}},
-        {"attachments page, text on the clipboard", [&] { text(); }, {}},
+        // Ctrl+V answers there whatever the clipboard holds, if only to say it holds nothing
+        // to attach.
+        {"attachments page, text on the clipboard",
+         [&] { text(); },
+         {false, false, true, false, false, false}},
     };
     for (const Case& c : cases) {
         c.arrange();
@@ -179,6 +185,34 @@ TEST_F(FrameKeyboardTest, PasteKeysOnTheAttachmentsPageStoreThePictureAsPng) {
         EXPECT_EQ(written.size(), QSize(5, 2));
         EXPECT_EQ(written.pixelColor(4, 1), QColor(Qt::green));
     }
+}
+
+// Files copied in a file manager are pasted as attachments, into a folder made for them; a
+// clipboard with nothing to attach is said so rather than ignored.
+TEST_F(FrameKeyboardTest, CtrlVOnTheAttachmentsPagePastesCopiedFilesOrSaysThereIsNothing) {
+    const qint32 id = AddDefect(QStringLiteral("Crash on start"));
+    folder_.WriteFile(QStringLiteral("crash.log"), "stack");
+    OpenFrame();
+    Focus(Child<QLineEdit>("subject"));
+    Press(Qt::ALT | Qt::Key_C);
+    ASSERT_EQ(Child<QTabWidget>("pages")->currentIndex(), 3);
+
+    auto* copied = new QMimeData;
+    copied->setUrls({QUrl::fromLocalFile(folder_.Path(QStringLiteral("crash.log")))});
+    QGuiApplication::clipboard()->setMimeData(copied);
+    Press(Qt::CTRL | Qt::Key_V);
+    const QString folder = DefectAttachmentFolder(path_, id, false);
+    ASSERT_FALSE(folder.isEmpty()) << "the paste made the folder";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("crash.log")});
+    EXPECT_TRUE(prompt_.MessageTexts().isEmpty());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("only words"));
+    prompt_.AnswerMessage(answer::Ok);
+    Press(Qt::CTRL | Qt::Key_V);
+    ASSERT_EQ(prompt_.MessageTexts().size(), 1);
+    EXPECT_TRUE(prompt_.MessageTexts().front().startsWith(
+        QStringLiteral("The clipboard holds no picture and no files")));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(FrameKeyboardTest, CtrlASelectsTheFieldsTextAndAllRowsOnlyInTheList) {
