@@ -492,6 +492,8 @@ TEST_F(DefectViewTest, ANewDefectIsKeptOnlyWhenSomethingWasTypedIntoIt) {
     const auto stored = [this](qint32 id) {
         return Query(QStringLiteral("SELECT subject FROM defectlist WHERE defect_id=%1").arg(id));
     };
+    // As in the window: Ctrl+N pressed while another page is shown.
+    Pages()->setCurrentIndex(History);
     doc_->OnNewDefect();
     const qint32 untouched = doc_->Current().Id();
     doc_->GoToDefect(defect);
