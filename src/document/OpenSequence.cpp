@@ -9,6 +9,7 @@
 #include "base/Messages.h"
 #include "base/SystemInfo.h"
 #include "defects/LookupLists.h"
+#include "organizers/LookupTableEditor.h"
 #include "storage/Maintenance.h"
 #include "storage/SchemaSetup.h"
 #include "workflow_mail/SelectWorkflow.h"
@@ -47,9 +48,10 @@ QStringList QuietCandidates(const LocalSettings& settings) {
 } // namespace
 
 OpenSequence::OpenSequence(ConnectionKeeper& keeper, DocumentFrame& frame,
-                           const LocalSettings& settings, const LookupLists& lookups,
-                           OpeningHost& host)
-    : keeper_(keeper), frame_(frame), settings_(settings), lookups_(lookups), host_(host) {
+                           const LocalSettings& settings, UserPrompt& prompt,
+                           const LookupLists& lookups, OpeningHost& host)
+    : keeper_(keeper), frame_(frame), settings_(settings), prompt_(prompt), lookups_(lookups),
+      host_(host) {
     Reset();
 }
 
@@ -69,7 +71,7 @@ std::optional<qint32> OpenSequence::Run(const QString& path, const QString& auto
         bool fromDialog = false;
         if (showDialog) {
             autoLoginName_.clear();
-            const std::optional<QString> chosen = Prompt().AdministrationDialog();
+            const std::optional<QString> chosen = prompt_.AdministrationDialog();
             if (!chosen)
                 return std::nullopt;
             databasePath_ = *chosen;
@@ -109,7 +111,7 @@ OpenSequence::Pass OpenSequence::RunOpenPass(bool quiet, bool fromDialog) {
         if (found == VersionClass::Current) {
             if (!NeedsCompacting(keeper_.Connection()))
                 return Pass::Connected;
-            switch (ShowMessage(msg::SuggestCompacting, mb::YesNoCancel)) {
+            switch (prompt_.ShowMessage(msg::SuggestCompacting, mb::YesNoCancel)) {
             case answer::No:
                 return Pass::Connected;
             case answer::Cancel:
@@ -133,10 +135,10 @@ OpenSequence::Pass OpenSequence::RunOpenPass(bool quiet, bool fromDialog) {
         }
         host_.CloseDatabase();
         if (found == VersionClass::NotQuillon) {
-            ShowMessage(msg::NotAQuillonDatabase, mb::Ok);
+            prompt_.ShowMessage(msg::NotAQuillonDatabase, mb::Ok);
         } else if (found == VersionClass::Newer) {
-            ShowMessage(msg::DatabaseTooNew, mb::Ok);
-        } else if (ShowMessage(msg::ConvertOldDatabase, mb::YesNo) == answer::Yes) {
+            prompt_.ShowMessage(msg::DatabaseTooNew, mb::Ok);
+        } else if (prompt_.ShowMessage(msg::ConvertOldDatabase, mb::YesNo) == answer::Yes) {
             return ConvertDatabase(databasePath_, SelectWorkflow) ? Pass::OpenAgain
                                                                   : Pass::ShowDialog;
         }
@@ -148,8 +150,8 @@ OpenSequence::Pass OpenSequence::RunOpenPass(bool quiet, bool fromDialog) {
     host_.CloseDatabase();
     if (quietConnection)
         return Pass::QuietlyFailed;
-    Prompt().MessageBox(FormatMessage(msg::CannotOpenDatabase, DisplayAddress(databasePath_)),
-                        mb::Ok);
+    prompt_.MessageBox(FormatMessage(msg::CannotOpenDatabase, DisplayAddress(databasePath_)),
+                       mb::Ok);
     return Pass::ShowDialog;
 }
 
@@ -160,7 +162,7 @@ std::optional<qint32> OpenSequence::AutoLogin() {
     const StakeholderEntry* user = FindByLoginName(lookups_, autoLoginName_);
     autoLoginName_.clear();
     if (!user) {
-        ShowMessage(msg::UnknownAutoLoginUser, mb::Ok);
+        prompt_.ShowMessage(msg::UnknownAutoLoginUser, mb::Ok);
         return std::nullopt;
     }
     return user->id;
@@ -214,7 +216,7 @@ std::optional<qint32> OpenSequence::RunLoginLoop() {
     for (;;) {
         host_.ReadLookupLists();
         const LoginRequest request = BuildLoginRequest();
-        const LoginAnswer chosen = Prompt().LoginDialog(request);
+        const LoginAnswer chosen = prompt_.LoginDialog(request);
         if (chosen.result != answer::Ok)
             return std::nullopt;
         const int data = chosen.selected >= 0 && chosen.selected < int(request.entries.size())
@@ -222,7 +224,8 @@ std::optional<qint32> OpenSequence::RunLoginLoop() {
                              : -1;
         if (data != -1)
             return data;
-        frame_.OpenSetupLists();
+        LookupTableEditor editor(keeper_);
+        frame_.OpenSetupLists(editor);
     }
 }
 

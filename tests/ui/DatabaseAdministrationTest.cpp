@@ -41,15 +41,16 @@ protected:
     void SetUp() override {
         QDir().mkpath(folder_.Path("xdg"));
         qputenv("XDG_DATA_HOME", folder_.Path("xdg").toLocal8Bit());
-        TheLocalSettings() = LocalSettings{};
+        settings_ = LocalSettings{};
     }
-    void TearDown() override { TheLocalSettings() = LocalSettings{}; }
+    void TearDown() override { settings_ = LocalSettings{}; }
     test::TestFolder folder_;
+    LocalSettings settings_;
     ScriptedPrompt prompt_;
 };
 
 TEST_F(DatabaseAdministrationDialogTest, CreateNewThenCloseGivesCloseAlthoughTheFileExists) {
-    CDatabaseAdministration dialog;
+    CDatabaseAdministration dialog(settings_, prompt_);
     const QString path = folder_.Path("new.quil");
     prompt_.AnswerFile(path);
     prompt_.AnswerWorkflow(0);
@@ -58,7 +59,7 @@ TEST_F(DatabaseAdministrationDialogTest, CreateNewThenCloseGivesCloseAlthoughThe
 }
 
 TEST_F(DatabaseAdministrationDialogTest, OpenEndsTheDialogWithThePath) {
-    CDatabaseAdministration dialog;
+    CDatabaseAdministration dialog(settings_, prompt_);
     prompt_.AnswerFile(std::nullopt); // cancelled: the dialog stays
     prompt_.AnswerFile(folder_.Path("team.quil"));
     EXPECT_EQ(RunClicking(dialog, {"open", "open"}), 1059);
@@ -82,15 +83,15 @@ TEST_F(DatabaseAdministrationDialogTest, OpenStartsInTheFolderOfTheDatabaseCreat
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TheLocalSettings() = LocalSettings{};
+        settings_ = LocalSettings{};
         if (c.openedBefore)
-            RememberOpenedDatabase(TheLocalSettings(), folder_.Path("opened/team.quil"), "anna");
+            RememberOpenedDatabase(settings_, folder_.Path("opened/team.quil"), "anna");
         if (c.buttons.contains("createNew")) {
             prompt_.AnswerFile(folder_.Path("created/new.quil"));
             prompt_.AnswerWorkflow(0);
         }
         prompt_.AnswerFile(folder_.Path("created/new.quil"));
-        CDatabaseAdministration dialog;
+        CDatabaseAdministration dialog(settings_, prompt_);
         EXPECT_EQ(RunClicking(dialog, c.buttons), AdministrationCommands::kOpenResult);
         EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::File).back().text, c.startsAt);
     }
@@ -114,7 +115,7 @@ TEST_F(DatabaseAdministrationDialogTest, OpenAddressEndsTheDialogWithTheServerAd
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CDatabaseAdministration dialog;
+        CDatabaseAdministration dialog(settings_, prompt_);
         auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("serverAddress"));
         ASSERT_NE(edit, nullptr);
         edit->setText(c.typed);
@@ -136,8 +137,8 @@ TEST_F(DatabaseAdministrationDialogTest, OpenAddressEndsTheDialogWithTheServerAd
     ASSERT_EQ(prompt_.MessageTexts().size(), 1);
     EXPECT_TRUE(prompt_.MessageTexts().at(0).contains("postgresql://"));
 
-    RememberOpenedDatabase(TheLocalSettings(), "postgres://anna:s3cret@db/team", "anna");
-    CDatabaseAdministration offered;
+    RememberOpenedDatabase(settings_, "postgres://anna:s3cret@db/team", "anna");
+    CDatabaseAdministration offered(settings_, prompt_);
     EXPECT_EQ(offered.findChild<QLineEdit*>(QStringLiteral("serverAddress"))->text(),
               QStringLiteral("postgres://anna@db/team"));
     if (qEnvironmentVariableIsSet("QUILLON_GRAB"))
@@ -145,7 +146,7 @@ TEST_F(DatabaseAdministrationDialogTest, OpenAddressEndsTheDialogWithTheServerAd
 }
 
 TEST_F(DatabaseAdministrationDialogTest, AFailingButtonIsReportedAndTheDialogGoesOn) {
-    CDatabaseAdministration dialog;
+    CDatabaseAdministration dialog(settings_, prompt_);
     prompt_.AnswerFile(QString(300, QLatin1Char('x'))); // longer than any database path may be
     prompt_.AnswerMessage(answer::Ok);
     EXPECT_EQ(RunClicking(dialog, {"createNew", "close"}), 2);
@@ -159,10 +160,10 @@ TEST_F(DatabaseAdministrationDialogTest, RepairRestoresWhatAMaintenanceThatDiedL
     const QString path = folder_.Path("team.quil");
     prompt_.AnswerFile(path);
     prompt_.AnswerWorkflow(0);
-    AdministrationCommands().CreateNew();
+    AdministrationCommands(settings_, prompt_).CreateNew();
     test::LeaveInterruptedMaintenance(path);
 
-    CDatabaseAdministration dialog;
+    CDatabaseAdministration dialog(settings_, prompt_);
     prompt_.AnswerFile(path);
     prompt_.AnswerMessage(answer::Yes);
     prompt_.AnswerMessage(answer::Ok);
@@ -177,7 +178,7 @@ TEST_F(DatabaseAdministrationDialogTest, RepairRestoresWhatAMaintenanceThatDiedL
 TEST_F(DatabaseAdministrationDialogTest, EscapeAndTheCloseBoxEndItAsCloseDoes) {
     for (const bool closeBox : {false, true}) {
         SCOPED_TRACE(closeBox);
-        CDatabaseAdministration dialog;
+        CDatabaseAdministration dialog(settings_, prompt_);
         QTimer::singleShot(0, &dialog, [&dialog, closeBox] {
             if (closeBox)
                 dialog.close();
@@ -189,7 +190,7 @@ TEST_F(DatabaseAdministrationDialogTest, EscapeAndTheCloseBoxEndItAsCloseDoes) {
 }
 
 TEST_F(DatabaseAdministrationDialogTest, ShowsItsCommandsWithTheirTexts) {
-    CDatabaseAdministration dialog;
+    CDatabaseAdministration dialog(settings_, prompt_);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Database administration"));
     const std::pair<const char*, const char*> buttons[] = {
         {"createNew", "&Create new"}, {"repair", "&Repair"}, {"open", "&Open"}, {"close", "Close"}};

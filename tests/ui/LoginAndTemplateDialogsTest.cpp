@@ -4,6 +4,7 @@
 #include "ui/defect/TemplateSelectionDialog.h"
 #include "ui/dialogs/LoginDialog.h"
 #include "ui/dialogs/QtUserPrompt.h"
+#include "workstation/LocalSettings.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -50,7 +51,7 @@ class LoginAnswerTest : public ::testing::TestWithParam<LoginCase> {};
 
 TEST_P(LoginAnswerTest, AnswersWithTheSelectedEntry) {
     const LoginCase& c = GetParam();
-    QtUserPrompt prompt;
+    QtUserPrompt prompt(TheLocalSettings());
     const auto watch = test::WhenModal<CLoginDialog>([&](CLoginDialog* dialog) {
         dialog->findChild<QComboBox*>("users")->setCurrentIndex(c.pick);
         QTest::keyClick(dialog, c.accept ? Qt::Key_Return : Qt::Key_Escape);
@@ -90,7 +91,7 @@ class TemplateKeyTest : public ::testing::TestWithParam<TemplateKeyCase> {};
 
 TEST_P(TemplateKeyTest, KeysChoose) {
     const TemplateKeyCase& c = GetParam();
-    QtUserPrompt prompt;
+    QtUserPrompt prompt(TheLocalSettings());
     const auto watch =
         test::WhenModal<CTemplateSelectionDialog>([&](CTemplateSelectionDialog* dialog) {
             auto* list = dialog->findChild<QTreeWidget*>("templates");
