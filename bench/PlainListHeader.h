@@ -11,6 +11,8 @@ class PlainListHeader : public ListHeader {
 public:
     int ColumnCount() const override { return int(widths_.size()); }
     int Width(int column) const override { return widths_.at(std::size_t(column)); }
+    // A list that is never drawn needs no room for its contents.
+    int ContentWidth(int) const override { return 0; }
     std::vector<int> Order() const override { return order_; }
     void DefineColumn(int column, const QString& caption, int width) override;
     void TruncateColumns(int count) override;

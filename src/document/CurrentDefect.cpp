@@ -95,6 +95,7 @@ void CurrentDefect::Load(qint32 id) {
     rows_ = std::move(rows);
     record_ = readRecord_ = record;
     editedPages_.clear();
+    userChanged_ = false;
     ShowInForm();
     SetLoaded(found);
 }
@@ -123,6 +124,7 @@ void CurrentDefect::PutAway() {
 
 void CurrentDefect::Reset() {
     id_ = 0;
+    newId_ = 0;
     loaded_ = false;
 }
 
@@ -164,8 +166,25 @@ bool CurrentDefect::ApplyTemplateOwnerRule(DefectRecord& record, bool ask) const
     return true;
 }
 
+void CurrentDefect::MarkNew() {
+    newId_ = id_;
+}
+
+void CurrentDefect::ForgetNew() {
+    newId_ = 0;
+    if (form_)
+        form_->SetModified(false);
+}
+
+bool CurrentDefect::SaveNow() {
+    if (IsUnsavedNew() && form_)
+        form_->SetModified(true);
+    newId_ = 0;
+    return Save(true);
+}
+
 bool CurrentDefect::Save(bool ask) {
-    if (!IsModified())
+    if (!IsModified() || IsUntouchedNew())
         return true;
     ContextGuard context("Saving record");
     if (!loaded_ || !rows_.AtRow())
@@ -229,6 +248,7 @@ bool CurrentDefect::StoreEdits(const DefectRecord& edited, bool ask) {
         return ResolveFailedSave(result, ask);
 
     record_ = readRecord_ = written;
+    newId_ = 0;
     ShowInForm();
     events_.DefectSaved(record_, othersSavedMeanwhile);
     return true;
@@ -299,6 +319,7 @@ bool CurrentDefect::ApplyStatusChange(qint32 defectId, qint32 newStatus, const Q
     }
     record_.StatusID = newStatus;
     record_.Closed = newStatus == status::Closed ? now : DefectRecord::EmptyDate;
+    userChanged_ = true;
     return true;
 }
 

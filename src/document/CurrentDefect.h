@@ -60,7 +60,22 @@ public:
     // the form holds as present: the fields above the pages and those of every page it showed
     // since the defect was read, a field read as empty (NULL) included; the id is never
     // written.
+    // A new defect nobody has typed into yet is not written: it is removed when it is left
+    // (see IsUntouchedNew), and true is returned.
     bool Save(bool ask);
+    // The user's own save (Ctrl+S): a new defect is kept even when nothing was typed into it.
+    bool SaveNow();
+    // The current defect was just inserted as a new one.
+    void MarkNew();
+    // The current defect is one inserted here and never saved since.
+    bool IsUnsavedNew() const { return newId_ != 0 && newId_ == id_ && loaded_; }
+    // An unsaved new defect the user has changed nothing of since it was read (a read mark is
+    // the program's): left like that it is removed again.
+    bool IsUntouchedNew() const { return IsUnsavedNew() && !userChanged_; }
+    // The user changed a field of the form (the form's own filling is no change).
+    void NoteUserChange() { userChanged_ = true; }
+    // The untouched new defect is being removed: it stops being new, the form holds no edits.
+    void ForgetNew();
     // The page the form shows was edited into a copy of the record: it becomes the record, and
     // the next save marks the page's fields as the form's.
     void TakePageEdits(const DefectRecord& edited);
@@ -104,6 +119,10 @@ private:
     // The defect as it was last read from or written to the file: what another workstation's
     // save is compared against.
     DefectRecord readRecord_;
+    // The new defect inserted here and never saved since, and whether the user changed
+    // anything of the current defect since it was read.
+    qint32 newId_ = 0;
+    bool userChanged_ = false;
 };
 
 } // namespace quil

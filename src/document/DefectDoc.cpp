@@ -129,7 +129,10 @@ void CDefectDoc::CloseDatabase() {
 
 bool CDefectDoc::ConfirmClose() {
     try {
-        return list_.ConfirmViewChanges() && SaveUserSettings() && current_.Save(true);
+        if (!list_.ConfirmViewChanges())
+            return false;
+        RemoveUntouchedNewDefect();
+        return SaveUserSettings() && current_.Save(true);
     } catch (const database_unavailable&) {
         // Without the database nothing can be stored: the user may still end the program
         // rather than be held in it until the database is back.
@@ -206,6 +209,9 @@ void CDefectDoc::DetachForm() {
 }
 
 void CDefectDoc::GoToDefect(qint32 id) {
+    // A new defect left without a word typed into it would stay in everybody's list.
+    if (id != current_.Id())
+        RemoveUntouchedNewDefect();
     if (current_.GoTo(id))
         emit currentDefectChanged(id);
 }
@@ -215,6 +221,7 @@ double CDefectDoc::NowDate() const {
 }
 
 void CDefectDoc::OnFormChanged() {
+    current_.NoteUserChange();
     if (user_.IsLoggedIn())
         keeper_.TouchCountdown(Countdown::CloseConnection);
 }

@@ -105,12 +105,16 @@ public:
     // exception) and the previous one stays current, in the form as in the document.
     void GoToDefect(qint32 id) override;
     // The user changed something in the form: the closing countdown starts over, so that the
-    // connection never closes (saving in the background) under a user who is typing.
+    // connection never closes (saving in the background) under a user who is typing; a new
+    // defect is kept when it is left.
     void OnFormChanged();
     // Now as an automation date, from the document's clock.
     double NowDate() const;
     void OnNewDefect();
     bool InsertNewDefect(const DefectRecord* templateRecord);
+    // Ctrl+R: the form shows the defect as stored; a new defect never saved is removed and
+    // the next one in the list becomes current.
+    void UndoAllChanges();
     void DeleteSelectedDefects();
     // Saves, then mails the defects selected in the list by hand (ManualMailBatch), each made
     // current in turn; the window shows the send dialog and the progress.
@@ -156,6 +160,9 @@ private:
     void ListRead() override { TestForNewUnreadEntries(); }
 
     void LoadUserSettings();
+    // Removes the current defect from the database and the list when it is a new one nobody
+    // typed into (see CurrentDefect::IsUntouchedNew) and has no attachments; false otherwise.
+    bool RemoveUntouchedNewDefect();
     // The refresh countdown's work: saves in the background, then reads the list anew.
     void RefreshInBackground();
     void OnRowFocused(qint32 id);

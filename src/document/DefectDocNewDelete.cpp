@@ -35,7 +35,7 @@ void CDefectDoc::OnNewDefect() {
     }
     if (DefectForm* form = current_.Form()) {
         form->SetEnabled(current_.IsLoaded());
-        form->FocusToField();
+        form->FocusForNewDefect();
     }
 }
 
@@ -63,10 +63,37 @@ bool CDefectDoc::InsertNewDefect(const DefectRecord* templateRecord) {
     // A new defect counts as an unsaved edit until its first save gives it its first history
     // entry: saving at once, or moving on to another defect, stores it complete.
     if (current_.Form() && current_.Id() == newId) {
+        current_.MarkNew();
         current_.Form()->SetModified(true);
         emit editStateChanged();
     }
     return true;
+}
+
+bool CDefectDoc::RemoveUntouchedNewDefect() {
+    // A file put into its attachment folder is work of the user's too.
+    if (!current_.IsUntouchedNew() || !CurrentAttachments().Folder().isEmpty())
+        return false;
+    const qint32 id = current_.Id();
+    current_.ForgetNew();
+    if (!DeleteDefectRows(GetConnection(), {id}, DatabasePath(), prompt_))
+        return false;
+    list_.RemoveRowOf(id);
+    return true;
+}
+
+void CDefectDoc::UndoAllChanges() {
+    if (!current_.IsUnsavedNew()) {
+        current_.Reload();
+        return;
+    }
+    // Undoing everything of a new defect never saved undoes the defect itself.
+    const qint32 next = list_.NextAfterDelete();
+    current_.Reload();
+    if (!RemoveUntouchedNewDefect())
+        return;
+    GoToDefect(next);
+    list_.ShowRowOf(next);
 }
 
 void CDefectDoc::SendMailForSelection(ManualMailWindow& window) {

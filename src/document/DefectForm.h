@@ -23,8 +23,9 @@ public:
     // The page whose controls hold the record's values.
     virtual FormPage ShownPage() const = 0;
     virtual void SetEnabled(bool enabled) = 0;
-    // Puts the keyboard focus into the "To" field, as a new defect wants it.
-    virtual void FocusToField() = 0;
+    // Shows the first page and puts the keyboard focus into the subject, where a new defect
+    // is typed first.
+    virtual void FocusForNewDefect() = 0;
 };
 
 } // namespace quil

@@ -61,7 +61,7 @@ bool ListController::Refresh(bool ask) {
     WaitCursor waitCursor;
     host_.FreshenLookups();
     db::Session& session = keeper_.GetConnection();
-    state_.EnsureViewLoaded(session, *header_);
+    const bool viewLoaded = state_.EnsureViewLoaded(session, *header_);
     state_.LoadChosenFilter(session);
 
     const ListConditions conditions = CurrentConditions();
@@ -94,6 +94,8 @@ bool ListController::Refresh(bool ask) {
     std::optional<ErrorRecord> readError = TakeLastErrorRecord();
     filtered_ = query.filtered;
     searched_ = query.searched;
+    if (viewLoaded)
+        state_.FitColumns(*header_);
     ShowSortIndicator(state_.View(), *header_, localSettings_.engineSortsLongTexts);
     SelectCurrentOrFirst();
     ShowCountText(rows_.RowCount());

@@ -4,6 +4,7 @@
 #include "filters_views/ListHeader.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace quil {
 
@@ -57,14 +58,15 @@ void ListState::LoadChosenFilter(db::Session& session) {
     filter_ = LoadFilter(session, filterId_);
 }
 
-void ListState::EnsureViewLoaded(db::Session& session, ListHeader& header) {
+bool ListState::EnsureViewLoaded(db::Session& session, ListHeader& header) {
     if (view_.IsLoaded())
-        return;
+        return false;
     if (!LoadView(session, viewId_, view_)) {
         viewId_ = 1;
         LoadView(session, viewId_, view_);
     }
     SetupListColumns(view_, header);
+    return true;
 }
 
 void ListState::ChooseView(qint32 viewId) {
@@ -85,7 +87,12 @@ std::vector<ColumnsMenuItem> ListState::ColumnsMenu(const ListHeader& header) {
 }
 
 bool ListState::ConfirmViewChanges(const ListHeader* header, db::Session& session) {
-    return quil::ConfirmViewChanges(view_, header, session);
+    const bool isPrivate =
+        std::any_of(viewEntries_.begin(), viewEntries_.end(), [this](const ComboEntry& entry) {
+            return entry.id == view_.viewId && entry.isPrivate;
+        });
+    return quil::ConfirmViewChanges(view_, header, session,
+                                    isPrivate ? ViewAudience::Private : ViewAudience::Public);
 }
 
 } // namespace quil

@@ -41,8 +41,10 @@ public:
     // Reads the chosen filter's text anew: another workstation may have changed it.
     void LoadChosenFilter(db::Session& session);
     // Loads the chosen view unless it is loaded, falling back to view 1, and lays out the
-    // header's columns from it.
-    void EnsureViewLoaded(db::Session& session, ListHeader& header);
+    // header's columns from it; true when it loaded the view now.
+    bool EnsureViewLoaded(db::Session& session, ListHeader& header);
+    // Once the rows of a view just loaded are in the list, its cut columns grow to fit them.
+    void FitColumns(ListHeader& header) { FitColumnsToContents(view_, header); }
 
     void ChooseFilter(qint32 filterId) { filterId_ = filterId; }
     // "On" stays off while the loaded filter has no text.

@@ -28,7 +28,7 @@ std::vector<ComboEntry> ReadEntries(db::Session& session, const QString& sql, qi
         read.Check();
         const bool isPublic = record.Integer(2) == 0;
         entries.push_back({isPublic ? kPublicPrefix + record.Text(0) : record.Text(0),
-                           qint32(record.Integer(1))});
+                           qint32(record.Integer(1)), !isPublic});
     }
     CHResult ended = moved;
     ended.Check();

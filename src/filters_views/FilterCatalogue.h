@@ -22,6 +22,8 @@ constexpr int kViewName = 50;
 struct ComboEntry {
     QString text;
     qint32 id = 0;
+    // Seen by its owner alone.
+    bool isPrivate = false;
 };
 
 // The filters the user may see (public and own), in the combo box's alphabetical order.

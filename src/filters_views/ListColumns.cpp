@@ -24,6 +24,9 @@ constexpr int kFallbackCount = int(std::size(kFallbackColumns));
 
 // A column made visible that had no width would stay invisible without this one.
 constexpr int kShownWidth = 20;
+// The widest a column grows to show its contents: a subject or a description stays readable
+// without pushing the other columns out of sight.
+constexpr int kWidestFit = 320;
 
 std::vector<int> IdentityOrder(int count) {
     std::vector<int> order(static_cast<std::size_t>(count));
@@ -79,6 +82,21 @@ void SetupListColumns(const ViewSettings& view, ListHeader& header) {
     }
     header.TruncateColumns(int(view.columns.size()));
     header.SetOrder(IsPermutation(order) ? order : IdentityOrder(int(order.size())));
+}
+
+void FitColumnsToContents(ViewSettings& view, ListHeader& header) {
+    const int count = std::min(header.ColumnCount(), int(view.columns.size()));
+    for (int i = 0; i < count; ++i) {
+        ViewColumn& column = view.columns[static_cast<std::size_t>(i)];
+        const int width = header.Width(i);
+        if (width <= 0 || column.Invisible)
+            continue;
+        const int fitted = std::max(width, std::min(header.ContentWidth(i), kWidestFit));
+        if (fitted == width)
+            continue;
+        header.DefineColumn(i, column.Name, fitted);
+        column.Width = fitted;
+    }
 }
 
 void ShowSortIndicator(const ViewSettings& view, ListHeader& header, bool engineSortsLongTexts) {

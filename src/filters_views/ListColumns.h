@@ -14,6 +14,11 @@ class ListHeader;
 // display order. A view without columns gets the built-in ten-column layout.
 void SetupListColumns(const ViewSettings& view, ListHeader& header);
 
+// Widens each visible column whose caption or rows it cuts to what they need, up to a limit
+// that keeps long texts from taking the whole list; a column is never narrowed. The widths
+// become the view's own without marking it modified: nothing was arranged by the user.
+void FitColumnsToContents(ViewSettings& view, ListHeader& header);
+
 // Marks on the list's header the key the list is sorted by first (as BuildOrderBy emits it),
 // or none when the view sorts by nothing.
 void ShowSortIndicator(const ViewSettings& view, ListHeader& header, bool engineSortsLongTexts);

@@ -13,6 +13,8 @@ public:
     virtual ~ListHeader() = default;
     virtual int ColumnCount() const = 0;
     virtual int Width(int column) const = 0;
+    // The width the column's caption and the rows shown need to be read whole.
+    virtual int ContentWidth(int column) const = 0;
     virtual std::vector<int> Order() const = 0;
     // Defines column i (appending it when i == ColumnCount()).
     virtual void DefineColumn(int column, const QString& caption, int width) = 0;

@@ -69,8 +69,12 @@ void WriteView(db::Session& session, ViewSettings& view);
 
 // Before the view is left: reads the list's layout back and, when the view differs from the
 // stored one, asks msg::SaveViewChanges. Yes saves, No keeps the changes in memory only; false
-// only for Cancel. Without a list (header null) or a loaded view there is nothing to ask.
-bool ConfirmViewChanges(ViewSettings& view, const ListHeader* header, db::Session& session);
+// only for Cancel. A private view is saved without asking: its owner alone sees it, so the
+// arrangement is what he wants kept. Without a list (header null) or a loaded view there is
+// nothing to ask.
+enum class ViewAudience { Public, Private };
+bool ConfirmViewChanges(ViewSettings& view, const ListHeader* header, db::Session& session,
+                        ViewAudience audience);
 
 // ---- the sort order and header clicks (ViewSettingsOrder.cpp) ---------------------------
 

@@ -173,12 +173,17 @@ bool SaveView(db::Session& session, ViewSettings& view) {
     return saved;
 }
 
-bool ConfirmViewChanges(ViewSettings& view, const ListHeader* header, db::Session& session) {
+bool ConfirmViewChanges(ViewSettings& view, const ListHeader* header, db::Session& session,
+                        ViewAudience audience) {
     if (header == nullptr || !view.IsLoaded())
         return true;
     ReadBackListColumns(view, *header);
     if (!view.modified)
         return true;
+    if (audience == ViewAudience::Private) {
+        SaveView(session, view);
+        return true;
+    }
     switch (ShowMessage(msg::SaveViewChanges, mb::YesNoCancel | mb::IconQuestion)) {
     case answer::Cancel:
         return false;

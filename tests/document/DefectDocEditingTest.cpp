@@ -8,6 +8,7 @@
 #include "storage/ServerConnection.h"
 
 #include <QDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -589,6 +590,98 @@ TEST_P(DefectDocEditingTest, UndoRereadsTheDefect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DefectDocEditingTest, test::BothEngines(), test::EngineName);
+
+struct LeaveNewCase {
+    std::string name;
+    // What the user does after Ctrl+N; `other` is a defect that was there before.
+    std::function<void(CDefectDoc&, FakeForm&, qint32 other)> act;
+    bool kept;
+    friend void PrintTo(const LeaveNewCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class LeaveNewDefectTest : public test::OnEachEngineWith<DefectDocEditingFixture, LeaveNewCase> {};
+
+// A new defect left without a word typed into it is removed again, so that no empty
+// "<new defect>" stays in the list everybody shares; one typed into or saved on purpose stays.
+TEST_P(LeaveNewDefectTest, ANewDefectLeftUntouchedIsRemovedAgain) {
+    const LeaveNewCase& c = TheCase();
+    const qint32 other = AddDefect("before");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->GoToDefect(other);
+    document->OnNewDefect();
+    const qint32 fresh = document->Current().Id();
+    ASSERT_NE(fresh, other);
+    ASSERT_TRUE(document->Current().IsUntouchedNew());
+
+    c.act(*document, form_, other);
+    EXPECT_EQ(Stored(fresh, "defect_id") != "<none>", c.kept);
+    EXPECT_EQ(document->List().Model().RowOf(fresh) >= 0, c.kept);
+    if (!c.kept) {
+        EXPECT_NE(document->Current().Id(), fresh) << "the removed defect is not current";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leaving, LeaveNewDefectTest,
+    ::testing::Combine(
+        test::BothEngines(),
+        ::testing::Values(LeaveNewCase{"MovingToAnotherDefect",
+                                       [](CDefectDoc& d, FakeForm&, qint32 other) {
+                                           d.GoToDefect(other);
+                                       },
+                                       false},
+                          LeaveNewCase{"UndoAllChanges",
+                                       [](CDefectDoc& d, FakeForm&, qint32 other) {
+                                           d.UndoAllChanges();
+                                           EXPECT_EQ(d.Current().Id(), other)
+                                               << "the neighbour is current";
+                                       },
+                                       false},
+                          LeaveNewCase{"UndoAllChangesAfterTyping",
+                                       [](CDefectDoc& d, FakeForm& f, qint32) {
+                                           f.Edit([](DefectRecord& r) { r.Subject = "typed"; });
+                                           d.OnFormChanged();
+                                           d.UndoAllChanges();
+                                       },
+                                       false},
+                          LeaveNewCase{"ClosingTheProgram",
+                                       [](CDefectDoc& d, FakeForm&,
+                                          qint32) { EXPECT_TRUE(d.ConfirmClose()); },
+                                       false},
+                          LeaveNewCase{"AnotherNewDefect",
+                                       [](CDefectDoc& d, FakeForm&, qint32) { d.OnNewDefect(); },
+                                       false},
+                          LeaveNewCase{"ABackgroundSaveThenMovingOn",
+                                       [](CDefectDoc& d, FakeForm&, qint32 other) {
+                                           EXPECT_TRUE(d.Current().Save(false));
+                                           d.GoToDefect(other);
+                                       },
+                                       false},
+                          LeaveNewCase{"TypedIntoThenMovingOn",
+                                       [](CDefectDoc& d, FakeForm& f, qint32 other) {
+                                           f.Edit([](DefectRecord& r) { r.Subject = "typed"; });
+                                           d.OnFormChanged();
+                                           d.GoToDefect(other);
+                                       },
+                                       true},
+                          LeaveNewCase{"SavedOnPurposeThenMovingOn",
+                                       [](CDefectDoc& d, FakeForm&, qint32 other) {
+                                           EXPECT_TRUE(d.Current().SaveNow());
+                                           d.GoToDefect(other);
+                                       },
+                                       true})),
+    test::EngineAndCaseName{});
+
+// A file put into the new defect's attachment folder is the user's work too.
+TEST_F(DefectDocEditingFileTest, ANewDefectWithAnAttachmentFolderIsKept) {
+    const qint32 other = AddDefect("before");
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->OnNewDefect();
+    const qint32 fresh = document->Current().Id();
+    document->CurrentAttachments().CreateFolder();
+    document->GoToDefect(other);
+    EXPECT_EQ(Stored(fresh, "defect_id"), QString::number(fresh));
+}
 
 // The server goes away while a defect is edited. The first save already knows the database
 // is away, not the save refused: it offers the retry dialog, and Cancel fails that save only.

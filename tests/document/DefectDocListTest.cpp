@@ -603,6 +603,61 @@ TEST_P(DefectDocListTest, OrganizingViewsRefillsTheComboBoxAndGivesUpADeletedCur
               MessageText(msg::SaveViewChanges));
 }
 
+struct SwitchViewCase {
+    std::string name;
+    bool privateView;
+    std::vector<int> answers; // what the user answers, in order
+    bool asked;
+    bool stored;
+    friend void PrintTo(const SwitchViewCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SwitchViewTest : public test::OnEachEngineWith<DefectDocListFixture, SwitchViewCase> {};
+
+// Columns hidden and a sort chosen in a view are not dropped silently when another view is
+// chosen: the question of the end of the program comes, and a private view, which nobody else
+// sees, is stored without it.
+TEST_P(SwitchViewTest, ChoosingAnotherViewKeepsWhatWasArranged) {
+    const SwitchViewCase& c = TheCase();
+    Execute(QStringLiteral("INSERT INTO views (userid, viewname) VALUES (%1, 'arranged')")
+                .arg(c.privateView ? kAnna : 0));
+    const QString arranged = Query("SELECT id FROM views WHERE viewname='arranged'").first();
+    Execute(QStringLiteral("INSERT INTO viewcolumns (viewid, columnid, [name], width, "
+                           "columnorder, sortorder, descending, invisible) SELECT %1, columnid, "
+                           "[name], width, columnorder, sortorder, descending, invisible FROM "
+                           "viewcolumns WHERE viewid=1")
+                .arg(arranged));
+    auto document = OpenAs("anna", frame_, form_, header_);
+    document->List().ChooseView(arranged.toInt());
+    ASSERT_EQ(document->List().State().View().viewId, arranged.toInt());
+    document->List().ToggleColumn(column::Severity);
+    document->List().SortByHeader(column::Subject);
+    for (int answer : c.answers)
+        prompt_.AnswerMessage(answer);
+
+    document->List().ChooseView(1);
+    EXPECT_EQ(document->List().State().ViewId(), 1);
+    EXPECT_EQ(prompt_.MessageTexts().contains(MessageText(msg::SaveViewChanges)), c.asked);
+    const QStringList stored =
+        Query(QStringLiteral("SELECT invisible, sortorder FROM viewcolumns WHERE viewid=%1 AND "
+                             "columnid IN (%2, %3) ORDER BY columnid")
+                  .arg(arranged)
+                  .arg(column::Subject)
+                  .arg(column::Severity));
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[1].section('|', 0, 0).toInt() != 0, c.stored) << "severity hidden";
+    EXPECT_EQ(stored[0].section('|', 1, 1).toInt() == 1, c.stored) << "subject sorts first";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, SwitchViewTest,
+    ::testing::Combine(
+        test::BothEngines(),
+        ::testing::Values(SwitchViewCase{"PublicViewAskedYes", false, {answer::Yes}, true, true},
+                          SwitchViewCase{"PublicViewAskedNo", false, {answer::No}, true, false},
+                          SwitchViewCase{"PrivateViewStoredWithoutAsking", true, {}, false, true})),
+    test::EngineAndCaseName{});
+
 INSTANTIATE_TEST_SUITE_P(Engines, DefectDocListTest, test::BothEngines(), test::EngineName);
 
 } // namespace

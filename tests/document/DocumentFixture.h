@@ -106,7 +106,7 @@ public:
     }
     FormPage ShownPage() const override { return page; }
     void SetEnabled(bool value) override { enabled = value; }
-    void FocusToField() override { ++focused; }
+    void FocusForNewDefect() override { ++focused; }
 
     // Types into the form as a user would.
     void Edit(const std::function<void(DefectRecord&)>& change) {

@@ -33,12 +33,12 @@ protected:
 using ConfirmViewChangesTest = test::OnEachEngine<ConfirmViewChangesFixture>;
 
 TEST_P(ConfirmViewChangesTest, NothingIsAskedWithoutAListOrWithoutChanges) {
-    EXPECT_TRUE(ConfirmViewChanges(view_, &header_, session_));
+    EXPECT_TRUE(ConfirmViewChanges(view_, &header_, session_, ViewAudience::Public));
     EXPECT_FALSE(view_.modified);
 
     header_.columns[column::Subject].width = 321;
     view_.modified = true;
-    EXPECT_TRUE(ConfirmViewChanges(view_, nullptr, session_));
+    EXPECT_TRUE(ConfirmViewChanges(view_, nullptr, session_, ViewAudience::Private));
     EXPECT_EQ(view_.columns[column::Subject].Width, 250) << "without a list nothing is read";
     EXPECT_TRUE(prompt_.Asks(Kind::Message).empty());
     EXPECT_EQ(StoredSubjectWidth(), "250");
@@ -61,7 +61,7 @@ TEST_P(ConfirmViewChangesAnswerTest, AWidthDraggedInTheListIsOfferedForSaving) {
     header_.columns[column::Subject].width = 321;
     prompt_.AnswerMessage(c.answerGiven);
 
-    EXPECT_EQ(ConfirmViewChanges(view_, &header_, session_), c.result);
+    EXPECT_EQ(ConfirmViewChanges(view_, &header_, session_, ViewAudience::Public), c.result);
     const auto asked = prompt_.Asks(Kind::Message);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text, MessageText(msg::SaveViewChanges));
@@ -79,6 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
                                          AnswerCase{"CancelStays", answer::Cancel, false, "250",
                                                     true})),
     test::EngineAndCaseName{});
+
+// Only its owner sees a private view: his arrangement is kept without a question.
+TEST_P(ConfirmViewChangesTest, APrivateViewIsSavedWithoutAsking) {
+    header_.columns[column::Subject].width = 321;
+    EXPECT_TRUE(ConfirmViewChanges(view_, &header_, session_, ViewAudience::Private));
+    EXPECT_TRUE(prompt_.Asks(Kind::Message).empty());
+    EXPECT_EQ(StoredSubjectWidth(), "321");
+    EXPECT_FALSE(view_.modified);
+}
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConfirmViewChangesTest, test::BothEngines(), test::EngineName);
 

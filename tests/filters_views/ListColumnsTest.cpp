@@ -260,6 +260,47 @@ TEST_P(ListColumnsTest, ToggleOfAColumnTheViewLacksChangesNothing) {
         EXPECT_EQ(header_.columns[i].width, before[i].width);
 }
 
+struct FitCase {
+    std::string name;
+    int width;    // as the view shows it; 0 hidden
+    int contents; // what the caption and the rows need
+    int fitted;   // in the list and the view afterwards
+    friend void PrintTo(const FitCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class FitColumnsTest : public ::testing::TestWithParam<FitCase> {};
+
+// A layout nobody arranged cuts dates and names: the columns grow to their contents, the
+// view is not marked modified for it, and nothing the user would miss is lost.
+TEST_P(FitColumnsTest, AColumnGrowsToItsContentsWithinALimit) {
+    const FitCase& c = GetParam();
+    ViewSettings view;
+    view.viewId = 1;
+    ViewColumn column;
+    column.Name = QStringLiteral("Opened");
+    column.Width = c.width > 0 ? c.width : 60;
+    column.Invisible = c.width == 0;
+    view.columns = {column};
+    FakeListHeader header;
+    SetupListColumns(view, header);
+    header.contentWidths = {c.contents};
+
+    FitColumnsToContents(view, header);
+    EXPECT_EQ(header.Width(0), c.fitted);
+    EXPECT_EQ(view.columns[0].Width, c.width > 0 ? c.fitted : 60);
+    EXPECT_EQ(header.columns[0].caption, QStringLiteral("Opened"));
+    EXPECT_FALSE(ReadBackListColumns(view, header)) << "the fitted widths are the view's own";
+    EXPECT_FALSE(view.modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, FitColumnsTest,
+                         ::testing::Values(FitCase{"ACutColumnGrows", 60, 131, 131},
+                                           FitCase{"AWideColumnKeepsItsWidth", 250, 90, 250},
+                                           FitCase{"ALongTextStopsAtTheLimit", 250, 2000, 320},
+                                           FitCase{"AColumnWiderThanTheLimitStays", 400, 2000, 400},
+                                           FitCase{"AHiddenColumnStaysHidden", 0, 131, 0}),
+                         [](const auto& fitCase) { return fitCase.param.name; });
+
 INSTANTIATE_TEST_SUITE_P(Engines, ListColumnsTest, test::BothEngines(), test::EngineName);
 
 } // namespace

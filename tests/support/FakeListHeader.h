@@ -19,6 +19,10 @@ public:
 
     int ColumnCount() const override { return int(columns.size()); }
     int Width(int column) const override { return columns.at(std::size_t(column)).width; }
+    // What a test says the column's contents need; nothing unless it says.
+    int ContentWidth(int column) const override {
+        return std::size_t(column) < contentWidths.size() ? contentWidths[std::size_t(column)] : 0;
+    }
     std::vector<int> Order() const override { return order; }
 
     void DefineColumn(int column, const QString& caption, int width) override {
@@ -74,6 +78,7 @@ public:
 
     std::vector<Column> columns;
     std::vector<int> order;
+    std::vector<int> contentWidths;
     int sortColumn = -2; // -2: never marked, -1: marked as sorted by nothing
     bool sortDescending = false;
 };

@@ -464,7 +464,7 @@ TEST_F(DefectViewTest, TheWindowsShortcutsReachItFromEveryField) {
     EXPECT_FALSE(view_->IsModified());
 }
 
-TEST_F(DefectViewTest, TheFormFollowsTheDocumentsEnablingAndNewDefectsStartInTo) {
+TEST_F(DefectViewTest, TheFormFollowsTheDocumentsEnablingAndNewDefectsStartInTheSubject) {
     const qint32 defect = AddDefect(QStringLiteral("Enabling"));
     OpenOn(defect);
     window_->activateWindow();
@@ -475,8 +475,37 @@ TEST_F(DefectViewTest, TheFormFollowsTheDocumentsEnablingAndNewDefectsStartInTo)
     doc_->GoToDefect(defect);
     EXPECT_TRUE(view_->isEnabled());
     EXPECT_TRUE(Pages()->currentWidget()->isVisible());
-    view_->FocusToField();
-    EXPECT_TRUE(Field<QComboBox>("to")->hasFocus());
+    // A new defect starts where one types, whichever page was shown before.
+    Pages()->setCurrentIndex(History);
+    view_->FocusForNewDefect();
+    EXPECT_EQ(Pages()->currentIndex(), Summary);
+    auto* subject = Field<QLineEdit>("subject");
+    EXPECT_TRUE(subject->hasFocus());
+    EXPECT_EQ(subject->selectedText(), subject->text()) << "typing replaces the subject";
+}
+
+// The real form fills its lists with what they offer (a component the new record leaves
+// unset shows as the first entry): only what the user types makes a new defect worth keeping.
+TEST_F(DefectViewTest, ANewDefectIsKeptOnlyWhenSomethingWasTypedIntoIt) {
+    const qint32 defect = AddDefect(QStringLiteral("before"));
+    OpenOn(defect);
+    const auto stored = [this](qint32 id) {
+        return Query(QStringLiteral("SELECT subject FROM defectlist WHERE defect_id=%1").arg(id));
+    };
+    // As in the window: Ctrl+N pressed while another page is shown.
+    Pages()->setCurrentIndex(History);
+    doc_->OnNewDefect();
+    const qint32 untouched = doc_->Current().Id();
+    doc_->GoToDefect(defect);
+    EXPECT_TRUE(stored(untouched).isEmpty()) << "left untouched, it is gone";
+
+    doc_->OnNewDefect();
+    const qint32 typed = doc_->Current().Id();
+    auto* subject = Field<QLineEdit>("subject");
+    subject->selectAll();
+    QTest::keyClicks(subject, QStringLiteral("Crash"));
+    doc_->GoToDefect(defect);
+    EXPECT_EQ(stored(typed), QStringList{QStringLiteral("Crash")});
 }
 
 // After the automatic close the greyed form says why; a click or a key in it opens the

@@ -5,19 +5,26 @@
 #include "ui/frame/FrameCommands.h"
 #include "ui/frame/MainFrame.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QUrl>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace quil {
 namespace {
@@ -141,7 +148,11 @@ TEST_F(FrameKeyboardTest, EditCommandsFollowTheFocusedControl) {
              Focus(Child<QPushButton>("add"));
          },
          {false, false, true, false, false, false}},
-        {"attachments page, text on the clipboard", [&] { text(); }, {}},
+        // Ctrl+V answers there whatever the clipboard holds, if only to say it holds nothing
+        // to attach.
+        {"attachments page, text on the clipboard",
+         [&] { text(); },
+         {false, false, true, false, false, false}},
     };
     for (const Case& c : cases) {
         c.arrange();
@@ -156,7 +167,7 @@ TEST_F(FrameKeyboardTest, PasteKeysOnTheAttachmentsPageStoreThePictureAsPng) {
     const qint32 id = AddDefect(QStringLiteral("Crash on start"));
     OpenFrame();
     Focus(Child<QLineEdit>("subject"));
-    Press(Qt::ALT | Qt::Key_A); // the "&Attachments" tab, whose first button takes the focus
+    Press(Qt::ALT | Qt::Key_C); // the "Atta&chments" tab, whose first button takes the focus
     ASSERT_EQ(Child<QTabWidget>("pages")->currentIndex(), 3);
     QImage picture(5, 2, QImage::Format_RGB32);
     picture.fill(Qt::green);
@@ -174,6 +185,34 @@ TEST_F(FrameKeyboardTest, PasteKeysOnTheAttachmentsPageStoreThePictureAsPng) {
         EXPECT_EQ(written.size(), QSize(5, 2));
         EXPECT_EQ(written.pixelColor(4, 1), QColor(Qt::green));
     }
+}
+
+// Files copied in a file manager are pasted as attachments, into a folder made for them; a
+// clipboard with nothing to attach is said so rather than ignored.
+TEST_F(FrameKeyboardTest, CtrlVOnTheAttachmentsPagePastesCopiedFilesOrSaysThereIsNothing) {
+    const qint32 id = AddDefect(QStringLiteral("Crash on start"));
+    folder_.WriteFile(QStringLiteral("crash.log"), "stack");
+    OpenFrame();
+    Focus(Child<QLineEdit>("subject"));
+    Press(Qt::ALT | Qt::Key_C);
+    ASSERT_EQ(Child<QTabWidget>("pages")->currentIndex(), 3);
+
+    auto* copied = new QMimeData;
+    copied->setUrls({QUrl::fromLocalFile(folder_.Path(QStringLiteral("crash.log")))});
+    QGuiApplication::clipboard()->setMimeData(copied);
+    Press(Qt::CTRL | Qt::Key_V);
+    const QString folder = DefectAttachmentFolder(path_, id, false);
+    ASSERT_FALSE(folder.isEmpty()) << "the paste made the folder";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("crash.log")});
+    EXPECT_TRUE(prompt_.MessageTexts().isEmpty());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("only words"));
+    prompt_.AnswerMessage(answer::Ok);
+    Press(Qt::CTRL | Qt::Key_V);
+    ASSERT_EQ(prompt_.MessageTexts().size(), 1);
+    EXPECT_TRUE(prompt_.MessageTexts().front().startsWith(
+        QStringLiteral("The clipboard holds no picture and no files")));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(FrameKeyboardTest, CtrlASelectsTheFieldsTextAndAllRowsOnlyInTheList) {
@@ -254,6 +293,82 @@ TEST_F(FrameKeyboardTest, ShiftEnterSavesFromEveryFieldOfTheForm) {
                   QStringList{shown})
             << c.field;
         EXPECT_FALSE(frame_->Command(cmd::SaveRecord)->isEnabled()) << c.field << ": saved";
+    }
+}
+
+// The menus keep the letters a desktop user knows (Alt+S the Setup menu, Alt+H Help); the
+// form's pages and its fields above them take letters of their own, none used twice on any
+// page.
+TEST_F(FrameKeyboardTest, EveryMnemonicOfTheMainWindowIsUsedOnce) {
+    AddDefect(QStringLiteral("one"));
+    OpenFrame();
+    const auto letterOf = [](const QString& text) {
+        return QKeySequence::mnemonic(text).toString(QKeySequence::PortableText);
+    };
+    std::map<QString, QString> menus;
+    for (QAction* menu : frame_->menuBar()->actions())
+        menus[letterOf(menu->text())] = menu->text();
+    EXPECT_EQ(menus[QStringLiteral("Alt+S")], QStringLiteral("&Setup"));
+    EXPECT_EQ(menus[QStringLiteral("Alt+H")], QStringLiteral("&Help"));
+
+    auto* pages = Child<QTabWidget>("pages");
+    for (int page = 0; page < pages->count(); ++page) {
+        ShowPage(page);
+        std::map<QString, QStringList> owners;
+        for (const auto& [letter, text] : menus)
+            owners[letter] << text;
+        for (int tab = 0; tab < pages->count(); ++tab)
+            owners[letterOf(pages->tabText(tab))] << pages->tabText(tab);
+        for (QWidget* widget : frame_->findChildren<QWidget*>()) {
+            if (!widget->isVisible())
+                continue;
+            QString text;
+            if (auto* label = qobject_cast<QLabel*>(widget); label && label->buddy())
+                text = label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                text = button->text();
+            if (!letterOf(text).isEmpty())
+                owners[letterOf(text)] << text;
+        }
+        for (const auto& [letter, texts] : owners)
+            EXPECT_EQ(texts.size(), 1) << "page " << page << ": " << letter.toStdString() << " "
+                                       << texts.join(QStringLiteral(", ")).toStdString();
+    }
+    // The fields above the pages each have a letter.
+    for (const char* field : {"from", "to", "subject", "status", "priority"}) {
+        auto* control = Child<QWidget>(field);
+        const QList<QLabel*> labels = frame_->findChildren<QLabel*>();
+        const bool named = std::any_of(labels.begin(), labels.end(), [&](QLabel* label) {
+            return label->buddy() == control && !letterOf(label->text()).isEmpty();
+        });
+        EXPECT_TRUE(named) << field;
+    }
+}
+
+// Tab leaves a multi-line field for the next control, as in every dialog; Ctrl+Tab types the
+// tab character.
+TEST_F(FrameKeyboardTest, TabLeavesTheTextFieldsAndCtrlTabTypesATab) {
+    AddDefect(QStringLiteral("one"));
+    OpenFrame();
+    const struct {
+        int page;
+        const char* field;
+    } fields[] = {{0, "description"}, {1, "comments"}};
+    for (const auto& f : fields) {
+        ShowPage(f.page);
+        auto* text = Child<QTextEdit>(f.field);
+        Focus(text);
+        text->setPlainText(QStringLiteral("ab"));
+        text->moveCursor(QTextCursor::End);
+        Press(QKeyCombination(Qt::Key_Tab));
+        EXPECT_FALSE(text->hasFocus()) << f.field;
+        EXPECT_EQ(text->toPlainText(), QStringLiteral("ab")) << f.field;
+        Focus(text);
+        text->moveCursor(QTextCursor::End);
+        Press(Qt::CTRL | Qt::Key_Tab);
+        EXPECT_TRUE(text->hasFocus()) << f.field;
+        EXPECT_EQ(text->toPlainText(), QStringLiteral("ab\t")) << f.field;
+        EXPECT_EQ(Child<QTabWidget>("pages")->currentIndex(), f.page) << "the page stays";
     }
 }
 

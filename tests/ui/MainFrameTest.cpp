@@ -2,6 +2,7 @@
 #include "base/CommandIds.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
+#include "filters_views/DefectColumnTable.h"
 #include "support/TempFolder.h"
 #include "ui/MainFrameFixture.h"
 #include "ui/ModalDriver.h"
@@ -19,13 +20,17 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialog>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSplitter>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -691,6 +696,97 @@ TEST_F(MainFrameTest, AutologinThenCtrlNCtrlSStoresABlankDefectFromTheUser) {
     const QByteArray mail = test::FileContent(sendmail + ".mail");
     EXPECT_TRUE(mail.contains("From: Anna Berg <anna@team>")) << mail.constData();
     EXPECT_TRUE(mail.contains(":new '<new defect>'")) << mail.constData();
+}
+
+// F1 opens the guide where it is pressed: a dialog at its own section, in a guide window the
+// waiting dialog does not block, and the main window at the section of the focused control.
+TEST_F(MainFrameTest, F1OpensTheGuideAtTheSectionOfTheWindowItIsPressedIn) {
+    AddDefect(QStringLiteral("one"));
+    OpenFrame();
+    const struct {
+        CommandId command;
+        const char* section;
+    } dialogs[] = {{cmd::Options, "Options"},
+                   {cmd::OrganizeFilters, "Filters and views"},
+                   {cmd::OrganizeViews, "Filters and views"}};
+    for (const auto& d : dialogs) {
+        QString shown;
+        const auto watch = test::WhenModal<QDialog>([&shown](QDialog* dialog) {
+            // The keys reach the dialog once the window system has made it the active window.
+            EXPECT_TRUE(QTest::qWaitFor([dialog] {
+                dialog->activateWindow();
+                return QGuiApplication::focusWindow() == dialog->windowHandle();
+            }));
+            QTest::keyClick(dialog->windowHandle(), Qt::Key_F1);
+            if (auto* guide = dialog->findChild<QTextBrowser*>(QStringLiteral("guide"))) {
+                EXPECT_TRUE(guide->isVisible());
+                shown = guide->textCursor().block().text();
+            }
+            dialog->reject();
+        });
+        frame_->Command(d.command)->trigger();
+        EXPECT_EQ(shown, QLatin1String(d.section)) << Number(d.command);
+    }
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    frame_->ListView()->setFocus();
+    QTest::keyClick(frame_->ListView(), Qt::Key_F1);
+    auto* guide = frame_->findChild<QTextBrowser*>(QStringLiteral("guide"));
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->textCursor().block().text(), QStringLiteral("The defect list"));
+}
+
+// Maximised on a common screen the list is what one reads most: it gets at least half of the
+// height, a handle one can see, and columns wide enough for their dates.
+TEST_F(MainFrameTest, TheListGetsHalfTheHeightAndColumnsWideEnoughForTheirContents) {
+    AddDefect(QStringLiteral("one"));
+    OpenFrame();
+    frame_->resize(1280, 860);
+    QApplication::processEvents();
+    auto* splitter = frame_->findChild<QSplitter*>(QStringLiteral("splitter"));
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_GE(frame_->ListView()->height(), frame_->FormView()->height());
+    EXPECT_GE(splitter->handleWidth(), 5);
+    const QHeaderView* header = frame_->ListView()->horizontalHeader();
+    for (int column : {column::Opened, column::Modified}) {
+        ASSERT_FALSE(header->isSectionHidden(column));
+        EXPECT_GE(header->sectionSize(column), frame_->ListView()->ContentWidth(column))
+            << "the date is cut in column " << column;
+    }
+    // The fitted widths are no arrangement of the user's: closing asks nothing about them.
+    EXPECT_TRUE(doc_->ConfirmClose());
+}
+
+// A right click on the header lists the columns with their check marks; ticking one shows or
+// hides it and leaves the menu open for the next.
+TEST_F(MainFrameTest, ARightClickOnTheHeaderTicksColumnsInAMenuThatStaysOpen) {
+    AddDefect(QStringLiteral("one"));
+    OpenFrame();
+    QHeaderView* header = frame_->ListView()->horizontalHeader();
+    ASSERT_FALSE(header->isSectionHidden(column::Severity));
+    const QPoint inside(header->sectionViewportPosition(0) + 5, header->height() / 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, inside, header->mapToGlobal(inside));
+    QApplication::sendEvent(header->viewport(), &click);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no menu opened";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), kColumnCount);
+    EXPECT_EQ(items[column::Severity]->text(), QStringLiteral("Severity"));
+    EXPECT_TRUE(items[column::Severity]->isChecked());
+    EXPECT_FALSE(items[column::Comments]->isChecked()) << "Details is hidden";
+
+    for (int column : {column::Severity, column::Comments}) {
+        const QRect item = menu->actionGeometry(items[column]);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, item.center());
+        EXPECT_TRUE(menu->isVisible()) << "the menu closed after ticking " << column;
+    }
+    EXPECT_TRUE(header->isSectionHidden(column::Severity) ||
+                header->sectionSize(column::Severity) == 0);
+    EXPECT_FALSE(header->isSectionHidden(column::Comments));
+    EXPECT_FALSE(items[column::Severity]->isChecked());
+    EXPECT_TRUE(items[column::Comments]->isChecked());
+    menu->close();
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 
 namespace quil {
@@ -139,6 +141,27 @@ TEST_F(SendMailCommandTest, TwoDefectsAskNothingAndCancelInTheDialogSendsNothing
     EXPECT_TRUE(prompt_.MessageTexts().isEmpty());
     EXPECT_TRUE(notifier_->sent.empty());
     EXPECT_TRUE(TheLocalSettings().sendHistory.to);
+}
+
+// F1 in the waiting send dialog opens the guide at the mail, in a window the dialog does not
+// block; Tab leaves the comment for the buttons.
+TEST_F(SendMailCommandTest, F1InTheSendDialogOpensTheGuideAtTheMail) {
+    OpenWithSelection(1);
+    QString shown;
+    SendWith([&shown](CSendMailDialog* dialog) {
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        auto* comment = dialog->findChild<QPlainTextEdit*>(QStringLiteral("comment"));
+        comment->setFocus();
+        QTest::keyClick(comment, Qt::Key_Tab);
+        EXPECT_FALSE(comment->hasFocus());
+        EXPECT_FALSE(comment->toPlainText().contains(QLatin1Char('\t')));
+        QTest::keyClick(dialog, Qt::Key_F1);
+        if (auto* guide = dialog->findChild<QTextBrowser*>(QStringLiteral("guide")))
+            shown = guide->textCursor().block().text();
+        dialog->reject();
+    });
+    EXPECT_EQ(shown, QStringLiteral("Mail"));
 }
 
 TEST_F(SendMailCommandTest, NobodyChosenSendsNothingAndShowsNoProgress) {

@@ -1,5 +1,7 @@
 #include "PageLayout.h"
 
+#include "TabLeavesField.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +14,7 @@ void LayOutFieldsAndText(QWidget& page, const std::vector<std::pair<QString, QWi
                          const QString& textCaption, QTextEdit& text) {
     text.setAcceptRichText(false);
     text.setLineWrapMode(QTextEdit::WidgetWidth);
+    TabLeavesField::Install(text);
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     for (const auto& [label, field] : fields)

@@ -45,6 +45,12 @@ QStringList LocalFiles(const QMimeData* data) {
     return files;
 }
 
+// Files copied in a file manager, or a picture such as a screenshot.
+bool ClipboardHoldsAttachment() {
+    const QMimeData* content = QGuiApplication::clipboard()->mimeData();
+    return content && (content->hasImage() || !LocalFiles(content).isEmpty());
+}
+
 // The folder's files, named anew in place by the page, which keeps the new name inside the
 // defect's folder and never lets it replace another file.
 class AttachmentFolderModel : public QFileSystemModel {
@@ -128,7 +134,7 @@ CAttachmentsPage::CAttachmentsPage(CDefectDoc& doc, UserPrompt& prompt, QWidget*
 
     connect(add_, &QPushButton::clicked, this, [this] { RunAndReload([this] { OnAdd(); }); });
     connect(create_, &QPushButton::clicked, this, [this] { RunAndReload([this] { OnCreate(); }); });
-    connect(pasteImage_, &QPushButton::clicked, this, &CAttachmentsPage::PasteImageFromClipboard);
+    connect(pasteImage_, &QPushButton::clicked, this, &CAttachmentsPage::PasteFromClipboard);
     connect(folderView_, &QTreeView::activated, this, &CAttachmentsPage::OpenItem);
     AddFileCommands();
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
@@ -177,21 +183,29 @@ void CAttachmentsPage::OnAdd() {
     doc_.CurrentAttachments().AddChosenFile();
 }
 
-bool CAttachmentsPage::CanPasteImage() const {
-    const QMimeData* content = QGuiApplication::clipboard()->mimeData();
-    return HasDefect() && content && content->hasImage();
-}
-
-void CAttachmentsPage::PasteImageFromClipboard() {
-    RunAndReload([this] { PasteImage(); });
+void CAttachmentsPage::PasteFromClipboard() {
+    RunAndReload([this] {
+        const QStringList files = LocalFiles(QGuiApplication::clipboard()->mimeData());
+        if (!files.isEmpty()) {
+            doc_.CurrentAttachments().AddFiles(files);
+            return;
+        }
+        if (!ClipboardHoldsAttachment()) {
+            prompt_.MessageBox(tr("The clipboard holds no picture and no files to attach. Copy "
+                                  "a screenshot or files first, or drop files onto this page."),
+                               mb::Ok | mb::IconInformation);
+            return;
+        }
+        PasteImage();
+    });
 }
 
 void CAttachmentsPage::keyPressEvent(QKeyEvent* event) {
     // In the main window Ctrl+V is the window's Paste command, which brings it here: a
     // shortcut of the page's own on that key would make two, and Qt fires neither. Where no
     // command takes the key first, as for the page on its own, the page takes it itself.
-    if (event->matches(QKeySequence::Paste) && CanPasteImage()) {
-        PasteImageFromClipboard();
+    if (event->matches(QKeySequence::Paste) && CanPaste()) {
+        PasteFromClipboard();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -326,7 +340,7 @@ void CAttachmentsPage::TrashSelected() {
 }
 
 void CAttachmentsPage::UpdatePasteEnabled() {
-    pasteImage_->setEnabled(CanPasteImage());
+    pasteImage_->setEnabled(HasDefect() && ClipboardHoldsAttachment());
 }
 
 void CAttachmentsPage::dragEnterEvent(QDragEnterEvent* event) {

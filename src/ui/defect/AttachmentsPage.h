@@ -25,10 +25,11 @@ public:
     // Shows the current defect's folder, or "Create" and the hint when it has none, or where to
     // set the folder of a server database that has none.
     void LoadPage();
-    // The picture on the clipboard as a new file in the folder: the frame's Paste command on
-    // this page, and the "Paste image" button.
-    bool CanPasteImage() const;
-    void PasteImageFromClipboard();
+    // The frame's Paste command on this page, and the "Paste image" button: the files copied
+    // to the clipboard are copied into the folder, or else its picture becomes a new file
+    // there; the folder is made when missing. A clipboard with neither is said so.
+    bool CanPaste() const { return HasDefect(); }
+    void PasteFromClipboard();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -51,6 +51,11 @@ CDefectListView::CDefectListView(CDefectDoc& doc, QWidget* parent)
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(8);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& where) {
+        if (headerMenu_)
+            headerMenu_->popup(horizontalHeader()->mapToGlobal(where));
+    });
     for (int column = 0; column < model()->columnCount(); ++column)
         header->hideSection(column);
 
@@ -99,6 +104,10 @@ void CDefectListView::ShowRow(int row) {
 int CDefectListView::Width(int column) const {
     const QHeaderView* header = horizontalHeader();
     return header->isSectionHidden(column) ? 0 : header->sectionSize(column);
+}
+
+int CDefectListView::ContentWidth(int column) const {
+    return std::max(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column));
 }
 
 std::vector<int> CDefectListView::Order() const {

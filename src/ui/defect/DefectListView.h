@@ -28,10 +28,13 @@ public:
     void InitialUpdate();
     // The menu of the list (Delete, Filter..., Columns); the frame provides the actions.
     void SetContextMenu(QMenu* menu) { contextMenu_ = menu; }
+    // The menu a right click on the header opens (the columns).
+    void SetHeaderMenu(QMenu* menu) { headerMenu_ = menu; }
 
     // ListHeader
     int ColumnCount() const override { return defined_; }
     int Width(int column) const override;
+    int ContentWidth(int column) const override;
     std::vector<int> Order() const override;
     void DefineColumn(int column, const QString& caption, int width) override;
     void TruncateColumns(int count) override;
@@ -49,6 +52,7 @@ private:
     CDefectDoc& doc_;
     QLabel* noMatch_;
     QMenu* contextMenu_ = nullptr;
+    QMenu* headerMenu_ = nullptr;
     int defined_ = 0;
     bool attached_ = false;
     // The sort the document last marked.

@@ -77,10 +77,11 @@ CDefectView::CDefectView(CDefectDoc& doc, UserPrompt& prompt, QWidget* parent)
     noticeColours.setColor(QPalette::WindowText, noticeColours.color(QPalette::ToolTipText));
     closedNotice_->setPalette(noticeColours);
     closedNotice_->hide();
-    pages_->addTab(summary_, QStringLiteral("&Summary"));
+    // The menus own Alt+F, E, R, V, S and H: the pages and fields take letters of their own.
+    pages_->addTab(summary_, QStringLiteral("Su&mmary"));
     pages_->addTab(details_, QStringLiteral("&Details"));
-    pages_->addTab(history_, QStringLiteral("&History"));
-    pages_->addTab(attachments_, QStringLiteral("&Attachments"));
+    pages_->addTab(history_, QStringLiteral("H&istory"));
+    pages_->addTab(attachments_, QStringLiteral("Atta&chments"));
     BuildLayout();
 
     connect(from_, &QComboBox::currentIndexChanged, this, &CDefectView::OnUserChange);
@@ -109,17 +110,17 @@ void CDefectView::BuildLayout() {
         fields->addWidget(label, row, column);
     };
     // From, To and the subject take the width; status, id and priority keep to the right.
-    addLabel(QStringLiteral("From:"), from_, 0, 0);
+    addLabel(QStringLiteral("Fr&om:"), from_, 0, 0);
     fields->addWidget(from_, 0, 1);
-    addLabel(QStringLiteral("To:"), to_, 1, 0);
+    addLabel(QStringLiteral("&To:"), to_, 1, 0);
     fields->addWidget(to_, 1, 1);
-    addLabel(QStringLiteral("Subj.:"), subject_, 2, 0);
+    addLabel(QStringLiteral("Su&bj.:"), subject_, 2, 0);
     fields->addWidget(subject_, 2, 1);
-    addLabel(QStringLiteral("Status:"), status_, 0, 2);
+    addLabel(QStringLiteral("Stat&us:"), status_, 0, 2);
     fields->addWidget(status_, 0, 3);
     addLabel(QStringLiteral("ID:"), defectId_, 1, 2);
     fields->addWidget(defectId_, 1, 3);
-    addLabel(QStringLiteral("Prio.:"), priority_, 2, 2);
+    addLabel(QStringLiteral("&Prio.:"), priority_, 2, 2);
     fields->addWidget(priority_, 2, 3);
     fields->setColumnStretch(1, 1);
     fields->setColumnMinimumWidth(3, 140);
@@ -310,8 +311,11 @@ void CDefectView::keyPressEvent(QKeyEvent* event) {
     Reopen(nullptr);
 }
 
-void CDefectView::FocusToField() {
-    to_->setFocus(Qt::OtherFocusReason);
+void CDefectView::FocusForNewDefect() {
+    pages_->setCurrentIndex(static_cast<int>(FormPage::Summary));
+    subject_->setFocus(Qt::OtherFocusReason);
+    // The template's subject is replaced by the first key typed.
+    subject_->selectAll();
 }
 
 void CDefectView::ChangeStatus() {

@@ -35,7 +35,7 @@ public:
     bool TransferToRecord(DefectRecord& record, bool ask) override;
     FormPage ShownPage() const override { return shownPage_; }
     void SetEnabled(bool enabled) override;
-    void FocusToField() override;
+    void FocusForNewDefect() override;
 
 signals:
     // The user changed a field: the frame updates the commands' enabling.

@@ -1,5 +1,7 @@
 #include "SendMailDialog.h"
 
+#include "ui/common/TabLeavesField.h"
+#include "ui/dialogs/HelpKey.h"
 #include "workstation/LocalSettings.h"
 #include "workstation/MailMethod.h"
 
@@ -41,6 +43,8 @@ CSendMailDialog::CSendMailDialog(const SendDialogHistory& choices, QWidget* pare
         method_->addItem(DisplayName(method));
     method_->setCurrentIndex(ManualMailMethodPosition(choices.sendMethod));
     comment_->setObjectName(QStringLiteral("comment"));
+    TabLeavesField::Install(*comment_);
+    AddHelpKey(*this, QStringLiteral("Mail"));
     // The addresses count only while their box is checked.
     addresses_->setEnabled(extra_->isChecked());
     connect(extra_, &QCheckBox::toggled, addresses_, &QLineEdit::setEnabled);

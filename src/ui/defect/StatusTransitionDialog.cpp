@@ -4,6 +4,7 @@
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
 #include "organizers/StatusChoices.h"
+#include "ui/dialogs/HelpKey.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -23,6 +24,7 @@ CStatusTransitionDialog::CStatusTransitionDialog(const LookupLists& lists, qint3
       description_(new QLabel(this)), showAll_(new QCheckBox(QStringLiteral("show &all"), this)),
       ok_(new QPushButton(QStringLiteral("OK"), this)) {
     setWindowTitle(QStringLiteral("Statustransition"));
+    AddHelpKey(*this, QStringLiteral("The workflow"));
 
     statusList_->setObjectName(QStringLiteral("statusList")); // 1083
     statusList_->setSelectionMode(QAbstractItemView::SingleSelection);

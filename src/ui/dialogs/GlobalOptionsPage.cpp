@@ -3,6 +3,7 @@
 #include "base/UserPrompt.h"
 #include "ui/common/DialogParts.h"
 #include "ui/common/FixedPitchFont.h"
+#include "ui/common/TabLeavesField.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -73,6 +74,7 @@ CGlobalOptionsPage::CGlobalOptionsPage(UserPrompt& prompt, QWidget* parent)
     emailTemplate_->setFont(FixedPitchFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)));
     emailTemplate_->setTabChangesFocus(true);
     emailTemplate_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TabLeavesField::Install(*emailTemplate_);
     connect(emailTemplate_, &QPlainTextEdit::textChanged, this, [this] {
         // The stored template holds at most so many characters.
         const int limit = SystemSettings::kTemplateBuffer - 1;

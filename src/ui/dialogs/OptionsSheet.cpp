@@ -1,6 +1,7 @@
 #include "OptionsSheet.h"
 
 #include "GlobalOptionsPage.h"
+#include "HelpKey.h"
 #include "MailOptionsPage.h"
 #include "OtherOptionsPage.h"
 #include "base/MessageIds.h"
@@ -16,6 +17,7 @@ namespace quil {
 COptionsSheet::COptionsSheet(const OptionsValues& values, UserPrompt& prompt, QWidget* parent)
     : QDialog(parent), values_(values) {
     setWindowTitle(MessageText(msg::OptionsCaption));
+    AddHelpKey(*this, QStringLiteral("Options"));
     pages_ = new QTabWidget;
     pages_->setObjectName(QStringLiteral("pages"));
     mail_ = new CMailOptionsPage(prompt);

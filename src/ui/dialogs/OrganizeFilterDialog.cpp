@@ -5,6 +5,7 @@
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "ui/common/DialogParts.h"
+#include "ui/dialogs/HelpKey.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -73,6 +74,7 @@ COrganizeFilterDialog::COrganizeFilterDialog(FilterOrganizer& organizer,
       pickMenus_{} {
     setObjectName(QStringLiteral("organizeFilters"));
     setWindowTitle(tr("Organize Filters"));
+    AddHelpKey(*this, QStringLiteral("Filters and views"));
     setSizeGripEnabled(true);
 
     rows_->setObjectName(QStringLiteral("filters"));

@@ -5,6 +5,7 @@
 #include "base/Messages.h"
 #include "organizers/ViewOrganizer.h"
 #include "ui/common/DialogParts.h"
+#include "ui/dialogs/HelpKey.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -33,6 +34,7 @@ COrganizeViewsDialog::COrganizeViewsDialog(ViewOrganizer& organizer, QWidget* pa
       delete_(NamedButton(tr("&Delete"), "delete", this)),
       save_(NamedButton(tr("&Save"), "save", this)), exit_(NamedButton(tr("&Exit"), "exit", this)) {
     setObjectName(QStringLiteral("organizeViews"));
+    AddHelpKey(*this, QStringLiteral("Filters and views"));
     setWindowTitle(tr("Organize Views"));
     setSizeGripEnabled(true);
 

@@ -146,7 +146,7 @@ bool EditCommands::IsEnabled(CommandId commandId) const {
     if (qobject_cast<const CDefectListView*>(focus))
         return commandId == cmd::SelectAll;
     if (const CAttachmentsPage* page = AttachmentsPageOf(focus))
-        return commandId == cmd::EditPaste && page->CanPasteImage();
+        return commandId == cmd::EditPaste && page->CanPaste();
     return false;
 }
 
@@ -164,7 +164,7 @@ void EditCommands::Run(CommandId commandId) {
     else if (auto* list = qobject_cast<CDefectListView*>(focus))
         list->selectAll();
     else if (CAttachmentsPage* page = AttachmentsPageOf(focus))
-        page->PasteImageFromClipboard();
+        page->PasteFromClipboard();
 }
 
 } // namespace quil

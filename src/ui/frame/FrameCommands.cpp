@@ -71,7 +71,12 @@ const CommandSpec kCommands[] = {
     {cmd::EditRedo, "editRedo", "", "edit-redo", {Qt::CTRL | Qt::Key_Y}},
     {cmd::NextPane, "nextPane", "", "", {Qt::Key_F6}},
     {cmd::PreviousPane, "previousPane", "", "", {Qt::SHIFT | Qt::Key_F6}},
-    {cmd::ContextHelp, "contextHelp", "help", "help-contextual", {Qt::SHIFT | Qt::Key_F1}},
+    // F1 as a desktop user expects it: the guide at the part of the window he is in.
+    {cmd::ContextHelp,
+     "contextHelp",
+     "help",
+     "help-contextual",
+     {QKeyCombination(Qt::Key_F1), Qt::SHIFT | Qt::Key_F1}},
     {cmd::Help, "help", "", "help-contents", {Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_F1}},
     {cmd::HelpTopics, "helpTopics", "", "help-contents", {}},
     {cmd::DatabaseAdministration, "databaseAdministration", "", "", {}},

@@ -12,6 +12,7 @@
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
 #include "document/DefectDoc.h"
+#include "ui/common/CheckListMenu.h"
 #include "ui/common/QuilApplication.h"
 #include "ui/defect/DefectListView.h"
 #include "ui/defect/DefectView.h"
@@ -141,10 +142,7 @@ void CMainFrame::BuildMenus() {
     view->addSeparator();
     view->addAction(Command(cmd::OrganizeViews));
     view->addAction(Command(cmd::OrganizeFilters));
-    columnsMenu_ = view->addMenu(QStringLiteral("&Columns"));
-    columnsMenu_->setObjectName(QStringLiteral("columnsMenu"));
-    connect(columnsMenu_, &QMenu::aboutToShow, handlers_,
-            [this] { handlers_->FillColumnsMenu(columnsMenu_); });
+    view->addMenu(ColumnsMenu(QStringLiteral("columnsMenu")));
 
     QMenu* setup = menuBar()->addMenu(QStringLiteral("&Setup"));
     setup->addAction(Command(cmd::SetupLists));
@@ -164,12 +162,21 @@ void CMainFrame::BuildMenus() {
     connect(listDelete, &QAction::triggered, Command(cmd::DeleteRecord), &QAction::trigger);
     connect(Command(cmd::DeleteRecord), &QAction::enabledChanged, listDelete, &QAction::setEnabled);
     listMenu_->addAction(Command(cmd::FilterDialog));
-    QMenu* listColumns = listMenu_->addMenu(QStringLiteral("&Columns"));
-    connect(listColumns, &QMenu::aboutToShow, handlers_,
-            [this, listColumns] { handlers_->FillColumnsMenu(listColumns); });
+    listMenu_->addMenu(ColumnsMenu(QStringLiteral("listColumnsMenu")));
+    // A right click on the header offers the columns alone.
+    headerMenu_ = ColumnsMenu(QStringLiteral("headerMenu"));
 
     for (QMenu* menu : menuBar()->findChildren<QMenu*>())
         connect(menu, &QMenu::aboutToShow, handlers_, &MainFrameCommands::UpdateCommandStates);
+}
+
+QMenu* CMainFrame::ColumnsMenu(const QString& name) {
+    // The user ticks several columns in a row: the menu stays open meanwhile.
+    auto* menu = new CheckListMenu(QStringLiteral("&Columns"), this);
+    menu->setObjectName(name);
+    connect(menu, &QMenu::aboutToShow, handlers_,
+            [this, menu] { handlers_->FillColumnsMenu(menu); });
+    return menu;
 }
 
 void CMainFrame::BuildStatusBar() {
@@ -198,14 +205,17 @@ void CMainFrame::SetDocument(CDefectDoc* doc) {
     list_ = new CDefectListView(*doc, splitter_);
     list_->SetContextMenu(listMenu_);
     connect(selectors, &CMyDialogBar::leftForList, list_, [this] { list_->setFocus(); });
+    list_->SetHeaderMenu(headerMenu_);
     form_ = new CDefectView(*doc, prompt_, splitter_);
     splitter_->addWidget(list_);
     splitter_->addWidget(form_);
     splitter_->setChildrenCollapsible(false);
-    // The list starts with a third of the height, the form takes the rest.
+    // The list is what one reads most: it gets at least half the height, and a handle one
+    // sees and grabs to change that.
+    splitter_->setHandleWidth(7);
     splitter_->setStretchFactor(0, 1);
-    splitter_->setStretchFactor(1, 2);
-    splitter_->setSizes({height() / 3, height() * 2 / 3});
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({height() / 2, height() / 2});
     setCentralWidget(splitter_);
 
     handlers_->SetDocument(doc);

@@ -102,6 +102,8 @@ private:
     void BuildMenus();
     void BuildToolBar();
     void BuildStatusBar();
+    // A "&Columns" menu of the view's columns, filled as it opens.
+    QMenu* ColumnsMenu(const QString& name);
     void CapturePlacement();
     bool CloseForGood();
 
@@ -116,8 +118,8 @@ private:
     QSplitter* splitter_ = nullptr;
     CDefectListView* list_ = nullptr;
     CDefectView* form_ = nullptr;
-    QMenu* columnsMenu_ = nullptr;
     QMenu* listMenu_ = nullptr;
+    QMenu* headerMenu_ = nullptr;
     QMenu* trayMenu_ = nullptr;
     QLabel* messagePane_ = nullptr;
     QLabel* userPane_ = nullptr;

@@ -65,8 +65,8 @@ MainFrameCommands::MainFrameCommands(CMainFrame& frame)
         if (doc_)
             doc_->OnNewDefect();
     });
-    Route(cmd::SaveRecord, [this] { doc_->Current().Save(true); });
-    Route(cmd::UndoAllChanges, [this] { doc_->Current().Reload(); });
+    Route(cmd::SaveRecord, [this] { doc_->Current().SaveNow(); });
+    Route(cmd::UndoAllChanges, [this] { doc_->UndoAllChanges(); });
     Route(cmd::DeleteRecord, [this] { doc_->DeleteSelectedDefects(); });
     Route(cmd::MarkRead, [this] { doc_->Current().SetReadState(CurrentDefect::ReadState::Read); });
     Route(cmd::MarkUnread,
@@ -142,7 +142,8 @@ void MainFrameCommands::UpdateCommandStates() {
     auto enable = [this](CommandId id, bool on) { frame_.Command(id)->setEnabled(on); };
     enable(cmd::NewDefect, loggedIn);
     enable(cmd::SaveRecord, loggedIn && doc_->Current().IsModified());
-    enable(cmd::UndoAllChanges, loggedIn && doc_->Current().IsModified());
+    enable(cmd::UndoAllChanges,
+           loggedIn && (doc_->Current().IsModified() || doc_->Current().IsUnsavedNew()));
     enable(cmd::DeleteRecord, listed && doc_->List().CanDelete());
     enable(cmd::SendMail, listed && doc_->List().CanDelete()); // a selection to mail
     enable(cmd::MarkRead, loggedIn && doc_->Current().CanMarkRead());
