@@ -67,16 +67,16 @@ void RestoreInterrupted(const QString& path) {
 
 } // namespace
 
-void AdministrationCommands::CreateNew() {
+bool AdministrationCommands::CreateNew() {
     const std::optional<QString> path =
         Prompt().ChooseFile(DatabaseFileChoice(FileChoice::Mode::Save, "./default.quil"));
     if (!path)
-        return;
+        return false;
     chosenPath_ = *path;
-    // "Open" next finds the new file at once.
+    // A later "Open" starts beside the new file.
     TheLocalSettings().lastDatabaseFolder = QFileInfo(*path).absolutePath();
     DataConnection connection(*path);
-    CreateNewDatabase(connection, SelectWorkflow);
+    return CreateNewDatabase(connection, SelectWorkflow);
 }
 
 void AdministrationCommands::Repair() {
@@ -110,14 +110,14 @@ bool AdministrationCommands::Open() {
     return true;
 }
 
-void AdministrationCommands::CreateOnServer(const QString& typed) {
+bool AdministrationCommands::CreateOnServer(const QString& typed) {
     const std::optional<QString> address = ServerAddress(typed);
     if (!address)
-        return;
-    // As for a new file, "Open" next takes it; the folder for choosing files stays as it was.
+        return false;
+    // As for a new file, it is what opens next; the folder for choosing files stays as it was.
     chosenPath_ = *address;
     DataConnection connection(*address);
-    CreateNewDatabase(connection, SelectWorkflow);
+    return CreateNewDatabase(connection, SelectWorkflow);
 }
 
 void AdministrationCommands::RepairOnServer(const QString& typed) {

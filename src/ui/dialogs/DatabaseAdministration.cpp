@@ -122,6 +122,16 @@ void CDatabaseAdministration::RunCommand(void (CDatabaseAdministration::*command
     RunAdministrationGuarded([this, command] { (this->*command)(); });
 }
 
+void CDatabaseAdministration::CreateNew() {
+    if (commands_.CreateNew())
+        done(AdministrationCommands::kOpenResult);
+}
+
+void CDatabaseAdministration::CreateOnServer() {
+    if (commands_.CreateOnServer(ServerAddress()))
+        done(AdministrationCommands::kOpenResult);
+}
+
 void CDatabaseAdministration::OpenDatabase() {
     if (commands_.Open())
         done(AdministrationCommands::kOpenResult);

@@ -9,8 +9,8 @@ class QLineEdit;
 namespace quil {
 
 // The database administration dialog: create, repair or open a database file, or one on a
-// database server by its address. Ends with 1059 and the chosen path or address, or 2 when
-// closed.
+// database server by its address. Ends with 1059 and the chosen path or address (a database
+// just created included, so that it opens at once), or 2 when closed.
 class CDatabaseAdministration : public QDialog {
     Q_OBJECT
 public:
@@ -23,10 +23,10 @@ private:
     // Enter in the address opens it instead of pressing Close.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void RunCommand(void (CDatabaseAdministration::*command)());
-    void CreateNew() { commands_.CreateNew(); }
+    void CreateNew();
     void Repair() { commands_.Repair(); }
     void OpenDatabase();
-    void CreateOnServer() { commands_.CreateOnServer(ServerAddress()); }
+    void CreateOnServer();
     void RepairOnServer() { commands_.RepairOnServer(ServerAddress()); }
     void OpenOnServer();
     QString ServerAddress() const;
