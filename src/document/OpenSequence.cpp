@@ -9,6 +9,7 @@
 #include "base/Messages.h"
 #include "base/SystemInfo.h"
 #include "defects/LookupLists.h"
+#include "organizers/FirstUser.h"
 #include "storage/Maintenance.h"
 #include "storage/SchemaSetup.h"
 #include "workflow_mail/SelectWorkflow.h"
@@ -213,6 +214,8 @@ LoginRequest OpenSequence::BuildLoginRequest() const {
 std::optional<qint32> OpenSequence::RunLoginLoop() {
     for (;;) {
         host_.ReadLookupLists();
+        if (HasNoUser(lookups_))
+            return AddFirstUser();
         const LoginRequest request = BuildLoginRequest();
         const LoginAnswer chosen = Prompt().LoginDialog(request);
         if (chosen.result != answer::Ok)
@@ -223,6 +226,23 @@ std::optional<qint32> OpenSequence::RunLoginLoop() {
         if (data != -1)
             return data;
         frame_.OpenSetupLists();
+    }
+}
+
+std::optional<qint32> OpenSequence::AddFirstUser() {
+    FirstUser typed = SuggestedFirstUser();
+    for (;;) {
+        const std::optional<FirstUser> answer = Prompt().FirstUserDialog(typed);
+        if (!answer)
+            return std::nullopt;
+        typed = *answer;
+        if (const QString problem = FirstUserProblem(typed); !problem.isEmpty()) {
+            Prompt().MessageBox(problem, mb::Ok | mb::IconWarning);
+            continue;
+        }
+        const qint32 id = StoreFirstUser(keeper_.GetConnection(), typed);
+        host_.ReadLookupLists();
+        return id;
     }
 }
 
