@@ -122,23 +122,8 @@ void CDatabaseAdministration::RunCommand(void (CDatabaseAdministration::*command
     RunAdministrationGuarded([this, command] { (this->*command)(); });
 }
 
-void CDatabaseAdministration::CreateNew() {
-    if (commands_.CreateNew())
-        done(AdministrationCommands::kOpenResult);
-}
-
-void CDatabaseAdministration::CreateOnServer() {
-    if (commands_.CreateOnServer(ServerAddress()))
-        done(AdministrationCommands::kOpenResult);
-}
-
-void CDatabaseAdministration::OpenDatabase() {
-    if (commands_.Open())
-        done(AdministrationCommands::kOpenResult);
-}
-
-void CDatabaseAdministration::OpenOnServer() {
-    if (commands_.OpenOnServer(ServerAddress()))
+void CDatabaseAdministration::OpenWhen(bool chosen) {
+    if (chosen)
         done(AdministrationCommands::kOpenResult);
 }
 

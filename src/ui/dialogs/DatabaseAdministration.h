@@ -23,12 +23,14 @@ private:
     // Enter in the address opens it instead of pressing Close.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void RunCommand(void (CDatabaseAdministration::*command)());
-    void CreateNew();
+    // A database made or chosen ends the dialog: it is the one to open.
+    void OpenWhen(bool chosen);
+    void CreateNew() { OpenWhen(commands_.CreateNew()); }
     void Repair() { commands_.Repair(); }
-    void OpenDatabase();
-    void CreateOnServer();
+    void OpenDatabase() { OpenWhen(commands_.Open()); }
+    void CreateOnServer() { OpenWhen(commands_.CreateOnServer(ServerAddress())); }
     void RepairOnServer() { commands_.RepairOnServer(ServerAddress()); }
-    void OpenOnServer();
+    void OpenOnServer() { OpenWhen(commands_.OpenOnServer(ServerAddress())); }
     QString ServerAddress() const;
 
     AdministrationCommands commands_;
