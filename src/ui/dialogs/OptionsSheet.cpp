@@ -38,7 +38,7 @@ COptionsSheet::COptionsSheet(const OptionsValues& values, QWidget* parent)
     layout->addWidget(buttons);
     // Room for the mail template and the attachment folder on the global page, within a screen
     // 700 pixels high.
-    resize(560, 600);
+    resize(680, 620);
 }
 
 void COptionsSheet::PageChanged(int index) {
