@@ -16,10 +16,9 @@ public:
     void DatabaseOpened() override {}
     void BringToFront() override {}
     void PostOptionsCommand() override {}
-    void OpenSetupLists() override {}
+    void OpenSetupLists(LookupTableEditor&) override {}
     void RegisterHotkey(int) override {}
     bool ShiftKeyDown() const override { return false; }
-    bool IsDialogOpen() const override { return false; }
 
     QString statusText;
 };

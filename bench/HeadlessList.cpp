@@ -15,7 +15,7 @@ HeadlessList::HeadlessList() {
     prompt_.SetAnswer(mb::YesNo, answer::No);
     settings_.engineSortsLongTexts = CheckEngineVersion();
     settings_.mail.method = MailMethod::SystemMail;
-    document_ = std::make_unique<CDefectDoc>(frame_, clock_, settings_);
+    document_ = std::make_unique<CDefectDoc>(frame_, clock_, settings_, prompt_);
 }
 
 HeadlessList::~HeadlessList() {

@@ -14,13 +14,15 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(quil::MessageText(quil::msg::ApplicationTitle));
     QGuiApplication::setDesktopFileName(QStringLiteral("quillon"));
 
-    quil::QtUserPrompt prompt;
+    // This workstation's settings, handed to whatever reads or keeps them.
+    quil::LocalSettings& settings = quil::TheLocalSettings();
+    quil::QtUserPrompt prompt(settings);
     const quil::PromptScope promptInForce(prompt);
     int exitCode = 0;
     {
-        quil::FrameShell shell(application, prompt);
+        quil::FrameShell shell(application, prompt, settings);
         shell.SetSettingsStore(&quil::CQuilApp::OpenDefaultStore);
-        quil::CQuilApp quillon(&quil::CQuilApp::OpenDefaultStore);
+        quil::CQuilApp quillon(settings, &quil::CQuilApp::OpenDefaultStore);
         if (quillon.InitInstance(QCoreApplication::arguments().mid(1), shell, true))
             exitCode = application.RunGuardedLoop();
         exitCode = quillon.ExitInstance(exitCode);

@@ -40,12 +40,16 @@ QString RestoreQuestion(const QString& path, const InterruptedMaintenance& found
              QLocale().toString(found.rescueWritten, QLocale::ShortFormat));
 }
 
-// The address without the blanks a paste brings along; nothing when it names no server.
-std::optional<QString> ServerAddress(const QString& typed) {
+} // namespace
+
+AdministrationCommands::AdministrationCommands(LocalSettings& settings, UserPrompt& prompt)
+    : settings_(settings), prompt_(prompt) {}
+
+std::optional<QString> AdministrationCommands::ServerAddress(const QString& typed) {
     const QString address = typed.trimmed();
     if (IsServerAddress(address))
         return address;
-    Prompt().MessageBox(
+    prompt_.MessageBox(
         QStringLiteral("Enter the address of a PostgreSQL database, for example\n"
                        "postgresql://dbserver/quillon?user=anna\n\n"
                        "The password is never part of it: the server takes it from ~/.pgpass or "
@@ -54,7 +58,7 @@ std::optional<QString> ServerAddress(const QString& typed) {
     return std::nullopt;
 }
 
-void RestoreInterrupted(const QString& path) {
+void AdministrationCommands::RestoreInterrupted(const QString& path) {
     RecoveryResult result;
     {
         WaitCursor waitCursor;
@@ -62,19 +66,17 @@ void RestoreInterrupted(const QString& path) {
     }
     const unsigned icon =
         result.outcome == RecoveryOutcome::Restored ? mb::IconInformation : mb::IconError;
-    Prompt().MessageBox(result.message, mb::Ok | icon);
+    prompt_.MessageBox(result.message, mb::Ok | icon);
 }
-
-} // namespace
 
 bool AdministrationCommands::CreateNew() {
     const std::optional<QString> path =
-        Prompt().ChooseFile(DatabaseFileChoice(FileChoice::Mode::Save, "./default.quil"));
+        prompt_.ChooseFile(DatabaseFileChoice(FileChoice::Mode::Save, "./default.quil"));
     if (!path)
         return false;
     chosenPath_ = *path;
     // A later "Open" starts beside the new file.
-    TheLocalSettings().lastDatabaseFolder = QFileInfo(*path).absolutePath();
+    settings_.lastDatabaseFolder = QFileInfo(*path).absolutePath();
     DataConnection connection(*path);
     return CreateNewDatabase(connection, SelectWorkflow);
 }
@@ -82,12 +84,12 @@ bool AdministrationCommands::CreateNew() {
 void AdministrationCommands::Repair() {
     ContextGuard context("compacting database");
     const std::optional<QString> path =
-        Prompt().ChooseFile(DatabaseFileChoice(FileChoice::Mode::Open, QString()));
+        prompt_.ChooseFile(DatabaseFileChoice(FileChoice::Mode::Open, QString()));
     if (!path)
         return;
     // A lock left by a maintenance that died is only ever lifted on the user's word.
     if (const std::optional<InterruptedMaintenance> found = FindInterruptedMaintenance(*path)) {
-        if (Prompt().MessageBox(RestoreQuestion(*path, *found), mb::YesNo | mb::IconWarning) ==
+        if (prompt_.MessageBox(RestoreQuestion(*path, *found), mb::YesNo | mb::IconWarning) ==
             answer::Yes)
             RestoreInterrupted(*path);
         return;
@@ -99,11 +101,11 @@ void AdministrationCommands::Repair() {
 
 bool AdministrationCommands::Open() {
     // In the folder of the database created or opened last; the working folder before any.
-    const QString& folder = TheLocalSettings().lastDatabaseFolder;
+    const QString& folder = settings_.lastDatabaseFolder;
     const QString initialName =
         folder.isEmpty() ? QStringLiteral("./*.quil") : folder + QStringLiteral("/*.quil");
     const std::optional<QString> path =
-        Prompt().ChooseFile(DatabaseFileChoice(FileChoice::Mode::Open, initialName));
+        prompt_.ChooseFile(DatabaseFileChoice(FileChoice::Mode::Open, initialName));
     if (!path)
         return false;
     chosenPath_ = *path;

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace quil {
+
+struct LocalSettings;
+class UserPrompt;
 
 // What the database administration dialog's buttons do: create a new database file, repair
 // (compact) one, or choose one to open, and the same on a database server named by its
@@ -11,6 +15,9 @@ class AdministrationCommands {
 public:
     static constexpr int kOpenResult = 1059;
     static constexpr int kCloseResult = 2;
+
+    // The workstation remembers where databases were created and opened.
+    AdministrationCommands(LocalSettings& settings, UserPrompt& prompt);
 
     // True when the new database was made: the dialog then ends with kOpenResult, so that
     // the new database opens at once.
@@ -33,6 +40,12 @@ public:
     const QString& ChosenPath() const { return chosenPath_; }
 
 private:
+    // The address without the blanks a paste brings along; nothing when it names no server.
+    std::optional<QString> ServerAddress(const QString& typed);
+    void RestoreInterrupted(const QString& path);
+
+    LocalSettings& settings_;
+    UserPrompt& prompt_;
     QString chosenPath_;
 };
 

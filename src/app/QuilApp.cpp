@@ -11,7 +11,8 @@
 
 namespace quil {
 
-CQuilApp::CQuilApp(StoreFactory openStore) : openStore_(std::move(openStore)) {}
+CQuilApp::CQuilApp(LocalSettings& settings, StoreFactory openStore)
+    : settings_(settings), openStore_(std::move(openStore)) {}
 
 std::unique_ptr<QSettings> CQuilApp::OpenDefaultStore() {
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, CompanyKey(),
@@ -26,7 +27,7 @@ bool CQuilApp::InitInstance(const QStringList& arguments, AppShell& shell, bool 
 
 bool CQuilApp::StartUp(const QStringList& arguments, AppShell& shell, bool startedNormal) {
     commandLine_.ParseCommandLine(arguments);
-    LocalSettings& settings = TheLocalSettings();
+    LocalSettings& settings = settings_;
     if (commandLine_.showVersion) {
         // Nothing else runs: no window, and the stored settings stay as they are.
         QTextStream(stdout) << ProgramVersionText() << Qt::endl;
@@ -47,7 +48,7 @@ bool CQuilApp::StartUp(const QStringList& arguments, AppShell& shell, bool start
 }
 
 int CQuilApp::ExitInstance(int exitCode) {
-    LocalSettings& settings = TheLocalSettings();
+    LocalSettings& settings = settings_;
     if (!settings.skipSettingsSaveOnExit) {
         RunGuarded([&] { return SaveLocalSettings(settings, *openStore_()); });
     }

@@ -12,6 +12,8 @@ namespace quil {
 
 // What start-up asks of the windowing side: create the frame with its document for the
 // command line (false when the document could not be opened), and show or hide it.
+struct LocalSettings;
+
 class AppShell {
 public:
     virtual ~AppShell() = default;
@@ -25,7 +27,8 @@ class CQuilApp {
 public:
     using StoreFactory = std::function<std::unique_ptr<QSettings>()>;
 
-    explicit CQuilApp(StoreFactory openStore);
+    // The settings are this workstation's: loaded at start, written at exit.
+    CQuilApp(LocalSettings& settings, StoreFactory openStore);
 
     // Runs start-up under its guard; true when the message loop is to run.
     // startedNormal: the process was asked to show its window in the normal state.
@@ -43,6 +46,7 @@ public:
 private:
     bool StartUp(const QStringList& arguments, AppShell& shell, bool startedNormal);
 
+    LocalSettings& settings_;
     StoreFactory openStore_;
     CAppCommandLineInfo commandLine_;
 };

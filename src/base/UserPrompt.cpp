@@ -19,8 +19,12 @@ UserPrompt* SetPrompt(UserPrompt* prompt) {
     return std::exchange(installedPrompt, prompt);
 }
 
+int UserPrompt::ShowMessage(MessageId messageId, unsigned style) {
+    return MessageBox(MessageText(messageId), style);
+}
+
 int ShowMessage(MessageId messageId, unsigned style) {
-    return Prompt().MessageBox(MessageText(messageId), style);
+    return Prompt().ShowMessage(messageId, style);
 }
 
 } // namespace quil

@@ -106,6 +106,8 @@ public:
 
     // Shows a message box; returns one of the answer codes.
     virtual int MessageBox(const QString& text, unsigned style) = 0;
+    // The message box of a numbered message.
+    int ShowMessage(MessageId messageId, unsigned style);
     // A message box whose details (a failure's codes and records) open on request; empty
     // details show none.
     virtual int DetailedMessageBox(const QString& text, const QString& details, unsigned style) = 0;

@@ -23,7 +23,7 @@ db::Session& ConnectionKeeper::GetConnection() {
             if (onlineChanged_)
                 onlineChanged_(true);
         }
-        if (background_ == 0 && user_.IsLoggedIn())
+        if (!background_.IsHeld() && user_.IsLoggedIn())
             StartCountdown(Countdown::CloseConnection, true);
         return session;
     } catch (const database_unavailable&) {
@@ -53,7 +53,7 @@ void ConnectionKeeper::TouchCountdown(Countdown countdown) {
 }
 
 bool ConnectionKeeper::MayRun(Countdown countdown) const {
-    return user_.IsLoggedIn() && busy_ == 0 && !countdowns_.IsSuspended(countdown);
+    return user_.IsLoggedIn() && !busy_.IsHeld() && !countdowns_.IsSuspended(countdown);
 }
 
 void ConnectionKeeper::Defer(Countdown countdown) {

@@ -38,14 +38,19 @@ public:
     bool IsOffline() const { return offline_; }
 
     db::Session& GetConnection() override;
-    [[nodiscard]] ScopedCount KeepOpen() override { return ScopedCount(keepOpen_); }
+    [[nodiscard]] ScopedCount KeepOpen() override { return keepOpen_.Hold(); }
     // Work that is not the user's own (the background refresh) does not postpone the close.
-    [[nodiscard]] ScopedCount InBackground() { return ScopedCount(background_); }
+    [[nodiscard]] ScopedCount InBackground() { return background_.Hold(); }
     // A refresh or an export is running: the countdowns wait for their next tick.
-    [[nodiscard]] ScopedCount Busy() { return ScopedCount(busy_); }
-    bool IsBusy() const { return busy_ > 0; }
-    bool IsKeptOpen() const { return keepOpen_ > 0; }
-    bool IsInBackground() const { return background_ > 0; }
+    [[nodiscard]] ScopedCount Busy() { return busy_.Hold(); }
+    bool IsBusy() const { return busy_.IsHeld(); }
+    bool IsKeptOpen() const { return keepOpen_.IsHeld(); }
+    // A dialog waits for the user's answer (or a batch of mails runs under its progress
+    // dialog): the refresh waits for it, and the hotkey only brings it forward. Unlike the
+    // keep-open hold it does not stop the idle close, which goes on under a forgotten question.
+    [[nodiscard]] ScopedCount DialogOpen() { return dialogs_.Hold(); }
+    bool IsDialogOpen() const { return dialogs_.IsHeld(); }
+    bool IsInBackground() const { return background_.IsHeld(); }
 
     // The countdowns' lengths in minutes (0 = never): closing, then refreshing.
     void SetMinutes(int closeMinutes, int refreshMinutes);
@@ -66,9 +71,10 @@ private:
     std::function<void(bool)> onlineChanged_;
     bool offline_ = false;
     const LoggedInUser& user_;
-    int keepOpen_ = 0;
-    int background_ = 0;
-    int busy_ = 0;
+    HoldCount keepOpen_;
+    HoldCount background_;
+    HoldCount busy_;
+    HoldCount dialogs_;
 };
 
 } // namespace quil

@@ -62,9 +62,10 @@ void MarkWritten(DefectRecord& record, std::span<const DefectField> fields) {
 } // namespace
 
 CurrentDefect::CurrentDefect(ConnectionProvider& connection, const LookupLists& lookups,
-                             const Clock& clock, const LoggedInUser& user,
+                             const Clock& clock, const LoggedInUser& user, UserPrompt& prompt,
                              CurrentDefectEvents& events)
-    : connection_(connection), lookups_(lookups), clock_(clock), events_(events), user_(user) {}
+    : connection_(connection), lookups_(lookups), clock_(clock), events_(events), user_(user),
+      prompt_(prompt) {}
 
 bool CurrentDefect::IsModified() const {
     return form_ && form_->IsModified();
@@ -156,7 +157,8 @@ void CurrentDefect::MarkFormFieldsWritten(DefectRecord& record) const {
 bool CurrentDefect::ApplyTemplateOwnerRule(DefectRecord& record, bool ask) const {
     if (record.StatusID != status::Template || record.FromID == 0 || record.FromID == user_.Id())
         return true;
-    if (!ask || ShowMessage(msg::TakeOverTemplateOwner, mb::YesNo | mb::IconError) != answer::Yes)
+    if (!ask ||
+        prompt_.ShowMessage(msg::TakeOverTemplateOwner, mb::YesNo | mb::IconError) != answer::Yes)
         return false;
     record.FromID = user_.Id();
     return true;
@@ -180,8 +182,8 @@ bool CurrentDefect::Save(bool ask) {
 bool CurrentDefect::SaveWithoutLoadedRecord(bool ask) {
     // Edits with no defect behind them cannot be stored anywhere. In the background they wait;
     // the user is told and may take the stored defect instead.
-    if (!ask || Prompt().MessageBox(QString::fromLatin1(kNotLoadedQuestion),
-                                    mb::YesNo | mb::IconWarning) != answer::Yes)
+    if (!ask || prompt_.MessageBox(QString::fromLatin1(kNotLoadedQuestion),
+                                   mb::YesNo | mb::IconWarning) != answer::Yes)
         return false;
     Load(id_);
     return true;
@@ -262,7 +264,7 @@ bool CurrentDefect::ResolveFailedSave(HRESULT result, bool ask) {
         const ScopedCount dialogOpen = connection_.KeepOpen();
         discard =
             result == hr::RowChangedByOtherUser
-                ? ShowMessage(msg::ConflictDiscardChanges, mb::OkCancel) == answer::Ok
+                ? prompt_.ShowMessage(msg::ConflictDiscardChanges, mb::OkCancel) == answer::Ok
                 : ReportDbFailure(result, QString::fromLatin1(kDiscardQuestion)) == answer::Yes;
     }
     if (!discard)
@@ -277,8 +279,8 @@ bool CurrentDefect::ApplyStatusChange(qint32 defectId, qint32 newStatus, const Q
     // The status belongs to the defect it was chosen for; should another one have become
     // current meanwhile, nothing changes behind the user's back.
     if (!loaded_ || record_.Defect_ID != defectId) {
-        Prompt().MessageBox(QString::fromLatin1(kNoLongerCurrent).arg(defectId),
-                            mb::Ok | mb::IconWarning);
+        prompt_.MessageBox(QString::fromLatin1(kNoLongerCurrent).arg(defectId),
+                           mb::Ok | mb::IconWarning);
         return false;
     }
     const double now = clock_.NowDate();
@@ -286,7 +288,7 @@ bool CurrentDefect::ApplyStatusChange(qint32 defectId, qint32 newStatus, const Q
     // grown that long is the defect's content, not a fault: the user is told and goes on.
     if (!TryAddHistoryEntry(record_, newStatus, comment, lookups_, user_.Id(),
                             FromAutomationDate(now).date())) {
-        Prompt().MessageBox(HistoryFullText(), mb::Ok | mb::IconWarning);
+        prompt_.MessageBox(HistoryFullText(), mb::Ok | mb::IconWarning);
         return false;
     }
     record_.StatusID = newStatus;

@@ -12,6 +12,7 @@ namespace quil {
 
 class Clock;
 class ConnectionProvider;
+class UserPrompt;
 struct LookupLists;
 
 // What the document hears from the current defect.
@@ -34,7 +35,7 @@ public:
 class CurrentDefect {
 public:
     CurrentDefect(ConnectionProvider& connection, const LookupLists& lookups, const Clock& clock,
-                  const LoggedInUser& user, CurrentDefectEvents& events);
+                  const LoggedInUser& user, UserPrompt& prompt, CurrentDefectEvents& events);
 
     void AttachForm(DefectForm* form) { form_ = form; }
     DefectForm* Form() const { return form_; }
@@ -93,6 +94,7 @@ private:
     CurrentDefectEvents& events_;
     DefectForm* form_ = nullptr;
     const LoggedInUser& user_;
+    UserPrompt& prompt_;
     qint32 id_ = 0;
     bool loaded_ = false;
     db::TableRowset rows_;

@@ -17,13 +17,14 @@
 namespace quil {
 
 CDefectDoc::CDefectDoc(DocumentFrame& frame, const Clock& clock, LocalSettings& localSettings,
-                       DocumentSetup setup, QObject* parent)
-    : QObject(parent), frame_(frame), clock_(clock), localSettings_(localSettings),
+                       UserPrompt& prompt, DocumentSetup setup, QObject* parent)
+    : QObject(parent), frame_(frame), clock_(clock), localSettings_(localSettings), prompt_(prompt),
       setup_(std::move(setup)), keeper_(clock, &frame, user_),
-      opening_(keeper_, frame, localSettings, lookups_, *this),
-      list_(keeper_, lookups_, user_, localSettings, setup_.openSettingsStore, frame, *this),
-      current_(keeper_, lookups_, clock, user_, *this),
-      offline_(frame,
+      opening_(keeper_, frame, localSettings, prompt, lookups_, *this),
+      list_(keeper_, lookups_, user_, localSettings, setup_.openSettingsStore, frame, prompt,
+            *this),
+      current_(keeper_, lookups_, clock, user_, prompt, *this),
+      offline_(frame, prompt,
                [this] {
                    // Counted once the operation that reached the database again has finished
                    // with it.
@@ -31,7 +32,7 @@ CDefectDoc::CDefectDoc(DocumentFrame& frame, const Clock& clock, LocalSettings& 
                        this, [this] { RunCommandGuarded([this] { list_.UpdateCountText(); }); },
                        Qt::QueuedConnection);
                }),
-      settings_(keeper_, frame, clock, localSettings, opening_.DatabasePath()) {
+      settings_(keeper_, frame, clock, localSettings, prompt, opening_.DatabasePath()) {
     // A connection opened again may find the lists changed meanwhile.
     keeper_.SetReconnected([this] { lookupsLoadedAt_ = 0; });
     keeper_.SetOnlineChanged([this](bool online) { offline_.Show(online); });
@@ -131,7 +132,7 @@ bool CDefectDoc::ConfirmClose() {
     } catch (const database_unavailable&) {
         // Without the database nothing can be stored: the user may still end the program
         // rather than be held in it until the database is back.
-        return OfflineNotice::CloseWithoutDatabase();
+        return offline_.CloseWithoutDatabase();
     }
 }
 

@@ -29,6 +29,7 @@ namespace quil {
 class Clock;
 class DefectForm;
 class LookupTableEditor;
+class UserPrompt;
 class ManualMailWindow;
 struct LocalSettings;
 
@@ -44,7 +45,7 @@ class CDefectDoc : public QObject,
     Q_OBJECT
 public:
     CDefectDoc(DocumentFrame& frame, const Clock& clock, LocalSettings& localSettings,
-               DocumentSetup setup = {}, QObject* parent = nullptr);
+               UserPrompt& prompt, DocumentSetup setup = {}, QObject* parent = nullptr);
     ~CDefectDoc() override;
     CDefectDoc(const CDefectDoc&) = delete;
     CDefectDoc& operator=(const CDefectDoc&) = delete;
@@ -71,6 +72,8 @@ public:
     db::Session& GetConnection() override { return keeper_.GetConnection(); }
     // While a dialog about the database is open the automatic close waits.
     [[nodiscard]] ScopedCount KeepOpen() override { return keeper_.KeepOpen(); }
+    // Taken by whatever shows a dialog that waits for an answer.
+    [[nodiscard]] ScopedCount DialogOpen() { return keeper_.DialogOpen(); }
     const ConnectionKeeper& Keeper() const { return keeper_; }
 
     // ---- lookup lists ----
@@ -160,6 +163,7 @@ private:
     DocumentFrame& frame_;
     const Clock& clock_;
     LocalSettings& localSettings_;
+    UserPrompt& prompt_;
     const DocumentSetup setup_;
 
     LoggedInUser user_;

@@ -17,7 +17,7 @@ void CDefectDoc::OnCountdown(Countdown countdown) {
     // A refresh under an open dialog could change the defect the dialog is about. A tick that
     // cannot act now acts as soon as the dialog or the work that held it off has ended.
     if (!keeper_.MayRun(countdown) ||
-        (countdown == Countdown::RefreshList && frame_.IsDialogOpen())) {
+        (countdown == Countdown::RefreshList && keeper_.IsDialogOpen())) {
         keeper_.Defer(countdown);
         return;
     }

@@ -26,7 +26,7 @@ void CDefectDoc::OnNewDefect() {
                 initial = i;
         }
         const ScopedCount dialogOpen = keeper_.KeepOpen();
-        chosen = Prompt().SelectTemplate(subjects, initial);
+        chosen = prompt_.SelectTemplate(subjects, initial);
     }
     if (chosen && *chosen >= 0 && *chosen < int(templates.size())) {
         settings_.RememberTemplate(templates[*chosen].Defect_ID);
@@ -50,7 +50,7 @@ bool CDefectDoc::InsertNewDefect(const DefectRecord* templateRecord) {
         fresh.State(DefectField::Defect_ID) = FieldState::Ignore;
     }
 
-    const qint32 newId = InsertDefectRow(GetConnection(), fresh);
+    const qint32 newId = InsertDefectRow(GetConnection(), fresh, prompt_);
     if (newId <= 0) {
         // Never leave the form on the blank record while the rowset stands on another defect.
         current_.Load(current_.Id());
@@ -72,7 +72,9 @@ bool CDefectDoc::InsertNewDefect(const DefectRecord* templateRecord) {
 void CDefectDoc::SendMailForSelection(ManualMailWindow& window) {
     if (!list_.HasView() || !current_.Save(true))
         return;
-    ManualMailBatch batch(localSettings_, lookups_, notifier_.get(), frame_);
+    // The send dialog, then the progress of the batch: no refresh changes the selection meanwhile.
+    const ScopedCount dialogOpen = keeper_.DialogOpen();
+    ManualMailBatch batch(localSettings_, lookups_, notifier_.get(), frame_, prompt_);
     batch.Run(
         list_.SelectedDefectIds(),
         [this](qint32 id) -> const DefectRecord* {
@@ -84,12 +86,12 @@ void CDefectDoc::SendMailForSelection(ManualMailWindow& window) {
 
 void CDefectDoc::DeleteSelectedDefects() {
     if (!list_.HasView() || !current_.Save(true) ||
-        ShowMessage(msg::DeleteSelectedRecords, mb::YesNo) != answer::Yes)
+        prompt_.ShowMessage(msg::DeleteSelectedRecords, mb::YesNo) != answer::Yes)
         return;
     const std::vector<qint32> ids = list_.SelectedDefectIds();
     if (ids.empty())
         return;
-    const bool allDeleted = DeleteDefectRows(GetConnection(), ids, DatabasePath());
+    const bool allDeleted = DeleteDefectRows(GetConnection(), ids, DatabasePath(), prompt_);
 
     const qint32 next = list_.NextAfterDelete();
     GoToDefect(next);

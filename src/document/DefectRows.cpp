@@ -44,7 +44,7 @@ std::vector<DefectRecord> ReadTemplates(db::Session& session, qint32 loggedInId)
     return templates;
 }
 
-qint32 InsertDefectRow(db::Session& session, const DefectRecord& fresh) {
+qint32 InsertDefectRow(db::Session& session, const DefectRecord& fresh, UserPrompt& prompt) {
     db::TableRowset rows;
     HRESULT result = rows.Open(session, QStringLiteral("defectlist"), DefectColumnNames(),
                                QStringLiteral("WHERE 1 = 0"));
@@ -54,7 +54,7 @@ qint32 InsertDefectRow(db::Session& session, const DefectRecord& fresh) {
             break;
         ClearLastErrorRecord();
         if (++failures % kInsertAttemptsPerQuestion == 0 &&
-            Prompt().MessageBox(
+            prompt.MessageBox(
                 QStringLiteral(
                     "We tried 500 inserts but all failed. Do you want to keep on trying?"),
                 mb::YesNo) != answer::Yes)
@@ -62,7 +62,7 @@ qint32 InsertDefectRow(db::Session& session, const DefectRecord& fresh) {
     }
     if (Failed(result)) {
         ClearLastErrorRecord();
-        Prompt().MessageBox(QStringLiteral("Insert failed."), mb::Ok);
+        prompt.MessageBox(QStringLiteral("Insert failed."), mb::Ok);
         return 0;
     }
     qint32 id = 0;
@@ -74,7 +74,7 @@ qint32 InsertDefectRow(db::Session& session, const DefectRecord& fresh) {
 }
 
 bool DeleteDefectRows(db::Session& session, const std::vector<qint32>& ids,
-                      const QString& databasePath) {
+                      const QString& databasePath, UserPrompt& prompt) {
     QString statement;
     std::vector<qint32> batch;
     bool allDeleted = true;
@@ -90,7 +90,7 @@ bool DeleteDefectRows(db::Session& session, const std::vector<qint32>& ids,
                 RemoveDefectAttachmentFolder(databasePath, deleted);
         } else {
             ClearLastErrorRecord();
-            Prompt().MessageBox(QStringLiteral("Delete command failed"), mb::Ok);
+            prompt.MessageBox(QStringLiteral("Delete command failed"), mb::Ok);
             allDeleted = false;
         }
         statement.clear();

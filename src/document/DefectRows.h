@@ -7,6 +7,8 @@
 
 namespace quil {
 
+class UserPrompt;
+
 namespace db {
 class Session;
 }
@@ -20,12 +22,12 @@ std::vector<DefectRecord> ReadTemplates(db::Session& session, qint32 loggedInId)
 // Inserts the defect and returns its new id; 0 when it failed (the user was told). An id taken
 // by another workstation at the same moment is tried again; every 500 attempts the user is
 // asked whether to go on.
-qint32 InsertDefectRow(db::Session& session, const DefectRecord& fresh);
+qint32 InsertDefectRow(db::Session& session, const DefectRecord& fresh, UserPrompt& prompt);
 
 // Deletes the defects in statements of just over 500 characters. The attachment folders of a
 // batch go only once its statement succeeded; a failed batch is reported and keeps both.
 // False when any batch failed.
 bool DeleteDefectRows(db::Session& session, const std::vector<qint32>& ids,
-                      const QString& databasePath);
+                      const QString& databasePath, UserPrompt& prompt);
 
 } // namespace quil

@@ -6,6 +6,8 @@
 
 namespace quil {
 
+class LookupTableEditor;
+
 // What the document asks of the main frame: its timers (through CountdownTimers), the status
 // text, the tray's reaction to new entries, the window's place on the screen and the frame's
 // own dialogs. The frame implements it; tests fake it.
@@ -21,15 +23,13 @@ public:
     virtual void BringToFront() = 0;
     // Posts the options command (203), as the mail reminder's Yes does.
     virtual void PostOptionsCommand() = 0;
-    // The setup lists dialog (command 185) on this document.
-    virtual void OpenSetupLists() = 0;
+    // The setup lists dialog (command 185) over the editor the login made, before anybody
+    // is logged in.
+    virtual void OpenSetupLists(LookupTableEditor& editor) = 0;
     // Registers the global hotkey for a new defect.
     virtual void RegisterHotkey(int hotkey) = 0;
     // Whether the Shift key is held down at this moment.
     virtual bool ShiftKeyDown() const = 0;
-    // Whether a dialog waits for the user's answer, or a batch of mails runs under its
-    // progress dialog: the background refresh waits for it to end.
-    virtual bool IsDialogOpen() const = 0;
 };
 
 } // namespace quil

@@ -17,9 +17,10 @@
 namespace quil {
 
 DocumentSettings::DocumentSettings(ConnectionKeeper& keeper, DocumentFrame& frame,
-                                   const Clock& clock, LocalSettings& local,
+                                   const Clock& clock, LocalSettings& local, UserPrompt& prompt,
                                    const QString& databasePath)
-    : keeper_(keeper), frame_(frame), clock_(clock), local_(local), databasePath_(databasePath) {}
+    : keeper_(keeper), frame_(frame), clock_(clock), local_(local), prompt_(prompt),
+      databasePath_(databasePath) {}
 
 void DocumentSettings::ApplyUserSettings(const UserSettings& settings) {
     user_ = settings;
@@ -73,7 +74,7 @@ std::optional<OptionsValues> DocumentSettings::LoadOptions() {
         values.mailMethod = OfferedMailMethod(local.mail.method);
     } catch (const check::assertion_failed& failure) {
         // Only this workstation's setting is wrong: the program need not end for it.
-        Prompt().MessageBox(QString::fromUtf8(failure.what()), mb::Ok | mb::IconError);
+        prompt_.MessageBox(QString::fromUtf8(failure.what()), mb::Ok | mb::IconError);
         return std::nullopt;
     }
     values.includeAttachments = local.includeAttachments;

@@ -16,6 +16,7 @@ class DocumentFrame;
 struct LocalSettings;
 struct SharedOptions;
 struct SystemSettings;
+class UserPrompt;
 
 // The settings the document works under: the user's own, stored in the database per user; the
 // ones every user shares, read from the database; and this workstation's folder for a server
@@ -24,7 +25,7 @@ struct SystemSettings;
 class DocumentSettings {
 public:
     DocumentSettings(ConnectionKeeper& keeper, DocumentFrame& frame, const Clock& clock,
-                     LocalSettings& local, const QString& databasePath);
+                     LocalSettings& local, UserPrompt& prompt, const QString& databasePath);
 
     const UserSettings& User() const { return user_; }
     // The user's options as the options dialog sets them: the countdowns follow at once.
@@ -64,6 +65,7 @@ private:
     DocumentFrame& frame_;
     const Clock& clock_;
     LocalSettings& local_;
+    UserPrompt& prompt_;
     const QString& databasePath_;
     UserSettings user_;
 };

@@ -20,9 +20,9 @@ namespace quil {
 ListController::ListController(ConnectionKeeper& keeper, const LookupLists& lookups,
                                const LoggedInUser& user, LocalSettings& localSettings,
                                const FilterRunRecord::StoreOpener& openStore, DocumentFrame& frame,
-                               ListHost& host)
-    : keeper_(keeper), user_(user), localSettings_(localSettings), frame_(frame), host_(host),
-      filterRuns_(localSettings, openStore), rows_(lookups) {
+                               UserPrompt& prompt, ListHost& host)
+    : keeper_(keeper), user_(user), localSettings_(localSettings), frame_(frame), prompt_(prompt),
+      host_(host), filterRuns_(localSettings, openStore), rows_(lookups) {
     connect(&rows_, &DefectList::scrollToRow, this, &ListController::scrollToRow);
     connect(&rows_, &DefectList::listReloading, this, &ListController::listReloading);
     connect(&rows_, &DefectList::listProgress, this, &ListController::listProgress);
@@ -81,7 +81,7 @@ bool ListController::Refresh(bool ask) {
         loaded = rows_.LoadRows(session, query);
         if (loaded.opened != hr::CommandTextError) {
             waitCursor.Suspend();
-            Prompt().DetailedMessageBox(MessageText(msg::InvalidFilter), reason, mb::Ok);
+            prompt_.DetailedMessageBox(MessageText(msg::InvalidFilter), reason, mb::Ok);
             waitCursor.Restore();
         }
     }
@@ -278,7 +278,7 @@ void ListController::LeaveOffUnfinishedFilter() {
         filterRuns_.LeftUnfinished(keeper_.Connection().DatabaseFileName(), state_.FilterId())) {
         // It might stop the program again before the window could be used.
         state_.SwitchFilter(false);
-        ShowMessage(msg::FilterLeftOff, mb::Ok | mb::IconInformation);
+        prompt_.ShowMessage(msg::FilterLeftOff, mb::Ok | mb::IconInformation);
     }
 }
 

@@ -19,6 +19,7 @@ class ListHeader;
 struct LocalSettings;
 struct LookupLists;
 struct UserSettings;
+class UserPrompt;
 class ViewOrganizer;
 
 // What the list needs from whoever coordinates it with the current defect.
@@ -48,7 +49,7 @@ class ListController : public QObject {
 public:
     ListController(ConnectionKeeper& keeper, const LookupLists& lookups, const LoggedInUser& user,
                    LocalSettings& localSettings, const FilterRunRecord::StoreOpener& openStore,
-                   DocumentFrame& frame, ListHost& host);
+                   DocumentFrame& frame, UserPrompt& prompt, ListHost& host);
 
     // ---- the view ----
     // The list view attaches its header; without one the list is not loaded.
@@ -139,6 +140,7 @@ private:
     const LoggedInUser& user_;
     LocalSettings& localSettings_;
     DocumentFrame& frame_;
+    UserPrompt& prompt_;
     ListHost& host_;
     ListState state_;
     FilterRunRecord filterRuns_;

@@ -31,8 +31,8 @@ bool SomebodyChosen(const SendDialogHistory& choices) {
 } // namespace
 
 ManualMailBatch::ManualMailBatch(LocalSettings& settings, const LookupLists& lookups,
-                                 DefectNotifier* notifier, DocumentFrame& frame)
-    : settings_(settings), lookups_(lookups), notifier_(notifier), frame_(frame) {}
+                                 DefectNotifier* notifier, DocumentFrame& frame, UserPrompt& prompt)
+    : settings_(settings), lookups_(lookups), notifier_(notifier), frame_(frame), prompt_(prompt) {}
 
 void ManualMailBatch::Run(const std::vector<qint32>& defectIds, const TurnTo& turnTo,
                           ManualMailWindow& window) {
@@ -44,7 +44,7 @@ void ManualMailBatch::Run(const std::vector<qint32>& defectIds, const TurnTo& tu
 
 bool ManualMailBatch::ChooseRecipients(std::size_t defects, ManualMailWindow& window) {
     if (defects > kDefectsWithoutQuestion &&
-        ShowMessage(msg::SendForSeveralDefects, mb::YesNo) != answer::Yes)
+        prompt_.ShowMessage(msg::SendForSeveralDefects, mb::YesNo) != answer::Yes)
         return false;
     SendDialogHistory& choices = settings_.sendHistory;
     choices.to = true;

@@ -8,6 +8,7 @@ namespace quil {
 
 class DefectNotifier;
 class DocumentFrame;
+class UserPrompt;
 struct DefectRecord;
 struct LocalSettings;
 struct LookupLists;
@@ -40,7 +41,7 @@ public:
 
     // Without a notifier nothing sends mail: the first mail fails.
     ManualMailBatch(LocalSettings& settings, const LookupLists& lookups, DefectNotifier* notifier,
-                    DocumentFrame& frame);
+                    DocumentFrame& frame, UserPrompt& prompt);
     void Run(const std::vector<qint32>& defectIds, const TurnTo& turnTo, ManualMailWindow& window);
 
 private:
@@ -52,6 +53,7 @@ private:
     const LookupLists& lookups_;
     DefectNotifier* notifier_;
     DocumentFrame& frame_;
+    UserPrompt& prompt_;
 };
 
 } // namespace quil

@@ -5,23 +5,24 @@
 
 namespace quil {
 
-OfflineNotice::OfflineNotice(DocumentFrame& frame, std::function<void()> backOnline)
-    : frame_(frame), backOnline_(std::move(backOnline)) {}
+OfflineNotice::OfflineNotice(DocumentFrame& frame, UserPrompt& prompt,
+                             std::function<void()> backOnline)
+    : frame_(frame), prompt_(prompt), backOnline_(std::move(backOnline)) {}
 
 void OfflineNotice::Show(bool online) {
     if (!online) {
         frame_.SetStatusText(NotConnectedText());
-        Prompt().ReportConnection(ConnectionState::NotConnected);
+        prompt_.ReportConnection(ConnectionState::NotConnected);
         return;
     }
-    Prompt().ReportConnection(ConnectionState::Connected);
+    prompt_.ReportConnection(ConnectionState::Connected);
     if (backOnline_)
         backOnline_();
 }
 
 bool OfflineNotice::CloseWithoutDatabase() {
-    return Prompt().MessageBox(CloseWithoutDatabaseText(),
-                               mb::YesNo | mb::IconWarning | mb::DefaultSecond) == answer::Yes;
+    return prompt_.MessageBox(CloseWithoutDatabaseText(),
+                              mb::YesNo | mb::IconWarning | mb::DefaultSecond) == answer::Yes;
 }
 
 QString OfflineNotice::NotConnectedText() {

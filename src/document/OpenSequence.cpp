@@ -10,6 +10,7 @@
 #include "base/SystemInfo.h"
 #include "defects/LookupLists.h"
 #include "organizers/FirstUser.h"
+#include "organizers/LookupTableEditor.h"
 #include "storage/Maintenance.h"
 #include "storage/SchemaSetup.h"
 #include "workflow_mail/SelectWorkflow.h"
@@ -48,9 +49,10 @@ QStringList QuietCandidates(const LocalSettings& settings) {
 } // namespace
 
 OpenSequence::OpenSequence(ConnectionKeeper& keeper, DocumentFrame& frame,
-                           const LocalSettings& settings, const LookupLists& lookups,
-                           OpeningHost& host)
-    : keeper_(keeper), frame_(frame), settings_(settings), lookups_(lookups), host_(host) {
+                           const LocalSettings& settings, UserPrompt& prompt,
+                           const LookupLists& lookups, OpeningHost& host)
+    : keeper_(keeper), frame_(frame), settings_(settings), prompt_(prompt), lookups_(lookups),
+      host_(host) {
     Reset();
 }
 
@@ -70,7 +72,7 @@ std::optional<qint32> OpenSequence::Run(const QString& path, const QString& auto
         bool fromDialog = false;
         if (showDialog) {
             autoLoginName_.clear();
-            const std::optional<QString> chosen = Prompt().AdministrationDialog();
+            const std::optional<QString> chosen = prompt_.AdministrationDialog();
             if (!chosen)
                 return std::nullopt;
             databasePath_ = *chosen;
@@ -110,7 +112,7 @@ OpenSequence::Pass OpenSequence::RunOpenPass(bool quiet, bool fromDialog) {
         if (found == VersionClass::Current) {
             if (!NeedsCompacting(keeper_.Connection()))
                 return Pass::Connected;
-            switch (ShowMessage(msg::SuggestCompacting, mb::YesNoCancel)) {
+            switch (prompt_.ShowMessage(msg::SuggestCompacting, mb::YesNoCancel)) {
             case answer::No:
                 return Pass::Connected;
             case answer::Cancel:
@@ -134,10 +136,10 @@ OpenSequence::Pass OpenSequence::RunOpenPass(bool quiet, bool fromDialog) {
         }
         host_.CloseDatabase();
         if (found == VersionClass::NotQuillon) {
-            ShowMessage(msg::NotAQuillonDatabase, mb::Ok);
+            prompt_.ShowMessage(msg::NotAQuillonDatabase, mb::Ok);
         } else if (found == VersionClass::Newer) {
-            ShowMessage(msg::DatabaseTooNew, mb::Ok);
-        } else if (ShowMessage(msg::ConvertOldDatabase, mb::YesNo) == answer::Yes) {
+            prompt_.ShowMessage(msg::DatabaseTooNew, mb::Ok);
+        } else if (prompt_.ShowMessage(msg::ConvertOldDatabase, mb::YesNo) == answer::Yes) {
             return ConvertDatabase(databasePath_, SelectWorkflow) ? Pass::OpenAgain
                                                                   : Pass::ShowDialog;
         }
@@ -149,8 +151,8 @@ OpenSequence::Pass OpenSequence::RunOpenPass(bool quiet, bool fromDialog) {
     host_.CloseDatabase();
     if (quietConnection)
         return Pass::QuietlyFailed;
-    Prompt().MessageBox(FormatMessage(msg::CannotOpenDatabase, DisplayAddress(databasePath_)),
-                        mb::Ok);
+    prompt_.MessageBox(FormatMessage(msg::CannotOpenDatabase, DisplayAddress(databasePath_)),
+                       mb::Ok);
     return Pass::ShowDialog;
 }
 
@@ -161,7 +163,7 @@ std::optional<qint32> OpenSequence::AutoLogin() {
     const StakeholderEntry* user = FindByLoginName(lookups_, autoLoginName_);
     autoLoginName_.clear();
     if (!user) {
-        ShowMessage(msg::UnknownAutoLoginUser, mb::Ok);
+        prompt_.ShowMessage(msg::UnknownAutoLoginUser, mb::Ok);
         return std::nullopt;
     }
     return user->id;
@@ -217,7 +219,7 @@ std::optional<qint32> OpenSequence::RunLoginLoop() {
         if (HasNoUser(lookups_))
             return AddFirstUser();
         const LoginRequest request = BuildLoginRequest();
-        const LoginAnswer chosen = Prompt().LoginDialog(request);
+        const LoginAnswer chosen = prompt_.LoginDialog(request);
         if (chosen.result != answer::Ok)
             return std::nullopt;
         const int data = chosen.selected >= 0 && chosen.selected < int(request.entries.size())
@@ -225,19 +227,20 @@ std::optional<qint32> OpenSequence::RunLoginLoop() {
                              : -1;
         if (data != -1)
             return data;
-        frame_.OpenSetupLists();
+        LookupTableEditor editor(keeper_);
+        frame_.OpenSetupLists(editor);
     }
 }
 
 std::optional<qint32> OpenSequence::AddFirstUser() {
     FirstUser typed = SuggestedFirstUser();
     for (;;) {
-        const std::optional<FirstUser> answer = Prompt().FirstUserDialog(typed);
+        const std::optional<FirstUser> answer = prompt_.FirstUserDialog(typed);
         if (!answer)
             return std::nullopt;
         typed = *answer;
         if (const QString problem = FirstUserProblem(typed); !problem.isEmpty()) {
-            Prompt().MessageBox(problem, mb::Ok | mb::IconWarning);
+            prompt_.MessageBox(problem, mb::Ok | mb::IconWarning);
             continue;
         }
         const qint32 id = StoreFirstUser(keeper_.GetConnection(), typed);

@@ -11,6 +11,7 @@ class ConnectionKeeper;
 class DocumentFrame;
 struct LocalSettings;
 struct LookupLists;
+class UserPrompt;
 
 // What the opening needs of the document around it.
 class OpeningHost {
@@ -29,7 +30,7 @@ public:
 class OpenSequence {
 public:
     OpenSequence(ConnectionKeeper& keeper, DocumentFrame& frame, const LocalSettings& settings,
-                 const LookupLists& lookups, OpeningHost& host);
+                 UserPrompt& prompt, const LookupLists& lookups, OpeningHost& host);
 
     const QString& DatabasePath() const { return databasePath_; }
     // A new document: the dialog comes first once a file was opened before.
@@ -52,6 +53,7 @@ private:
     ConnectionKeeper& keeper_;
     DocumentFrame& frame_;
     const LocalSettings& settings_;
+    UserPrompt& prompt_;
     const LookupLists& lookups_;
     OpeningHost& host_;
     QString databasePath_;

@@ -70,18 +70,18 @@ MailMethod OfferedMailMethod(MailMethod stored) {
     return MailMethod::NoMail;
 }
 
-bool CheckSendmailProgram(MailMethod method, const QString& program) {
+bool CheckSendmailProgram(MailMethod method, const QString& program, UserPrompt& prompt) {
     if (method != MailMethod::SystemMail)
         return true;
     const std::variant<QString, int> resolved = ResolveProgram(program);
     const int* error = std::get_if<int>(&resolved);
     if (!error)
         return true;
-    Prompt().MessageBox(QStringLiteral("The mail program \"%1\" cannot be run: %2.\nEnter this "
-                                       "computer's sendmail program without arguments, such as "
-                                       "/usr/sbin/sendmail; Quillon adds \"-t -i\" itself.")
-                            .arg(program, qt_error_string(*error)),
-                        mb::Ok | mb::IconWarning);
+    prompt.MessageBox(QStringLiteral("The mail program \"%1\" cannot be run: %2.\nEnter this "
+                                     "computer's sendmail program without arguments, such as "
+                                     "/usr/sbin/sendmail; Quillon adds \"-t -i\" itself.")
+                          .arg(program, qt_error_string(*error)),
+                      mb::Ok | mb::IconWarning);
     return false;
 }
 
@@ -121,17 +121,18 @@ QString DefaultToolArguments(Tool tool) {
     return QStringLiteral("-r -j -q -y \"%zipfile%\" \"%attachmentdir%\"");
 }
 
-std::optional<QString> BrowsedToolCommandLine(Tool tool, const QString& program) {
+std::optional<QString> BrowsedToolCommandLine(Tool tool, const QString& program,
+                                              UserPrompt& prompt) {
     if (program.size() > kMaxBrowsedPath) {
-        ShowMessage(msg::PathTooLong, mb::Ok | mb::IconWarning);
+        prompt.ShowMessage(msg::PathTooLong, mb::Ok | mb::IconWarning);
         return std::nullopt;
     }
     return QStringLiteral("\"%1\" %2").arg(program, DefaultToolArguments(tool));
 }
 
-std::optional<SharedField> CheckSharedOptions(const SharedOptions& options) {
-    auto refuse = [](const QString& text, SharedField field) {
-        Prompt().MessageBox(text, mb::Ok | mb::IconWarning);
+std::optional<SharedField> CheckSharedOptions(const SharedOptions& options, UserPrompt& prompt) {
+    auto refuse = [&prompt](const QString& text, SharedField field) {
+        prompt.MessageBox(text, mb::Ok | mb::IconWarning);
         return field;
     };
     if (options.CompressEveryNDays < 0 || options.CompressEveryNDays > kMaxCompressEveryNDays)
@@ -147,15 +148,15 @@ std::optional<SharedField> CheckSharedOptions(const SharedOptions& options) {
     return std::nullopt;
 }
 
-bool CheckAttachmentFolder(const QString& entered, const QString& before) {
+bool CheckAttachmentFolder(const QString& entered, const QString& before, UserPrompt& prompt) {
     if (entered.isEmpty() || entered == before)
         return true;
     if (QDir::isAbsolutePath(entered) && QFileInfo(entered).isDir())
         return true;
-    Prompt().MessageBox(QStringLiteral("The folder \"%1\" does not exist on this workstation. "
-                                       "Choose a folder that exists, with its full path.")
-                            .arg(entered),
-                        mb::Ok | mb::IconWarning);
+    prompt.MessageBox(QStringLiteral("The folder \"%1\" does not exist on this workstation. "
+                                     "Choose a folder that exists, with its full path.")
+                          .arg(entered),
+                      mb::Ok | mb::IconWarning);
     return false;
 }
 

@@ -13,6 +13,8 @@
 
 namespace quil {
 
+class UserPrompt;
+
 // The method the mail page offers for the stored one: a workstation never set up is offered
 // the system mail; OK stores the method offered. A stored number that names no method is a
 // failure: the options cannot show it.
@@ -20,7 +22,7 @@ MailMethod OfferedMailMethod(MailMethod stored);
 
 // With the system mail chosen, its program has to exist here and be one this user may run:
 // refused on OK rather than reported at every save. Tells the user why a program is refused.
-bool CheckSendmailProgram(MailMethod method, const QString& program);
+bool CheckSendmailProgram(MailMethod method, const QString& program, UserPrompt& prompt);
 
 // One entry of the minute choices: "never", then the table of minutes as time spans.
 struct MinuteEntry {
@@ -43,19 +45,20 @@ constexpr int kMaxBrowsedPath = SystemSettings::kToolBuffer - 50;
 QString DefaultToolArguments(Tool tool);
 // The command line for a browsed program, in quotes and with the tool's default arguments;
 // nothing when the path is too long to keep (the user is told).
-std::optional<QString> BrowsedToolCommandLine(Tool tool, const QString& program);
+std::optional<QString> BrowsedToolCommandLine(Tool tool, const QString& program,
+                                              UserPrompt& prompt);
 
 // The field of the global options that a check refused.
 enum class SharedField { CompressEveryNDays, BackupsToKeep, MailTool, ZipTool };
 // Checks the global options as they are about to be taken: the numbers against their ranges,
 // then each tool for its required tokens, then the mail tool for the server placeholder. Tells
 // the user about the first problem and returns its field; nothing when all is well.
-std::optional<SharedField> CheckSharedOptions(const SharedOptions& options);
+std::optional<SharedField> CheckSharedOptions(const SharedOptions& options, UserPrompt& prompt);
 
 // A folder entered for the attachments of a server database: none, or an absolute path of a
 // folder that exists here. A folder that stays as it was passes unseen, since it may be one
 // that only the other workstations reach. Tells the user why a folder is refused.
-bool CheckAttachmentFolder(const QString& entered, const QString& before);
+bool CheckAttachmentFolder(const QString& entered, const QString& before, UserPrompt& prompt);
 
 // The copies the options sheet edits; only OK applies them.
 struct OptionsValues {

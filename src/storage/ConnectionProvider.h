@@ -1,22 +1,45 @@
 #pragma once
 
+#include <memory>
+
 namespace quil {
 
 namespace db {
 class Session;
 }
 
-// Counts one holder for as long as it lives. The count belongs to its owner; others raise it
-// only through the guards the owner hands out.
+// Counts one holder for as long as it lives. A guard may outlive the owner of its count (a
+// dialog still on the screen while the window behind it goes): releasing it then changes
+// nothing that is gone. A moved-from guard holds nothing.
 class ScopedCount {
 public:
-    explicit ScopedCount(int& count) : count_(count) { ++count_; }
-    ~ScopedCount() { --count_; }
+    ScopedCount() = default;
+    explicit ScopedCount(std::shared_ptr<int> count) : count_(std::move(count)) {
+        if (count_)
+            ++*count_;
+    }
+    ~ScopedCount() {
+        if (count_)
+            --*count_;
+    }
+    ScopedCount(ScopedCount&& other) noexcept = default;
+    ScopedCount& operator=(ScopedCount&&) = delete;
     ScopedCount(const ScopedCount&) = delete;
     ScopedCount& operator=(const ScopedCount&) = delete;
 
 private:
-    int& count_;
+    std::shared_ptr<int> count_;
+};
+
+// A count its owner raises only through the guards it hands out.
+class HoldCount {
+public:
+    [[nodiscard]] ScopedCount Hold() const { return ScopedCount(count_); }
+    int Count() const { return *count_; }
+    bool IsHeld() const { return Count() > 0; }
+
+private:
+    std::shared_ptr<int> count_ = std::make_shared<int>(0);
 };
 
 // Hands out the document's open session, connecting first when needed. Dialogs that read or

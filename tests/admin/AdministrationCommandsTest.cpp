@@ -28,11 +28,11 @@ protected:
         previousDataHome_ = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", folder_.Path("xdg").toLocal8Bit());
         // A file created here is where the next choice starts: each test starts afresh.
-        TheLocalSettings() = LocalSettings{};
+        settings_ = LocalSettings{};
     }
     void TearDown() override {
         qputenv("XDG_DATA_HOME", previousDataHome_);
-        TheLocalSettings() = LocalSettings{};
+        settings_ = LocalSettings{};
     }
 
     QString CreateDatabase(AdministrationCommands& commands, const QString& name) {
@@ -44,12 +44,13 @@ protected:
     }
 
     test::TestFolder folder_;
+    LocalSettings settings_;
     ScriptedPrompt prompt_;
     QByteArray previousDataHome_;
 };
 
 TEST_F(AdministrationCommandsTest, CreateNewMakesTheFileAndRemembersItsPath) {
-    AdministrationCommands commands;
+    AdministrationCommands commands(settings_, prompt_);
     const QString path = folder_.Path("new.quil");
     prompt_.AnswerFile(path);
     prompt_.AnswerWorkflow(0);
@@ -64,7 +65,7 @@ TEST_F(AdministrationCommandsTest, CreateNewMakesTheFileAndRemembersItsPath) {
 }
 
 TEST_F(AdministrationCommandsTest, CancelledFileChoicesDoNothing) {
-    AdministrationCommands commands;
+    AdministrationCommands commands(settings_, prompt_);
     prompt_.AnswerFile(std::nullopt);
     prompt_.AnswerFile(std::nullopt);
     prompt_.AnswerFile(std::nullopt);
@@ -76,7 +77,7 @@ TEST_F(AdministrationCommandsTest, CancelledFileChoicesDoNothing) {
 }
 
 TEST_F(AdministrationCommandsTest, RepairOfAFileInUseShowsWhyAndLeavesItAlone) {
-    AdministrationCommands commands;
+    AdministrationCommands commands(settings_, prompt_);
     const QString path = folder_.Path("team.quil");
     prompt_.AnswerFile(path);
     prompt_.AnswerWorkflow(0);
@@ -96,7 +97,7 @@ TEST_F(AdministrationCommandsTest, RepairOfAFileInUseShowsWhyAndLeavesItAlone) {
 }
 
 TEST_F(AdministrationCommandsTest, RepairOffersToRestoreWhatAMaintenanceThatDiedLeftLocked) {
-    AdministrationCommands commands;
+    AdministrationCommands commands(settings_, prompt_);
     const QString path = CreateDatabase(commands, "team.quil");
     test::LeaveInterruptedMaintenance(path);
     QString lockedBy;
@@ -133,7 +134,7 @@ TEST_F(AdministrationCommandsTest, RepairOffersToRestoreWhatAMaintenanceThatDied
 }
 
 TEST_F(AdministrationCommandsTest, RepairOfAFileARunningMaintenanceHoldsKeepsMessage160) {
-    AdministrationCommands commands;
+    AdministrationCommands commands(settings_, prompt_);
     const QString path = CreateDatabase(commands, "team.quil");
     test::HeldInOtherProcess running([path] {
         return (new MaintenanceLock(path, "compacting and repairing database", true))->IsHeld();
@@ -154,7 +155,7 @@ TEST_F(AdministrationCommandsTest, RepairOfAFileARunningMaintenanceHoldsKeepsMes
 }
 
 TEST_F(AdministrationCommandsTest, OpenEndsWithTheChosenPath) {
-    AdministrationCommands commands;
+    AdministrationCommands commands(settings_, prompt_);
     prompt_.AnswerFile(QStringLiteral("/data/team.quil"));
     EXPECT_TRUE(commands.Open());
     EXPECT_EQ(commands.ChosenPath(), QStringLiteral("/data/team.quil"));

@@ -42,7 +42,7 @@ public:
 class QuilAppTest : public test::SettingsFixture {
 protected:
     CQuilApp MakeApp() const {
-        return CQuilApp([this] { return Store(); });
+        return CQuilApp(TheLocalSettings(), [this] { return Store(); });
     }
     // Settings as a previous run of the program left them.
     void PutPreviousRun(int mainWindowIsVisible) const {

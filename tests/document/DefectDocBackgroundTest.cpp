@@ -173,12 +173,13 @@ TEST_P(DefectDocBackgroundTest, ARefreshTickSkippedUnderADialogRunsOnceTheDialog
     document->StartCountdown(Countdown::CloseConnection, true);
     AddDefect("two");
 
-    frame_.dialogOpen = true;
+    std::optional<ScopedCount> dialog;
+    dialog.emplace(document->DialogOpen());
     frame_.PassTime(*document, 2 * 60);
     ASSERT_FALSE(document->Keeper().IsConnected()) << "closed after a minute";
     frame_.PassTime(*document, 5);
     EXPECT_EQ(document->List().Model().rowCount(), 1) << "no refresh under the dialog";
-    frame_.dialogOpen = false;
+    dialog.reset();
     document->ReopenAfterIdleClose(); // a click in the greyed form
     frame_.PassTime(*document, 1);
     EXPECT_EQ(document->List().Model().rowCount(), 2) << "the skipped tick ran";

@@ -62,14 +62,13 @@ public:
     void DatabaseOpened() override { ++opened; }
     void BringToFront() override { ++broughtToFront; }
     void PostOptionsCommand() override {}
-    void OpenSetupLists() override {
+    void OpenSetupLists(LookupTableEditor& /*editor*/) override {
         ++setupLists;
         if (onSetupLists)
             onSetupLists();
     }
     void RegisterHotkey(int value) override { hotkey = value; }
     bool ShiftKeyDown() const override { return shift; }
-    bool IsDialogOpen() const override { return dialogOpen; }
 
     std::map<int, int> timers;
     QString statusText;
@@ -80,7 +79,6 @@ public:
     std::function<void()> onSetupLists;
     int hotkey = 0;
     bool shift = false;
-    bool dialogOpen = false;
     FakeClock* clock = nullptr;
     std::map<int, qint64> dueAt;
 };
@@ -202,7 +200,7 @@ protected:
 
     std::unique_ptr<CDefectDoc> MakeDocument(FakeFrame& frame) {
         frame.clock = &clock_;
-        return std::make_unique<CDefectDoc>(frame, clock_, TheLocalSettings(), setup_);
+        return std::make_unique<CDefectDoc>(frame, clock_, TheLocalSettings(), prompt_, setup_);
     }
 
     // Opens the file and logs in by name, with the list and the form attached.

@@ -138,7 +138,7 @@ TEST(SharedOptionsCheckTest, RefusesTheFirstProblemWithItsMessageAndField) {
         ScriptedPrompt prompt;
         if (c.field)
             prompt.AnswerMessage(answer::Ok);
-        EXPECT_EQ(CheckSharedOptions(options), c.field) << c.name;
+        EXPECT_EQ(CheckSharedOptions(options, prompt), c.field) << c.name;
         EXPECT_EQ(prompt.MessageTexts(), c.field ? QStringList{c.message} : QStringList{})
             << c.name;
     }
@@ -183,7 +183,7 @@ TEST(SendmailProgramCheckTest, TheSystemMailNeedsAProgramThatRunsHere) {
         ScriptedPrompt prompt;
         if (!c.message.isEmpty())
             prompt.AnswerMessage(answer::Ok);
-        EXPECT_EQ(CheckSendmailProgram(c.method, c.program), c.message.isEmpty());
+        EXPECT_EQ(CheckSendmailProgram(c.method, c.program, prompt), c.message.isEmpty());
         EXPECT_EQ(prompt.MessageTexts(),
                   c.message.isEmpty() ? QStringList{} : QStringList{c.message});
     }
@@ -191,25 +191,27 @@ TEST(SendmailProgramCheckTest, TheSystemMailNeedsAProgramThatRunsHere) {
 
 TEST(BrowsedToolTest, AMailToolCannotBeSavedUntilTheServerIsNamed) {
     ScriptedPrompt prompt;
-    const std::optional<QString> browsed = BrowsedToolCommandLine(Tool::Mail, "/opt/my mailer");
+    const std::optional<QString> browsed =
+        BrowsedToolCommandLine(Tool::Mail, "/opt/my mailer", prompt);
     ASSERT_TRUE(browsed);
     EXPECT_EQ(*browsed, "\"/opt/my mailer\" \"%textfile%\" -to \"%to%\" -server YOUR_SERVER_HERE "
                         "-f \"%from%\" -s \"%subject%\" -attach \"%attachments%\"");
     SharedOptions options;
     options.sendmailTool = *browsed;
     prompt.AnswerMessage(answer::Ok);
-    EXPECT_EQ(CheckSharedOptions(options), SharedField::MailTool);
+    EXPECT_EQ(CheckSharedOptions(options, prompt), SharedField::MailTool);
     EXPECT_EQ(prompt.MessageTexts(), QStringList{MessageText(msg::MailServerUnnamed)});
 
     options.sendmailTool.replace("YOUR_SERVER_HERE", "mail.team");
-    EXPECT_EQ(CheckSharedOptions(options), std::nullopt);
+    EXPECT_EQ(CheckSharedOptions(options, prompt), std::nullopt);
 }
 
 TEST(BrowsedToolTest, APathTooLongToKeepIsRefusedWithMessage187) {
     ScriptedPrompt prompt;
-    EXPECT_TRUE(BrowsedToolCommandLine(Tool::Zip, "/" + QString(kMaxBrowsedPath - 1, 'z')));
+    EXPECT_TRUE(BrowsedToolCommandLine(Tool::Zip, "/" + QString(kMaxBrowsedPath - 1, 'z'), prompt));
     prompt.AnswerMessage(answer::Ok);
-    EXPECT_EQ(BrowsedToolCommandLine(Tool::Zip, "/" + QString(kMaxBrowsedPath, 'z')), std::nullopt);
+    EXPECT_EQ(BrowsedToolCommandLine(Tool::Zip, "/" + QString(kMaxBrowsedPath, 'z'), prompt),
+              std::nullopt);
     EXPECT_EQ(prompt.MessageTexts(), QStringList{MessageText(msg::PathTooLong)});
 }
 
@@ -230,7 +232,7 @@ TEST(BrowsedToolTest, TheZipToolsDefaultArgumentsPackTheFolderWithDebiansZip) {
     }
     const QString zipFile = folder.Path("7.zip");
     ScriptedPrompt prompt;
-    QStringList words = QProcess::splitCommand(*BrowsedToolCommandLine(Tool::Zip, zip));
+    QStringList words = QProcess::splitCommand(*BrowsedToolCommandLine(Tool::Zip, zip, prompt));
     for (QString& word : words)
         word.replace("%attachmentdir%", attachments).replace("%zipfile%", zipFile);
 
@@ -446,7 +448,7 @@ TEST(AttachmentFolderCheckTest, AnEnteredFolderMustExistHereWithItsFullPath) {
         ScriptedPrompt prompt;
         if (!c.passes)
             prompt.AnswerMessage(answer::Ok);
-        EXPECT_EQ(CheckAttachmentFolder(c.entered, c.before), c.passes) << c.name;
+        EXPECT_EQ(CheckAttachmentFolder(c.entered, c.before, prompt), c.passes) << c.name;
         EXPECT_EQ(prompt.MessageTexts().size(), c.passes ? 0 : 1) << c.name;
         if (!c.passes && !prompt.MessageTexts().isEmpty()) {
             EXPECT_TRUE(prompt.MessageTexts().front().contains(c.entered)) << c.name;

@@ -11,12 +11,12 @@ class SessionProvider : public ConnectionProvider {
 public:
     explicit SessionProvider(db::Session& session) : session_(session) {}
     db::Session& GetConnection() override { return session_; }
-    ScopedCount KeepOpen() override { return ScopedCount(keepOpenCount_); }
-    int KeepOpenCount() const { return keepOpenCount_; }
+    ScopedCount KeepOpen() override { return keepOpen_.Hold(); }
+    int KeepOpenCount() const { return keepOpen_.Count(); }
 
 private:
     db::Session& session_;
-    int keepOpenCount_ = 0;
+    HoldCount keepOpen_;
 };
 
 } // namespace quil::test

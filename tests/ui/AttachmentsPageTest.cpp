@@ -42,7 +42,7 @@ protected:
         doc_ = OpenAs(QStringLiteral("anna"), frame_, form_, header_);
         doc_->GoToDefect(first_);
         ASSERT_TRUE(doc_->Current().IsLoaded());
-        page_ = std::make_unique<CAttachmentsPage>(*doc_);
+        page_ = std::make_unique<CAttachmentsPage>(*doc_, prompt_);
         page_->resize(520, 260);
         page_->show();
         page_->LoadPage();
@@ -90,7 +90,7 @@ TEST_F(AttachmentsPageTest, ADefectWithoutFolderOffersAddAndCreateWithTheHint) {
 TEST_F(AttachmentsPageTest, WithoutADefectNothingCanBeAddedOrCreated) {
     test::FakeFrame frame;
     const auto closed = MakeDocument(frame);
-    CAttachmentsPage page(*closed);
+    CAttachmentsPage page(*closed, prompt_);
     page.show();
     page.LoadPage();
     EXPECT_FALSE(page.findChild<QPushButton*>("add")->isEnabled());
@@ -121,7 +121,7 @@ TEST_F(AttachmentsPageTest, AServerDatabaseWithoutAFolderSaysWhereToSetOne) {
     auto doc = OpenAt(server.Address(), QStringLiteral("anna"), frame, form, header);
     doc->GoToDefect(id);
     ASSERT_TRUE(doc->Current().IsLoaded());
-    CAttachmentsPage page(*doc);
+    CAttachmentsPage page(*doc, prompt_);
     page.resize(520, 260);
     page.show();
     page.LoadPage();

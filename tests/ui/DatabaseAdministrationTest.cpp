@@ -41,10 +41,11 @@ protected:
     void SetUp() override {
         QDir().mkpath(folder_.Path("xdg"));
         qputenv("XDG_DATA_HOME", folder_.Path("xdg").toLocal8Bit());
-        TheLocalSettings() = LocalSettings{};
+        settings_ = LocalSettings{};
     }
-    void TearDown() override { TheLocalSettings() = LocalSettings{}; }
+    void TearDown() override { settings_ = LocalSettings{}; }
     test::TestFolder folder_;
+    LocalSettings settings_;
     ScriptedPrompt prompt_;
 };
 
@@ -72,7 +73,7 @@ TEST_F(DatabaseAdministrationDialogTest, CreateNewEndsTheDialogWithTheNewDatabas
             prompt_.AnswerFile(c.chooseFile ? std::optional<QString>(path) : std::nullopt);
         if (c.chooseFile)
             prompt_.AnswerWorkflow(0);
-        CDatabaseAdministration dialog;
+        CDatabaseAdministration dialog(settings_, prompt_);
         QTimer::singleShot(0, &dialog, [&dialog, &c] {
             dialog.findChild<QPushButton*>(c.button)->click();
             if (dialog.isVisible())
@@ -85,7 +86,7 @@ TEST_F(DatabaseAdministrationDialogTest, CreateNewEndsTheDialogWithTheNewDatabas
 }
 
 TEST_F(DatabaseAdministrationDialogTest, OpenEndsTheDialogWithThePath) {
-    CDatabaseAdministration dialog;
+    CDatabaseAdministration dialog(settings_, prompt_);
     prompt_.AnswerFile(std::nullopt); // cancelled: the dialog stays
     prompt_.AnswerFile(folder_.Path("team.quil"));
     EXPECT_EQ(RunClicking(dialog, {"open", "open"}), 1059);
@@ -109,16 +110,16 @@ TEST_F(DatabaseAdministrationDialogTest, OpenStartsInTheFolderOfTheDatabaseCreat
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TheLocalSettings() = LocalSettings{};
+        settings_ = LocalSettings{};
         if (c.openedBefore)
-            RememberOpenedDatabase(TheLocalSettings(), folder_.Path("opened/team.quil"), "anna");
+            RememberOpenedDatabase(settings_, folder_.Path("opened/team.quil"), "anna");
         if (c.startsAt.startsWith(folder_.Path("created"))) {
             prompt_.AnswerFile(folder_.Path("created/new.quil"));
             prompt_.AnswerWorkflow(0);
-            AdministrationCommands().CreateNew();
+            AdministrationCommands(settings_, prompt_).CreateNew();
         }
         prompt_.AnswerFile(folder_.Path("created/new.quil"));
-        CDatabaseAdministration dialog;
+        CDatabaseAdministration dialog(settings_, prompt_);
         EXPECT_EQ(RunClicking(dialog, c.buttons), AdministrationCommands::kOpenResult);
         EXPECT_EQ(prompt_.Asks(ScriptedPrompt::Kind::File).back().text, c.startsAt);
     }
@@ -142,7 +143,7 @@ TEST_F(DatabaseAdministrationDialogTest, OpenAddressEndsTheDialogWithTheServerAd
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CDatabaseAdministration dialog;
+        CDatabaseAdministration dialog(settings_, prompt_);
         auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("serverAddress"));
         ASSERT_NE(edit, nullptr);
         edit->setText(c.typed);
@@ -164,8 +165,8 @@ TEST_F(DatabaseAdministrationDialogTest, OpenAddressEndsTheDialogWithTheServerAd
     ASSERT_EQ(prompt_.MessageTexts().size(), 1);
     EXPECT_TRUE(prompt_.MessageTexts().at(0).contains("postgresql://"));
 
-    RememberOpenedDatabase(TheLocalSettings(), "postgres://anna:s3cret@db/team", "anna");
-    CDatabaseAdministration offered;
+    RememberOpenedDatabase(settings_, "postgres://anna:s3cret@db/team", "anna");
+    CDatabaseAdministration offered(settings_, prompt_);
     EXPECT_EQ(offered.findChild<QLineEdit*>(QStringLiteral("serverAddress"))->text(),
               QStringLiteral("postgres://anna@db/team"));
     if (qEnvironmentVariableIsSet("QUILLON_GRAB"))
@@ -173,7 +174,7 @@ TEST_F(DatabaseAdministrationDialogTest, OpenAddressEndsTheDialogWithTheServerAd
 }
 
 TEST_F(DatabaseAdministrationDialogTest, AFailingButtonIsReportedAndTheDialogGoesOn) {
-    CDatabaseAdministration dialog;
+    CDatabaseAdministration dialog(settings_, prompt_);
     prompt_.AnswerFile(QString(300, QLatin1Char('x'))); // longer than any database path may be
     prompt_.AnswerMessage(answer::Ok);
     EXPECT_EQ(RunClicking(dialog, {"createNew", "close"}), 2);
@@ -187,10 +188,10 @@ TEST_F(DatabaseAdministrationDialogTest, RepairRestoresWhatAMaintenanceThatDiedL
     const QString path = folder_.Path("team.quil");
     prompt_.AnswerFile(path);
     prompt_.AnswerWorkflow(0);
-    AdministrationCommands().CreateNew();
+    AdministrationCommands(settings_, prompt_).CreateNew();
     test::LeaveInterruptedMaintenance(path);
 
-    CDatabaseAdministration dialog;
+    CDatabaseAdministration dialog(settings_, prompt_);
     prompt_.AnswerFile(path);
     prompt_.AnswerMessage(answer::Yes);
     prompt_.AnswerMessage(answer::Ok);
@@ -205,7 +206,7 @@ TEST_F(DatabaseAdministrationDialogTest, RepairRestoresWhatAMaintenanceThatDiedL
 TEST_F(DatabaseAdministrationDialogTest, EscapeAndTheCloseBoxEndItAsCloseDoes) {
     for (const bool closeBox : {false, true}) {
         SCOPED_TRACE(closeBox);
-        CDatabaseAdministration dialog;
+        CDatabaseAdministration dialog(settings_, prompt_);
         QTimer::singleShot(0, &dialog, [&dialog, closeBox] {
             if (closeBox)
                 dialog.close();
@@ -217,7 +218,7 @@ TEST_F(DatabaseAdministrationDialogTest, EscapeAndTheCloseBoxEndItAsCloseDoes) {
 }
 
 TEST_F(DatabaseAdministrationDialogTest, ShowsItsCommandsWithTheirTexts) {
-    CDatabaseAdministration dialog;
+    CDatabaseAdministration dialog(settings_, prompt_);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Database administration"));
     const std::pair<const char*, const char*> buttons[] = {
         {"createNew", "&Create new"}, {"repair", "&Repair"}, {"open", "&Open"}, {"close", "Close"}};

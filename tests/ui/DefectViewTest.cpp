@@ -46,7 +46,7 @@ protected:
         doc_->List().AttachView(&header_);
         window_ = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window_.get());
-        view_ = new CDefectView(*doc_, window_.get());
+        view_ = new CDefectView(*doc_, prompt_, window_.get());
         layout->addWidget(view_);
         window_->resize(760, 420);
         window_->show();

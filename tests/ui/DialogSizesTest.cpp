@@ -43,8 +43,9 @@ TEST(DialogSizesTest, EveryDialogFitsASmallScreen) {
         const char* name;
         std::function<QDialog*()> make;
     } dialogs[] = {
-        {"options", [] { return new COptionsSheet(OptionsValues{}); }},
-        {"administration", [] { return new CDatabaseAdministration; }},
+        {"options", [&prompt] { return new COptionsSheet(OptionsValues{}, prompt); }},
+        {"administration",
+         [&prompt] { return new CDatabaseAdministration(TheLocalSettings(), prompt); }},
         {"login", [&login] { return new CLoginDialog(login); }},
         {"first user", [] { return new CFirstUserDialog(FirstUser{}); }},
         {"workflow", [] { return new CSelectWorkflowDialog; }},

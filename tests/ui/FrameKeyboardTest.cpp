@@ -40,8 +40,8 @@ protected:
     }
 
     void OpenFrame() {
-        frame_ = std::make_unique<CMainFrame>();
-        doc_ = new CDefectDoc(*frame_, clock_, TheLocalSettings(), setup_, frame_.get());
+        frame_ = std::make_unique<CMainFrame>(prompt_, TheLocalSettings());
+        doc_ = new CDefectDoc(*frame_, clock_, TheLocalSettings(), prompt_, setup_, frame_.get());
         frame_->SetDocument(doc_);
         ASSERT_TRUE(doc_->OpenDatabase(path_, QStringLiteral("anna")));
         frame_->InitialUpdate();

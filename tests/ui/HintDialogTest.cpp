@@ -28,7 +28,7 @@ protected:
     HintDialogTest() { TheLocalSettings().hints.clear(); }
     ~HintDialogTest() override { TheLocalSettings().hints.clear(); }
 
-    QtUserPrompt prompt_;
+    QtUserPrompt prompt_{TheLocalSettings()};
     PromptScope promptInForce_{prompt_};
 };
 

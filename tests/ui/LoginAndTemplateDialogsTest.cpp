@@ -5,6 +5,7 @@
 #include "ui/dialogs/FirstUserDialog.h"
 #include "ui/dialogs/LoginDialog.h"
 #include "ui/dialogs/QtUserPrompt.h"
+#include "workstation/LocalSettings.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -54,7 +55,7 @@ class LoginAnswerTest : public ::testing::TestWithParam<LoginCase> {};
 
 TEST_P(LoginAnswerTest, AnswersWithTheSelectedEntry) {
     const LoginCase& c = GetParam();
-    QtUserPrompt prompt;
+    QtUserPrompt prompt(TheLocalSettings());
     const auto watch = test::WhenModal<CLoginDialog>([&](CLoginDialog* dialog) {
         dialog->findChild<QComboBox*>("users")->setCurrentIndex(c.pick);
         QTest::keyClick(dialog, c.accept ? Qt::Key_Return : Qt::Key_Escape);
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, LoginAnswerTest,
 // needed; OK waits until the entries can be stored and the form says what is missing. What
 // was typed is the prompt's answer.
 TEST(FirstUserDialogTest, OkWaitsForACompleteEntryAndAnswersWithIt) {
-    QtUserPrompt prompt;
+    QtUserPrompt prompt(TheLocalSettings());
     const auto watch = test::WhenModal<CFirstUserDialog>([](CFirstUserDialog* dialog) {
         auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
         auto* email = dialog->findChild<QLineEdit*>("email");
@@ -124,7 +125,7 @@ class TemplateKeyTest : public ::testing::TestWithParam<TemplateKeyCase> {};
 
 TEST_P(TemplateKeyTest, KeysChoose) {
     const TemplateKeyCase& c = GetParam();
-    QtUserPrompt prompt;
+    QtUserPrompt prompt(TheLocalSettings());
     const auto watch =
         test::WhenModal<CTemplateSelectionDialog>([&](CTemplateSelectionDialog* dialog) {
             auto* list = dialog->findChild<QTreeWidget*>("templates");

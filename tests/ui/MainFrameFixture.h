@@ -30,11 +30,20 @@ class MainFrameFixture : public DocumentFixture {
 protected:
     // The next frame's tray goes to a notification area that exists or not.
     void UseNotificationArea(bool exists) { traySink_ = std::make_unique<FakeTraySink>(exists); }
+    // The next frame and its document ask through this prompt instead of the fixture's; it
+    // lives as long as the frame.
+    template <typename Prompt> Prompt& AskThrough(std::unique_ptr<Prompt> prompt) {
+        Prompt& kept = *prompt;
+        framePrompt_ = std::move(prompt);
+        return kept;
+    }
 
     void OpenFrame(const QString& login = QStringLiteral("anna")) {
-        frame_ = traySink_ ? std::make_unique<CMainFrame>(std::move(traySink_))
-                           : std::make_unique<CMainFrame>();
-        doc_ = new CDefectDoc(*frame_, clock_, TheLocalSettings(), setup_, frame_.get());
+        UserPrompt& prompt = framePrompt_ ? *framePrompt_ : prompt_;
+        frame_ = traySink_ ? std::make_unique<CMainFrame>(prompt, TheLocalSettings(),
+                                                          std::move(traySink_))
+                           : std::make_unique<CMainFrame>(prompt, TheLocalSettings());
+        doc_ = new CDefectDoc(*frame_, clock_, TheLocalSettings(), prompt, setup_, frame_.get());
         frame_->SetDocument(doc_);
         ASSERT_TRUE(doc_->OpenDatabase(path_, login));
         frame_->InitialUpdate();
@@ -56,6 +65,7 @@ protected:
     }
 
     std::unique_ptr<TrayIconSink> traySink_;
+    std::unique_ptr<UserPrompt> framePrompt_;
     std::unique_ptr<CMainFrame> frame_;
     CDefectDoc* doc_ = nullptr;
 };

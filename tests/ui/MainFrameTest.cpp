@@ -435,33 +435,43 @@ TEST_F(MainFrameTest, TheTitleNamesTheOpenDatabase) {
     EXPECT_EQ(frame_->windowTitle(), QStringLiteral("other.quil - Quillon"));
 }
 
-// While a dialog waits for an answer, the hotkey only brings it forward and the list is not
-// refreshed under it; the refresh runs once the dialog is closed.
+// While a dialog waits for an answer, the form's or the window's own, the hotkey only brings it
+// forward and the list is not refreshed under it; the refresh runs once the dialog is closed.
 TEST_F(MainFrameTest, WhileADialogIsOpenTheHotkeyAndTheRefreshWait) {
     AddDefect(QStringLiteral("one"));
     OpenFrame();
-    ASSERT_EQ(doc_->List().Model().rowCount(), 1);
-    AddDefect(QStringLiteral("two"), test::kTom); // shown by the next refresh
     auto* hotkey = frame_->findChild<GlobalHotkey*>();
     ASSERT_NE(hotkey, nullptr);
-    frame_->StartTimer(2, 10);
-    int rowsUnderDialog = -1;
-    bool dialogStayedInFront = false;
-    const auto watch =
-        test::WhenModal<CStatusTransitionDialog>([&](CStatusTransitionDialog* dialog) {
+    const std::vector<std::pair<const char*, std::function<void()>>> openers = {
+        {"status dialog",
+         [&] { frame_->FormView()->findChild<QPushButton*>(QStringLiteral("status"))->click(); }},
+        {"about box", [&] { frame_->Command(cmd::AppAbout)->trigger(); }},
+    };
+    for (const auto& [name, open] : openers) {
+        SCOPED_TRACE(name);
+        const int before = doc_->List().Model().rowCount();
+        AddDefect(QStringLiteral("another"), test::kTom); // shown by the next refresh
+        frame_->StartTimer(2, 10);
+        int rowsUnderDialog = -1;
+        bool dialogStayedInFront = false;
+        const auto watch = test::WhenModal<QDialog>([&](QDialog* dialog) {
             emit hotkey->pressed();
             QTest::qWait(150);
             rowsUnderDialog = doc_->List().Model().rowCount();
             dialogStayedInFront = QApplication::activeModalWidget() == dialog;
             dialog->reject();
         });
-    frame_->FormView()->findChild<QPushButton*>(QStringLiteral("status"))->click();
+        open();
 
-    EXPECT_EQ(rowsUnderDialog, 1);
-    EXPECT_TRUE(dialogStayedInFront);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return doc_->List().Model().rowCount() == 2; }, 2000))
-        << "the refresh ran after the dialog";
-    EXPECT_EQ(Query("SELECT count(*) FROM defectlist"), QStringList{"2"}) << "no new defect";
+        EXPECT_EQ(rowsUnderDialog, before);
+        EXPECT_TRUE(dialogStayedInFront);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return doc_->List().Model().rowCount() == before + 1; }, 2000))
+            << "the refresh ran after the dialog";
+        EXPECT_EQ(Query("SELECT count(*) FROM defectlist"),
+                  QStringList{QString::number(before + 1)})
+            << "no new defect";
+    }
 }
 
 // The server goes away under a defect being edited: Ctrl+S offers the retry dialog and Cancel
@@ -553,9 +563,9 @@ public:
 };
 
 TEST_F(MainFrameTest, NewEntriesAskOnceWhileTheQuestionIsOpen) {
+    ReenteringPrompt& prompt = AskThrough(std::make_unique<ReenteringPrompt>());
     OpenFrame();
     frame_->hide();
-    ReenteringPrompt prompt;
     prompt.whileAsking = [this] { frame_->NewEntries(true); };
     prompt.AnswerMessage(answer::Yes);
     frame_->NewEntries(true);
@@ -571,8 +581,8 @@ TEST_F(MainFrameTest, NewEntriesAskOnceWhileTheQuestionIsOpen) {
 // user adds himself, and the login that follows offers him.
 TEST_F(MainFrameTest, TheFirstUserAddsHimselfThroughTheLoginsAddUser) {
     path_ = test::BuildNewDatabase(folder_, QStringLiteral("fresh.quil"), prompt_);
-    frame_ = std::make_unique<CMainFrame>();
-    doc_ = new CDefectDoc(*frame_, clock_, TheLocalSettings(), setup_, frame_.get());
+    frame_ = std::make_unique<CMainFrame>(prompt_, TheLocalSettings());
+    doc_ = new CDefectDoc(*frame_, clock_, TheLocalSettings(), prompt_, setup_, frame_.get());
     frame_->SetDocument(doc_);
     prompt_.AnswerLogin({answer::Ok, 0}); // "<add user...>", the only entry
     const auto watch = test::WhenModal<CSetupListsDialog>([](CSetupListsDialog* dialog) {
@@ -613,8 +623,8 @@ TEST_F(MainFrameTest, AutologinThenCtrlNCtrlSStoresABlankDefectFromTheUser) {
     folder_.WriteFile("sendmail", "#!/bin/sh\ncat > \"$0.mail\"\n");
     QFile::setPermissions(sendmail, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     TheLocalSettings().sendmailProgram = sendmail;
-    QtUserPrompt windowPrompt;
-    FrameShell shell(*application, windowPrompt);
+    QtUserPrompt windowPrompt(TheLocalSettings());
+    FrameShell shell(*application, windowPrompt, TheLocalSettings());
     CAppCommandLineInfo commandLine;
     commandLine.ParseCommandLine({path_, QStringLiteral("-autologin=anna")});
     ASSERT_TRUE(shell.CreateFrameAndDocument(commandLine, false));

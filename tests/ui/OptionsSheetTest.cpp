@@ -255,7 +255,7 @@ TEST_F(OptionsSheetTest, TheGlobalPageOfAUserWithoutTheRightOnlyShows) {
     values.sendmailProgram = QStringLiteral("true"); // OK checks that it runs
     values.shared.sendmailTool = QStringLiteral("mailer \"%textfile%\" %to%");
     values.shared.attachmentRoot = folder_.Path(QStringLiteral("not-mounted-here"));
-    COptionsSheet sheet(values);
+    COptionsSheet sheet(values, prompt_);
     sheet.show();
     for (const char* name : {"sendmailTool", "compressionTool", "attachmentRoot"})
         EXPECT_TRUE(Child<QLineEdit>(&sheet, name)->isReadOnly()) << name;
@@ -284,7 +284,7 @@ TEST_F(OptionsSheetTest, AServerDatabasesFoldersMustExistWhenEntered) {
     values.serverDatabase = true;
     values.sendmailProgram = QStringLiteral("true"); // OK checks that it runs
     values.shared.attachmentRoot = missing; // another workstation's share: it passes unchanged
-    COptionsSheet sheet(values);
+    COptionsSheet sheet(values, prompt_);
     sheet.show();
     auto* pages = Child<QTabWidget>(&sheet, "pages");
     auto* shared = Child<QLineEdit>(&sheet, "attachmentRoot");

@@ -6,6 +6,7 @@
 #include "ui/dialogs/PasswordDialog.h"
 #include "ui/dialogs/SelectWorkflowDialog.h"
 #include "ui/frame/MainFrameCommands.h"
+#include "workstation/LocalSettings.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace quil {
 
@@ -70,7 +72,7 @@ class MessageBoxTest : public ::testing::TestWithParam<MessageBoxCase> {};
 
 TEST_P(MessageBoxTest, ShowsStyleAndReturnsAnswer) {
     const MessageBoxCase& c = GetParam();
-    QtUserPrompt prompt;
+    QtUserPrompt prompt(TheLocalSettings());
     B::StandardButtons shownButtons;
     B::Icon shownIcon = B::NoIcon;
     QString caption, text;
@@ -134,7 +136,7 @@ TEST(QtUserPromptTest, ForeignTextIsShownAsPlainText) {
         QStringLiteral("Move \"<a href='file:///etc/passwd'>report.pdf</a>\" to the trash?");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QtUserPrompt prompt;
+        QtUserPrompt prompt(TheLocalSettings());
         Qt::TextFormat format = Qt::AutoText;
         QString shown;
         const auto watch = test::WhenModal<QDialog>([&](QDialog* dialog) {
@@ -169,7 +171,7 @@ TEST(QtUserPromptTest, FailureDetailsOpenOnRequest) {
         QString()};
     for (const QString& details : cases) {
         SCOPED_TRACE(details.isEmpty() ? "none" : "a record dump");
-        QtUserPrompt prompt;
+        QtUserPrompt prompt(TheLocalSettings());
         QString text, shownDetails;
         const auto watch = test::WhenModal<QMessageBox>([&](QMessageBox* box) {
             text = box->text();
@@ -198,7 +200,7 @@ TEST(QtUserPromptTest, RetryDialogFollowsRequest) {
         SCOPED_TRACE(c.name);
         QWidget mainWindow;
         mainWindow.show();
-        QtUserPrompt prompt;
+        QtUserPrompt prompt(TheLocalSettings());
         prompt.SetMainWindow(&mainWindow);
 
         RetryRequest request;
@@ -234,7 +236,7 @@ TEST(QtUserPromptTest, PasswordIsAskedHiddenAndHandedBackOnce) {
             accept ? std::optional<QString>(QStringLiteral("tr0ub4dor")) : std::nullopt;
         QWidget mainWindow;
         mainWindow.show();
-        QtUserPrompt prompt;
+        QtUserPrompt prompt(TheLocalSettings());
         prompt.SetMainWindow(&mainWindow);
         const QString address = QStringLiteral("postgresql://anna@db.example.com/team");
 
@@ -287,7 +289,7 @@ TEST(QtUserPromptTest, ChooseFileAppliesChoice) {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
 
-        QtUserPrompt prompt;
+        QtUserPrompt prompt(TheLocalSettings());
         FileChoice choice;
         choice.mode = FileChoice::Mode::Save;
         choice.initialName = dir.filePath(QStringLiteral("defects"));
@@ -318,7 +320,7 @@ TEST(QtUserPromptTest, ChooseFileAppliesChoice) {
 }
 
 TEST(QtUserPromptTest, ChooseFileCancelledGivesNothing) {
-    QtUserPrompt prompt;
+    QtUserPrompt prompt(TheLocalSettings());
     FileChoice choice;
     choice.filter = QStringLiteral("*.quil|*.quil||");
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
@@ -348,7 +350,7 @@ TEST(QtUserPromptTest, SavedNameTakesTheChosenTypesExtension) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        QtUserPrompt prompt;
+        QtUserPrompt prompt(TheLocalSettings());
         const FileChoice choice = ExportFileChoice();
 
         QString chosenType;
@@ -374,7 +376,7 @@ TEST(QtUserPromptTest, SavedNameTakesTheChosenTypesExtension) {
 }
 
 TEST(QtUserPromptTest, WaitCursorStepsAsideForDialogs) {
-    QtUserPrompt prompt;
+    QtUserPrompt prompt(TheLocalSettings());
     auto waiting = [] {
         return QApplication::overrideCursor() &&
                QApplication::overrideCursor()->shape() == Qt::WaitCursor;
@@ -408,8 +410,35 @@ TEST(QtUserPromptTest, WaitCursorStepsAsideForDialogs) {
     EXPECT_FALSE(QApplication::overrideCursor());
 }
 
+// Each of the prompt's dialogs is held open in the document while it waits, so that the refresh
+// and the hotkey wait for it; the hold ends with the dialog, also when its owner is gone.
+TEST(QtUserPromptTest, ADialogIsHeldWhileItWaits) {
+    QtUserPrompt prompt(TheLocalSettings());
+    auto holds = std::make_unique<HoldCount>();
+    prompt.SetDialogHold([&] { return holds->Hold(); });
+    bool heldDuringBox = false;
+    bool heldDuringFileChoice = false;
+    const auto boxWatch = test::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        heldDuringBox = holds->IsHeld();
+        box->button(QMessageBox::Ok)->click();
+    });
+    prompt.MessageBox(QStringLiteral("Pause."), mb::Ok);
+    EXPECT_TRUE(heldDuringBox);
+    EXPECT_FALSE(holds->IsHeld());
+
+    const auto fileWatch = test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        heldDuringFileChoice = holds->IsHeld();
+        holds.reset(); // the document goes while its question is open
+        dialog->reject();
+    });
+    FileChoice choice;
+    choice.mode = FileChoice::Mode::Open;
+    EXPECT_EQ(prompt.ChooseFile(choice), std::nullopt);
+    EXPECT_TRUE(heldDuringFileChoice);
+}
+
 TEST(QtUserPromptTest, MainWindowAndConnectionHook) {
-    QtUserPrompt prompt;
+    QtUserPrompt prompt(TheLocalSettings());
     EXPECT_FALSE(prompt.HasMainWindow());
     prompt.ReportConnection(ConnectionState::Retrying); // no hook yet: nothing happens
 
@@ -428,7 +457,7 @@ TEST(QtUserPromptTest, MainWindowAndConnectionHook) {
 TEST(QtUserPromptTest, ShowTextFileOpensLocalFile) {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-    QtUserPrompt prompt;
+    QtUserPrompt prompt(TheLocalSettings());
     prompt.ShowTextFile(QStringLiteral("/tmp/Quillon.dump.txt"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     EXPECT_EQ(catcher.opened,
@@ -436,7 +465,7 @@ TEST(QtUserPromptTest, ShowTextFileOpensLocalFile) {
 }
 
 TEST(QtUserPromptTest, WorkflowHelpOpensTheGuideAtTheFirstStart) {
-    QtUserPrompt prompt;
+    QtUserPrompt prompt(TheLocalSettings());
     QString shownSection;
     const auto watch = test::WhenModal<CSelectWorkflowDialog>([&](CSelectWorkflowDialog* dialog) {
         dialog->findChild<QPushButton*>(QStringLiteral("helpButton"))->click();

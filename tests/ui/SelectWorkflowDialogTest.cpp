@@ -3,6 +3,7 @@
 #include "support/CaseName.h"
 #include "support/QtPrinters.h"
 #include "ui/dialogs/QtUserPrompt.h"
+#include "workstation/LocalSettings.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -65,7 +66,7 @@ class SelectWorkflowChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
 // Through the prompt, as the database creation asks.
 TEST_P(SelectWorkflowChoiceTest, OnlyOkReadsTheChoice) {
     const ChoiceCase& c = GetParam();
-    QtUserPrompt prompt;
+    QtUserPrompt prompt(TheLocalSettings());
     const auto watch = test::WhenModal<CSelectWorkflowDialog>([&](CSelectWorkflowDialog* dialog) {
         if (*c.pick)
             QTest::mouseClick(Child<QRadioButton>(dialog, c.pick), Qt::LeftButton);

@@ -104,7 +104,7 @@ TEST_F(SendMailCommandTest, EachSelectedDefectIsMailedToItsOwnPeopleAfterTheQues
 // One method, one name: the send dialog offers the methods as the options name them.
 TEST(SendMailDialogTest, OffersTheMethodsUnderTheNamesOfTheOptions) {
     const CSendMailDialog dialog{SendDialogHistory{}};
-    const CMailOptionsPage options;
+    const CMailOptionsPage options(Prompt());
     const auto* methods = dialog.findChild<QComboBox*>(QStringLiteral("sendMethod"));
     ASSERT_NE(methods, nullptr);
     QStringList offered;
@@ -177,7 +177,7 @@ TEST_F(SendMailCommandTest, TheHotkeyAndTheRefreshWaitForTheBatchAndAQuitEndsIt)
         if (notifier_->sent.size() != 1)
             return;
         emit hotkey->pressed();
-        refreshHeldOff = frame_->IsDialogOpen();
+        refreshHeldOff = doc_->Keeper().IsDialogOpen();
         frame_->Command(cmd::AppExit)->trigger();
         EXPECT_TRUE(frame_->isVisible()) << "nothing closes under the batch";
     };
@@ -186,7 +186,7 @@ TEST_F(SendMailCommandTest, TheHotkeyAndTheRefreshWaitForTheBatchAndAQuitEndsIt)
     EXPECT_EQ(notifier_->sent.size(), 1u) << "the batch ended after the mail in progress";
     EXPECT_EQ(Query("SELECT count(*) FROM defectlist"), QStringList{"4"}) << "no new defect";
     EXPECT_TRUE(refreshHeldOff);
-    EXPECT_FALSE(frame_->IsDialogOpen());
+    EXPECT_FALSE(doc_->Keeper().IsDialogOpen());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !frame_->isVisible(); }, 2000))
         << "the quit was carried out";
     EXPECT_FALSE(frame_->Tray().IsShown());

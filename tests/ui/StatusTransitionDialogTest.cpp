@@ -112,7 +112,7 @@ LookupLists StatusTransitionDialogTest::standard_;
 LookupLists StatusTransitionDialogTest::simple_;
 
 TEST_F(StatusTransitionDialogTest, ShowsTheWorkflowStepsOfOpen) {
-    CStatusTransitionDialog dialog(standard_, 2);
+    CStatusTransitionDialog dialog(standard_, 2, Prompt());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
 
@@ -145,7 +145,7 @@ TEST_F(StatusTransitionDialogTest, ShowsTheWorkflowStepsOfOpen) {
 
 TEST_F(StatusTransitionDialogTest, ASeparatorCannotBeChosen) {
     test::ScriptedPrompt prompt;
-    CStatusTransitionDialog dialog(standard_, 2);
+    CStatusTransitionDialog dialog(standard_, 2, prompt);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QListWidget* list = List(&dialog);
@@ -170,7 +170,7 @@ TEST_F(StatusTransitionDialogTest, ASeparatorCannotBeChosen) {
 }
 
 TEST_F(StatusTransitionDialogTest, ShowAllOffersEveryStatus) {
-    CStatusTransitionDialog dialog(simple_, 1);
+    CStatusTransitionDialog dialog(simple_, 1, Prompt());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QListWidget* list = List(&dialog);
@@ -196,7 +196,7 @@ TEST_F(StatusTransitionDialogTest, ShowAllOffersEveryStatus) {
 
 TEST_F(StatusTransitionDialogTest, TooFewWordsAskFirst) {
     test::ScriptedPrompt prompt;
-    CStatusTransitionDialog dialog(standard_, 2);
+    CStatusTransitionDialog dialog(standard_, 2, prompt);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QListWidget* list = List(&dialog);
@@ -237,7 +237,7 @@ TEST_P(StatusTransitionAcceptTest, EnoughWordsOrShowAllAcceptAtOnce) {
     const AcceptCase& c = GetParam();
     const QString comment = QString::fromUtf8(c.comment);
     test::ScriptedPrompt prompt;
-    CStatusTransitionDialog dialog(standard_, c.current);
+    CStatusTransitionDialog dialog(standard_, c.current, prompt);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QListWidget* list = List(&dialog);
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName{});
 
 TEST_F(StatusTransitionDialogTest, CancelKeepsTheStatus) {
-    CStatusTransitionDialog dialog(standard_, 2);
+    CStatusTransitionDialog dialog(standard_, 2, Prompt());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     ClickRow(List(&dialog), 1);
@@ -279,7 +279,7 @@ TEST_F(StatusTransitionDialogTest, CancelKeepsTheStatus) {
 // that is gone by OK is a failure that leaves the dialog and travels on from exec.
 TEST_F(StatusTransitionDialogTest, AVanishedStepFailsAfterTheDialog) {
     LookupLists lists = standard_;
-    CStatusTransitionDialog dialog(lists, 2);
+    CStatusTransitionDialog dialog(lists, 2, Prompt());
     const auto watch = test::WhenModal<CStatusTransitionDialog>([&](CStatusTransitionDialog* d) {
         lists.transitions.clear();
         QTest::mouseClick(Button(d, "ok"), Qt::LeftButton);

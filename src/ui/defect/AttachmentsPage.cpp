@@ -72,7 +72,8 @@ private:
 
 } // namespace
 
-CAttachmentsPage::CAttachmentsPage(CDefectDoc& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
+CAttachmentsPage::CAttachmentsPage(CDefectDoc& doc, UserPrompt& prompt, QWidget* parent)
+    : QWidget(parent), doc_(doc), prompt_(prompt) {
     add_ = new QPushButton(tr("&Add..."), this);
     add_->setObjectName(QStringLiteral("add"));
     create_ = new QPushButton(tr("Create"), this);
@@ -312,9 +313,9 @@ bool CAttachmentsPage::RenameItem(const QModelIndex& index, const QString& newNa
     // halfway through handing over the name.
     QMetaObject::invokeMethod(
         this,
-        [text = error.text] {
+        [this, text = error.text] {
             QuilApplication::RunCommand(
-                [&text] { Prompt().MessageBox(text, mb::Ok | mb::IconWarning); });
+                [this, &text] { prompt_.MessageBox(text, mb::Ok | mb::IconWarning); });
         },
         Qt::QueuedConnection);
     return false;

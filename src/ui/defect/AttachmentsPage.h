@@ -15,12 +15,13 @@ class QTreeView;
 namespace quil {
 
 class CDefectDoc;
+class UserPrompt;
 
 // The "&Attachments" page of the form: the current defect's attachment folder.
 class CAttachmentsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CAttachmentsPage(CDefectDoc& doc, QWidget* parent = nullptr);
+    CAttachmentsPage(CDefectDoc& doc, UserPrompt& prompt, QWidget* parent = nullptr);
     // Shows the current defect's folder, or "Create" and the hint when it has none, or where to
     // set the folder of a server database that has none.
     void LoadPage();
@@ -55,6 +56,7 @@ private:
     void TrashSelected();
 
     CDefectDoc& doc_;
+    UserPrompt& prompt_;
     QPushButton* add_ = nullptr;
     QPushButton* create_ = nullptr;
     QPushButton* pasteImage_ = nullptr;

@@ -49,13 +49,13 @@ QWidget* FirstTabStop(QWidget* page) {
 
 } // namespace
 
-CDefectView::CDefectView(CDefectDoc& doc, QWidget* parent)
-    : QWidget(parent), doc_(doc), from_(DropDownList(this, "from")), to_(DropDownList(this, "to")),
-      subject_(new QLineEdit(this)), status_(new QPushButton(this)), defectId_(new QLabel(this)),
-      priority_(DropDownList(this, "priority")), pages_(new QTabWidget(this)),
-      summary_(new CDescriptionPage(this)), details_(new CSolutionPage(this)),
-      history_(new CHistoryPage(this)), attachments_(new CAttachmentsPage(doc, this)),
-      closedNotice_(new QLabel(this)) {
+CDefectView::CDefectView(CDefectDoc& doc, UserPrompt& prompt, QWidget* parent)
+    : QWidget(parent), doc_(doc), prompt_(prompt), from_(DropDownList(this, "from")),
+      to_(DropDownList(this, "to")), subject_(new QLineEdit(this)), status_(new QPushButton(this)),
+      defectId_(new QLabel(this)), priority_(DropDownList(this, "priority")),
+      pages_(new QTabWidget(this)), summary_(new CDescriptionPage(this)),
+      details_(new CSolutionPage(this)), history_(new CHistoryPage(this)),
+      attachments_(new CAttachmentsPage(doc, prompt, this)), closedNotice_(new QLabel(this)) {
     setObjectName(QStringLiteral("defectView"));
     subject_->setObjectName(QStringLiteral("subject"));
     subject_->setMaxLength(limits::kSubject);
@@ -217,7 +217,7 @@ bool CDefectView::TransferToRecord(DefectRecord& record, bool ask) {
 }
 
 void CDefectView::RefuseNonInteger(QLineEdit& field) {
-    Prompt().MessageBox(QStringLiteral("Please enter an integer."), mb::Ok | mb::IconWarning);
+    prompt_.MessageBox(QStringLiteral("Please enter an integer."), mb::Ok | mb::IconWarning);
     field.setFocus(Qt::OtherFocusReason);
     field.selectAll();
 }
@@ -313,10 +313,13 @@ void CDefectView::ChangeStatus() {
     QuilApplication::RunCommand([this] {
         ContextGuard context("changing status");
         const qint32 defectId = doc_.Current().Record().Defect_ID;
-        CStatusTransitionDialog dialog(doc_.Lookups(), doc_.Current().Record().StatusID, this);
+        CStatusTransitionDialog dialog(doc_.Lookups(), doc_.Current().Record().StatusID, prompt_,
+                                       this);
         {
-            // The idle connection must not close under the open dialog.
-            const ScopedCount dialogOpen = doc_.KeepOpen();
+            // The idle connection must not close under the open dialog, nor a refresh change
+            // the defect it is about.
+            const ScopedCount keepOpen = doc_.KeepOpen();
+            const ScopedCount dialogOpen = doc_.DialogOpen();
             if (dialog.exec() != QDialog::Accepted)
                 return;
         }

@@ -14,6 +14,7 @@ class QTabWidget;
 namespace quil {
 
 class CDefectDoc;
+class UserPrompt;
 class CDescriptionPage;
 class CSolutionPage;
 class CHistoryPage;
@@ -23,7 +24,7 @@ class CAttachmentsPage;
 class CDefectView : public QWidget, public DefectForm {
     Q_OBJECT
 public:
-    explicit CDefectView(CDefectDoc& doc, QWidget* parent = nullptr);
+    CDefectView(CDefectDoc& doc, UserPrompt& prompt, QWidget* parent = nullptr);
     ~CDefectView() override;
     // Fills the lists, creates the pages and registers the form with the document.
     void InitialUpdate();
@@ -60,6 +61,7 @@ private:
     void Reopen(QWidget* target);
 
     CDefectDoc& doc_;
+    UserPrompt& prompt_;
     // The document may go first when the program ends.
     QPointer<CDefectDoc> attachedTo_;
     QComboBox* from_;

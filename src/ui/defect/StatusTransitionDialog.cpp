@@ -17,8 +17,8 @@
 namespace quil {
 
 CStatusTransitionDialog::CStatusTransitionDialog(const LookupLists& lists, qint32 currentStatus,
-                                                 QWidget* parent)
-    : QDialog(parent), lists_(lists), currentStatus_(currentStatus),
+                                                 UserPrompt& prompt, QWidget* parent)
+    : QDialog(parent), lists_(lists), currentStatus_(currentStatus), prompt_(prompt),
       statusList_(new QListWidget(this)), commentEdit_(new QLineEdit(this)),
       description_(new QLabel(this)), showAll_(new QCheckBox(QStringLiteral("show &all"), this)),
       ok_(new QPushButton(QStringLiteral("OK"), this)) {
@@ -145,7 +145,7 @@ void CStatusTransitionDialog::TryAccept() {
     if (!showAll_->isChecked()) {
         const int wordsRequired = MissingCommentWords(lists_, currentStatus_, newStatus, comment_);
         if (wordsRequired > 0 &&
-            Prompt().MessageBox(FormatMessage(msg::TooFewCommentWords, wordsRequired), mb::YesNo) ==
+            prompt_.MessageBox(FormatMessage(msg::TooFewCommentWords, wordsRequired), mb::YesNo) ==
                 answer::Yes) {
             commentEdit_->setFocus();
             commentEdit_->selectAll();

@@ -12,13 +12,14 @@ class QPushButton;
 namespace quil {
 
 struct LookupLists;
+class UserPrompt;
 
 // The status transition dialog: the statuses the workflow offers after the current one, their
 // descriptions and a comment for the history.
 class CStatusTransitionDialog : public QDialog {
     Q_OBJECT
 public:
-    CStatusTransitionDialog(const LookupLists& lists, qint32 currentStatus,
+    CStatusTransitionDialog(const LookupLists& lists, qint32 currentStatus, UserPrompt& prompt,
                             QWidget* parent = nullptr);
     // After OK: the chosen status.
     qint32 CurrentStatus() const;
@@ -37,6 +38,7 @@ private:
 
     const LookupLists& lists_;
     qint32 currentStatus_;
+    UserPrompt& prompt_;
     QString comment_;
     std::exception_ptr failure_;
 

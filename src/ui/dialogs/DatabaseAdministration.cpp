@@ -16,7 +16,9 @@
 
 namespace quil {
 
-CDatabaseAdministration::CDatabaseAdministration(QWidget* parent) : QDialog(parent) {
+CDatabaseAdministration::CDatabaseAdministration(LocalSettings& settings, UserPrompt& prompt,
+                                                 QWidget* parent)
+    : QDialog(parent), commands_(settings, prompt) {
     setObjectName(QStringLiteral("databaseAdministration"));
     setWindowTitle(QStringLiteral("Database administration"));
 
@@ -63,7 +65,7 @@ CDatabaseAdministration::CDatabaseAdministration(QWidget* parent) : QDialog(pare
     // Room for a usual address with its parameters without scrolling.
     address_->setMinimumWidth(address_->fontMetrics().averageCharWidth() * 45);
     // The server opened last, as remembered: without its password.
-    if (const QString& last = TheLocalSettings().lastDatabase; IsServerAddress(last))
+    if (const QString& last = settings.lastDatabase; IsServerAddress(last))
         address_->setText(last);
     address_->installEventFilter(this);
     auto* addressLabel = new QLabel(QStringLiteral("A&ddress:"), server);

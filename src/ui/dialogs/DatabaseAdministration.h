@@ -14,7 +14,7 @@ namespace quil {
 class CDatabaseAdministration : public QDialog {
     Q_OBJECT
 public:
-    explicit CDatabaseAdministration(QWidget* parent = nullptr);
+    CDatabaseAdministration(LocalSettings& settings, UserPrompt& prompt, QWidget* parent = nullptr);
 
     const QString& ChosenPath() const { return commands_.ChosenPath(); }
 

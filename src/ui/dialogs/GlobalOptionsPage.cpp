@@ -57,7 +57,8 @@ QLabel* Wrapped(const QString& text) {
 
 } // namespace
 
-CGlobalOptionsPage::CGlobalOptionsPage(QWidget* parent) : QWidget(parent) {
+CGlobalOptionsPage::CGlobalOptionsPage(UserPrompt& prompt, QWidget* parent)
+    : QWidget(parent), prompt_(prompt) {
     compressEveryNDays_ = new RangeSpinBox(kMaxCompressEveryNDays);
     compressEveryNDays_->setObjectName(QStringLiteral("compressEveryNDays"));
     compressGrowthFactor_ = new QComboBox;
@@ -221,7 +222,7 @@ bool CGlobalOptionsPage::Take(OptionsValues& values, const std::function<void()>
     if (!editable_)
         return true;
     const SharedOptions fields = Fields();
-    if (const std::optional<SharedField> refused = CheckSharedOptions(fields)) {
+    if (const std::optional<SharedField> refused = CheckSharedOptions(fields, prompt_)) {
         switch (*refused) {
         case SharedField::CompressEveryNDays:
             return RefuseField(compressEveryNDays_, show);
@@ -234,7 +235,7 @@ bool CGlobalOptionsPage::Take(OptionsValues& values, const std::function<void()>
         }
         return false;
     }
-    if (!CheckAttachmentFolder(fields.attachmentRoot, values.shared.attachmentRoot))
+    if (!CheckAttachmentFolder(fields.attachmentRoot, values.shared.attachmentRoot, prompt_))
         return RefuseField(attachmentRoot_, show);
     values.shared = fields;
     return true;
@@ -244,7 +245,7 @@ void CGlobalOptionsPage::BrowseAttachmentRoot() {
     FileChoice choice;
     choice.mode = FileChoice::Mode::Folder;
     choice.initialName = attachmentRoot_->text();
-    if (const std::optional<QString> folder = Prompt().ChooseFile(choice))
+    if (const std::optional<QString> folder = prompt_.ChooseFile(choice))
         attachmentRoot_->setText(*folder);
 }
 
@@ -252,10 +253,10 @@ void CGlobalOptionsPage::Browse(Tool tool) {
     FileChoice choice;
     choice.filter = QStringLiteral("Programs|*||");
     choice.executablesOnly = true;
-    const std::optional<QString> program = Prompt().ChooseFile(choice);
+    const std::optional<QString> program = prompt_.ChooseFile(choice);
     if (!program)
         return;
-    if (const std::optional<QString> commandLine = BrowsedToolCommandLine(tool, *program))
+    if (const std::optional<QString> commandLine = BrowsedToolCommandLine(tool, *program, prompt_))
         (tool == Tool::Mail ? sendmailTool_ : compressionTool_)->setText(*commandLine);
 }
 

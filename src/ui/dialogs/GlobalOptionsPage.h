@@ -14,17 +14,21 @@ class QSpinBox;
 
 namespace quil {
 
+class UserPrompt;
+
 // The page "&Global": the settings every user shares, kept in the database.
 class CGlobalOptionsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CGlobalOptionsPage(QWidget* parent = nullptr);
+    // Asks through the prompt: file choices, and why a value is refused.
+    explicit CGlobalOptionsPage(UserPrompt& prompt, QWidget* parent = nullptr);
     void Fill(const OptionsValues& values);
     // Takes the fields when they pass the checks; otherwise the user was told, the offending
     // field has the focus (after show has brought the page up), and false keeps the page open.
     bool Take(OptionsValues& values, const std::function<void()>& show = {});
 
 private:
+    UserPrompt& prompt_;
     SharedOptions Fields() const;
     void Browse(Tool tool);
     void BrowseAttachmentRoot();

@@ -24,7 +24,8 @@ QLabel* Explanation(const QString& text) {
 
 } // namespace
 
-CMailOptionsPage::CMailOptionsPage(QWidget* parent) : QWidget(parent) {
+CMailOptionsPage::CMailOptionsPage(UserPrompt& prompt, QWidget* parent)
+    : QWidget(parent), prompt_(prompt) {
     auto* method = new QGroupBox(QStringLiteral("Method"));
     auto* methodLayout = new QVBoxLayout(method);
     // The mail client's button: here the system mail hands the message to sendmail.
@@ -92,7 +93,7 @@ bool CMailOptionsPage::Take(OptionsValues& values, const std::function<void()>& 
     const MailMethod method = tool_->isChecked()     ? MailMethod::ExternalTool
                               : noMail_->isChecked() ? MailMethod::NoMail
                                                      : MailMethod::SystemMail;
-    if (!CheckSendmailProgram(method, sendmailProgram_->text()))
+    if (!CheckSendmailProgram(method, sendmailProgram_->text(), prompt_))
         return RefuseField(sendmailProgram_, show);
     values.mailMethod = method;
     values.sendmailProgram = sendmailProgram_->text();

@@ -11,11 +11,14 @@ class QRadioButton;
 
 namespace quil {
 
+class UserPrompt;
+
 // The page "Mail": how this workstation sends its notifications.
 class CMailOptionsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CMailOptionsPage(QWidget* parent = nullptr);
+    // Asks through the prompt: file choices, and why a value is refused.
+    explicit CMailOptionsPage(UserPrompt& prompt, QWidget* parent = nullptr);
     void Fill(const OptionsValues& values);
     // Takes the fields when the system mail's program passes its check; otherwise the user was
     // told, the program has the focus (after show has brought the page up), and false keeps
@@ -23,6 +26,7 @@ public:
     bool Take(OptionsValues& values, const std::function<void()>& show = {});
 
 private:
+    UserPrompt& prompt_;
     QRadioButton* systemMail_;
     QRadioButton* tool_;
     QRadioButton* noMail_;

@@ -13,14 +13,14 @@
 
 namespace quil {
 
-COptionsSheet::COptionsSheet(const OptionsValues& values, QWidget* parent)
+COptionsSheet::COptionsSheet(const OptionsValues& values, UserPrompt& prompt, QWidget* parent)
     : QDialog(parent), values_(values) {
     setWindowTitle(MessageText(msg::OptionsCaption));
     pages_ = new QTabWidget;
     pages_->setObjectName(QStringLiteral("pages"));
-    mail_ = new CMailOptionsPage;
-    other_ = new COtherOptionsPage;
-    global_ = new CGlobalOptionsPage;
+    mail_ = new CMailOptionsPage(prompt);
+    other_ = new COtherOptionsPage(prompt);
+    global_ = new CGlobalOptionsPage(prompt);
     pages_->addTab(mail_, QStringLiteral("Mail"));
     pages_->addTab(other_, QStringLiteral("&Other"));
     pages_->addTab(global_, QStringLiteral("&Global"));

@@ -9,6 +9,7 @@ class QTabWidget;
 namespace quil {
 
 class CGlobalOptionsPage;
+class UserPrompt;
 class CMailOptionsPage;
 class COtherOptionsPage;
 
@@ -17,7 +18,7 @@ class COtherOptionsPage;
 class COptionsSheet : public QDialog {
     Q_OBJECT
 public:
-    explicit COptionsSheet(const OptionsValues& values, QWidget* parent = nullptr);
+    COptionsSheet(const OptionsValues& values, UserPrompt& prompt, QWidget* parent = nullptr);
 
     // The values as the pages hold them at OK.
     const OptionsValues& Values() const { return values_; }

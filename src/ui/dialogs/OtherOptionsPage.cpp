@@ -32,7 +32,8 @@ void ShowMinutes(QComboBox* combo, int minutes) {
 
 } // namespace
 
-COtherOptionsPage::COtherOptionsPage(QWidget* parent) : QWidget(parent) {
+COtherOptionsPage::COtherOptionsPage(UserPrompt& prompt, QWidget* parent)
+    : QWidget(parent), prompt_(prompt) {
     hotkey_ = new HotkeyEdit;
     hotkey_->setObjectName(QStringLiteral("hotkey"));
     systray_ = new QCheckBox(QStringLiteral("use systray icon"));
@@ -103,7 +104,7 @@ void COtherOptionsPage::Fill(const OptionsValues& values) {
 bool COtherOptionsPage::Take(OptionsValues& values, const std::function<void()>& show) {
     const QString attachmentRoot =
         values.serverDatabase ? attachmentRoot_->text().trimmed() : QString();
-    if (!CheckAttachmentFolder(attachmentRoot, values.workstationAttachmentRoot))
+    if (!CheckAttachmentFolder(attachmentRoot, values.workstationAttachmentRoot, prompt_))
         return RefuseField(attachmentRoot_, show);
     values.hotkey = hotkey_->Value();
     values.systray = systray_->isChecked();
@@ -118,7 +119,7 @@ void COtherOptionsPage::BrowseAttachmentRoot() {
     FileChoice choice;
     choice.mode = FileChoice::Mode::Folder;
     choice.initialName = attachmentRoot_->text();
-    if (const std::optional<QString> folder = Prompt().ChooseFile(choice))
+    if (const std::optional<QString> folder = prompt_.ChooseFile(choice))
         attachmentRoot_->setText(*folder);
 }
 

@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace quil {
 
+class UserPrompt;
+
 class HotkeyEdit;
 
 // The page "&Other": the user's hotkey, background activity and notification, and this
@@ -19,7 +21,8 @@ class HotkeyEdit;
 class COtherOptionsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit COtherOptionsPage(QWidget* parent = nullptr);
+    // Asks through the prompt: file choices, and why a value is refused.
+    explicit COtherOptionsPage(UserPrompt& prompt, QWidget* parent = nullptr);
     void Fill(const OptionsValues& values);
     // Takes the fields when the attachment folder passes its check; otherwise the user was told,
     // the folder has the focus (after show has brought the page up), and false keeps the page
@@ -27,6 +30,7 @@ public:
     bool Take(OptionsValues& values, const std::function<void()>& show = {});
 
 private:
+    UserPrompt& prompt_;
     void BrowseAttachmentRoot();
 
     HotkeyEdit* hotkey_;

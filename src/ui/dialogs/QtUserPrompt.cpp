@@ -157,16 +157,20 @@ QString QtFileFilter(const QString& filter) {
 
 class QtUserPrompt::DialogCursor {
 public:
-    explicit DialogCursor(QtUserPrompt& prompt) : prompt_(prompt) { prompt_.SuspendWaitCursor(); }
+    explicit DialogCursor(QtUserPrompt& prompt)
+        : prompt_(prompt), open_(prompt.dialogHold_ ? prompt.dialogHold_() : ScopedCount()) {
+        prompt_.SuspendWaitCursor();
+    }
     ~DialogCursor() { prompt_.ResumeWaitCursor(); }
     DialogCursor(const DialogCursor&) = delete;
     DialogCursor& operator=(const DialogCursor&) = delete;
 
 private:
     QtUserPrompt& prompt_;
+    ScopedCount open_;
 };
 
-QtUserPrompt::QtUserPrompt() = default;
+QtUserPrompt::QtUserPrompt(LocalSettings& settings) : settings_(settings) {}
 
 QtUserPrompt::~QtUserPrompt() {
     if (cursorApplied_)
@@ -274,7 +278,8 @@ int QtUserPrompt::SelectWorkflow(int initialChoice) {
 
 std::optional<QString> QtUserPrompt::AdministrationDialog() {
     const DialogCursor cursor(*this);
-    ModalWindow<CDatabaseAdministration> dialog(new CDatabaseAdministration(mainWindow_));
+    ModalWindow<CDatabaseAdministration> dialog(
+        new CDatabaseAdministration(settings_, *this, mainWindow_));
     const int result = dialog->exec();
     if (!dialog || result != AdministrationCommands::kOpenResult)
         return std::nullopt;

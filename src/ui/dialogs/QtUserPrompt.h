@@ -1,12 +1,15 @@
 #pragma once
 
 #include "base/UserPrompt.h"
+#include "storage/ConnectionProvider.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
 namespace quil {
+
+struct LocalSettings;
 
 // Turns a "description|pattern|...||" filter into Qt's "description (pattern);;..." form;
 // several patterns separated by ";" become one space-separated list.
@@ -16,8 +19,10 @@ QString QtFileFilter(const QString& filter);
 class QtUserPrompt : public UserPrompt {
 public:
     using ConnectionHook = std::function<void(ConnectionState state)>;
+    using DialogHold = std::function<ScopedCount()>;
 
-    QtUserPrompt();
+    // The administration dialog remembers this workstation's databases in its settings.
+    explicit QtUserPrompt(LocalSettings& settings);
     ~QtUserPrompt() override;
 
     // The main window owns the dialogs and the retry dialog's flashing; null before it exists.
@@ -25,6 +30,8 @@ public:
     QWidget* MainWindow() const { return mainWindow_; }
     // Where the connection's state is shown; the main frame connects itself.
     void SetConnectionHook(ConnectionHook hook) { connectionHook_ = std::move(hook); }
+    // Held while one of its dialogs waits for an answer; the document's, once there is one.
+    void SetDialogHold(DialogHold hold) { dialogHold_ = std::move(hold); }
 
     int MessageBox(const QString& text, unsigned style) override;
     int DetailedMessageBox(const QString& text, const QString& details, unsigned style) override;
@@ -48,8 +55,10 @@ private:
     void SuspendWaitCursor();
     void ResumeWaitCursor();
 
+    LocalSettings& settings_;
     QPointer<QWidget> mainWindow_;
     ConnectionHook connectionHook_;
+    DialogHold dialogHold_;
     int waitDepth_ = 0; // wait-cursor scopes open in the core
     int dialogDepth_ = 0;
     bool cursorApplied_ = false;

@@ -48,16 +48,8 @@ QString WithoutMnemonic(const QString& text) {
 } // namespace
 
 CSetupListsDialog::CSetupListsDialog(LookupTableEditor& editor, QWidget* parent)
-    : CSetupListsDialog(nullptr, &editor, parent) {}
-
-CSetupListsDialog::CSetupListsDialog(ConnectionProvider& provider, QWidget* parent)
-    : CSetupListsDialog(std::make_unique<LookupTableEditor>(provider), nullptr, parent) {}
-
-CSetupListsDialog::CSetupListsDialog(std::unique_ptr<LookupTableEditor> own,
-                                     LookupTableEditor* editor, QWidget* parent)
-    : QDialog(parent), ownEditor_(std::move(own)), editor_(ownEditor_ ? *ownEditor_ : *editor),
-      pages_(new QTabBar(this)), rows_(new QTreeWidget(this)), fieldArea_(new QVBoxLayout),
-      moveUp_(NamedButton(tr("Move up"), "moveUp", this)),
+    : QDialog(parent), editor_(editor), pages_(new QTabBar(this)), rows_(new QTreeWidget(this)),
+      fieldArea_(new QVBoxLayout), moveUp_(NamedButton(tr("Move up"), "moveUp", this)),
       moveDown_(NamedButton(tr("Move down"), "moveDown", this)),
       delete_(NamedButton(tr("&Delete"), "delete", this)),
       new_(NamedButton(tr("&New"), "new", this)), save_(NamedButton(tr("&Save"), "save", this)),

@@ -25,15 +25,10 @@ class CSetupListsDialog : public QDialog {
     Q_OBJECT
 public:
     explicit CSetupListsDialog(LookupTableEditor& editor, QWidget* parent = nullptr);
-    // The login's "<add user...>" opens the lists before the document has a user: then the
-    // dialog holds an editor of its own on the provider's connection.
-    explicit CSetupListsDialog(ConnectionProvider& provider, QWidget* parent = nullptr);
 
     const LookupTableEditor& Editor() const { return editor_; }
 
 private:
-    CSetupListsDialog(std::unique_ptr<LookupTableEditor> own, LookupTableEditor* editor,
-                      QWidget* parent);
     void Run(const std::function<void()>& handler);
     void BuildPage();
     void BuildFields();
@@ -54,7 +49,6 @@ private:
     void OnClose();
     void OnRefresh();
 
-    std::unique_ptr<LookupTableEditor> ownEditor_;
     LookupTableEditor& editor_;
     QTabBar* pages_;
     QTreeWidget* rows_;

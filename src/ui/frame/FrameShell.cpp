@@ -13,17 +13,18 @@
 
 namespace quil {
 
-FrameShell::FrameShell(QuilApplication& application, QtUserPrompt& prompt)
-    : application_(application), prompt_(prompt) {}
+FrameShell::FrameShell(QuilApplication& application, QtUserPrompt& prompt, LocalSettings& settings)
+    : application_(application), prompt_(prompt), settings_(settings) {}
 
 FrameShell::~FrameShell() {
     prompt_.SetConnectionHook({});
+    prompt_.SetDialogHold({});
     prompt_.SetMainWindow(nullptr);
     delete frame_;
 }
 
 bool FrameShell::CreateFrameAndDocument(const CAppCommandLineInfo& commandLine, bool createHidden) {
-    frame_ = new CMainFrame();
+    frame_ = new CMainFrame(prompt_, settings_);
     frame_->SetSettingsStore(openStore_);
     application_.SetMainWindow(frame_);
     prompt_.SetMainWindow(frame_);
@@ -33,20 +34,23 @@ bool FrameShell::CreateFrameAndDocument(const CAppCommandLineInfo& commandLine, 
     });
     DocumentSetup setup;
     setup.openSettingsStore = openStore_;
-    setup.makeNotifier = [openStore = openStore_](const MailSources& sources) {
+    setup.makeNotifier = [openStore = openStore_,
+                          &settings = settings_](const MailSources& sources) {
         return std::make_unique<MailNotifier>(
-            sources, TheLocalSettings(), nullptr, MailNotifier::TransportFactory{}, [openStore] {
+            sources, settings, nullptr, MailNotifier::TransportFactory{}, [openStore, &settings] {
                 if (openStore)
-                    SaveToolApprovals(TheLocalSettings(), *openStore());
+                    SaveToolApprovals(settings, *openStore());
             });
     };
-    setup.mailReminder = [frame = frame_] {
-        CheckMailConfiguration(TheLocalSettings().mail.method, [frame] {
+    setup.mailReminder = [frame = frame_, &settings = settings_] {
+        CheckMailConfiguration(settings.mail.method, [frame] {
             if (frame)
                 frame->PostOptionsCommand();
         });
     };
-    auto* doc = new CDefectDoc(*frame_, clock_, TheLocalSettings(), std::move(setup), frame_);
+    auto* doc = new CDefectDoc(*frame_, clock_, settings_, prompt_, std::move(setup), frame_);
+    prompt_.SetDialogHold(
+        [doc = QPointer<CDefectDoc>(doc)] { return doc ? doc->DialogOpen() : ScopedCount(); });
     frame_->SetDocument(doc);
     frame_->ApplyStoredPlacement();
     if (createHidden && CanLiveInTray())
@@ -71,8 +75,8 @@ CMainFrame* FrameShell::Frame() const {
     return frame_;
 }
 
-bool FrameShell::CanLiveInTray() {
-    return TheLocalSettings().systray && TrayIconController::Available();
+bool FrameShell::CanLiveInTray() const {
+    return settings_.systray && TrayIconController::Available();
 }
 
 } // namespace quil

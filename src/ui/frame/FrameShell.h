@@ -11,13 +11,14 @@ namespace quil {
 class CMainFrame;
 class QtUserPrompt;
 class QuilApplication;
+struct LocalSettings;
 
 // Start-up's windowing side: creates the main frame with its document, opens the database
 // named on the command line and logs the user in; then the list and the form show what the
 // document holds.
 class FrameShell : public AppShell {
 public:
-    FrameShell(QuilApplication& application, QtUserPrompt& prompt);
+    FrameShell(QuilApplication& application, QtUserPrompt& prompt, LocalSettings& settings);
     ~FrameShell() override;
     FrameShell(const FrameShell&) = delete;
     FrameShell& operator=(const FrameShell&) = delete;
@@ -31,10 +32,11 @@ public:
 
 private:
     // Whether a hidden window can be brought back through the tray icon.
-    static bool CanLiveInTray();
+    bool CanLiveInTray() const;
 
     QuilApplication& application_;
     QtUserPrompt& prompt_;
+    LocalSettings& settings_;
     SystemClock clock_;
     CQuilApp::StoreFactory openStore_;
     // The failure guard may destroy the frame before the shell goes.

@@ -32,10 +32,12 @@
 
 namespace quil {
 
-CMainFrame::CMainFrame(QWidget* parent) : CMainFrame(nullptr, parent) {}
+CMainFrame::CMainFrame(UserPrompt& prompt, LocalSettings& settings, QWidget* parent)
+    : CMainFrame(prompt, settings, nullptr, parent) {}
 
-CMainFrame::CMainFrame(std::unique_ptr<TrayIconSink> traySink, QWidget* parent)
-    : QMainWindow(parent), commands_(new FrameCommands(this)),
+CMainFrame::CMainFrame(UserPrompt& prompt, LocalSettings& settings,
+                       std::unique_ptr<TrayIconSink> traySink, QWidget* parent)
+    : QMainWindow(parent), prompt_(prompt), settings_(settings), commands_(new FrameCommands(this)),
       tray_(traySink ? new TrayIconController(std::move(traySink), this)
                      : new TrayIconController(this)),
       hotkey_(new GlobalHotkey(this)) {
@@ -196,7 +198,7 @@ void CMainFrame::SetDocument(CDefectDoc* doc) {
     splitter_->setObjectName(QStringLiteral("splitter"));
     list_ = new CDefectListView(*doc, splitter_);
     list_->SetContextMenu(listMenu_);
-    form_ = new CDefectView(*doc, splitter_);
+    form_ = new CDefectView(*doc, prompt_, splitter_);
     splitter_->addWidget(list_);
     splitter_->addWidget(form_);
     splitter_->setChildrenCollapsible(false);
@@ -224,10 +226,9 @@ void CMainFrame::ShowCurrentUser() {
 void CMainFrame::ReopenThroughAdministration() {
     if (!doc_->ConfirmClose())
         return;
-    LocalSettings& settings = TheLocalSettings();
-    if (!settings.skipSettingsSaveOnExit) {
+    if (!settings_.skipSettingsSaveOnExit) {
         CapturePlacement();
-        SaveLocalSettings(settings, openStore_);
+        SaveLocalSettings(settings_, openStore_);
     }
     hide();
     if (doc_->NewDocument()) {
@@ -237,13 +238,13 @@ void CMainFrame::ReopenThroughAdministration() {
         return;
     }
     // Without a database the program ends, and leaves the stored settings as they are.
-    settings.skipSettingsSaveOnExit = true;
+    settings_.skipSettingsSaveOnExit = true;
     quitting_ = true;
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void CMainFrame::ApplyStoredPlacement() {
-    const std::optional<WindowPlacement> placement = StoredPlacement(TheLocalSettings());
+    const std::optional<WindowPlacement> placement = StoredPlacement(settings_);
     if (!placement)
         return;
     setGeometry(placement->NormalRect());
@@ -252,12 +253,11 @@ void CMainFrame::ApplyStoredPlacement() {
 }
 
 void CMainFrame::CapturePlacement() {
-    LocalSettings& settings = TheLocalSettings();
-    settings.placement.Capture(isMaximized()   ? WindowPlacement::Maximized
-                               : isMinimized() ? WindowPlacement::Minimized
-                                               : WindowPlacement::Normal,
-                               normalGeometry().isValid() ? normalGeometry() : geometry());
-    settings.mainWindowIsVisible = isVisible() ? 1 : 0;
+    settings_.placement.Capture(isMaximized()   ? WindowPlacement::Maximized
+                                : isMinimized() ? WindowPlacement::Minimized
+                                                : WindowPlacement::Normal,
+                                normalGeometry().isValid() ? normalGeometry() : geometry());
+    settings_.mainWindowIsVisible = isVisible() ? 1 : 0;
 }
 
 // ---- the document's frame ----
@@ -290,8 +290,8 @@ void CMainFrame::NewEntries(bool notify) {
     if (!notify || askingNewEntries_)
         return;
     askingNewEntries_ = true;
-    const int answer = Prompt().MessageBox(MessageText(msg::ReadNewEntries),
-                                           mb::YesNo | mb::IconInformation | mb::SetForeground);
+    const int answer = prompt_.MessageBox(MessageText(msg::ReadNewEntries),
+                                          mb::YesNo | mb::IconInformation | mb::SetForeground);
     askingNewEntries_ = false;
     if (answer == answer::Yes)
         ShowWindowCommand();
@@ -302,7 +302,7 @@ void CMainFrame::DatabaseOpened() {
     if (doc_)
         setWindowTitle(QStringLiteral("%1 - %2").arg(ShortDatabaseName(doc_->DatabasePath()),
                                                      MessageText(msg::ApplicationTitle)));
-    ShowTrayIcon(TheLocalSettings().systray);
+    ShowTrayIcon(settings_.systray);
 }
 
 void CMainFrame::BringToFront() {
@@ -317,22 +317,16 @@ void CMainFrame::PostOptionsCommand() {
     QMetaObject::invokeMethod(Command(cmd::Options), &QAction::trigger, Qt::QueuedConnection);
 }
 
-void CMainFrame::OpenSetupLists() {
-    if (!doc_)
-        return;
+void CMainFrame::OpenSetupLists(LookupTableEditor& editor) {
     // A failure inside is shown and ends the dialog; the login that opened it goes on.
-    QuilApplication::RunCommand([this] {
-        CSetupListsDialog dialog(*doc_, this);
+    QuilApplication::RunCommand([this, &editor] {
+        CSetupListsDialog dialog(editor, this);
         dialog.exec();
     });
 }
 
 bool CMainFrame::ShiftKeyDown() const {
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-}
-
-bool CMainFrame::IsDialogOpen() const {
-    return QApplication::activeModalWidget() || mailBatch_;
 }
 
 void CMainFrame::BeginMailBatch(CSendProgressDialog* progress) {
@@ -361,19 +355,19 @@ void CMainFrame::OnHotkey() {
         return;
     // While a dialog waits for an answer, the hotkey only shows that dialog: a new defect
     // started inside it would run a second one, or replace the defect it is about.
-    QWidget* waiting = QApplication::activeModalWidget();
-    if (!waiting)
-        waiting = mailBatch_;
-    if (waiting) {
-        waiting->raise();
-        waiting->activateWindow();
+    if (doc_->Keeper().IsDialogOpen()) {
+        QWidget* waiting = mailBatch_ ? mailBatch_.data() : QApplication::activeModalWidget();
+        if (waiting) {
+            waiting->raise();
+            waiting->activateWindow();
+        }
         return;
     }
     Command(cmd::NewDefect)->trigger();
 }
 
 void CMainFrame::ShowWindowCommand() {
-    TheLocalSettings().mainWindowIsVisible = 1;
+    settings_.mainWindowIsVisible = 1;
     tray_->SetTrayState(tray::Normal);
     showNormal();
     raise();
@@ -396,7 +390,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         // would bring the window back. There neither hint is true: the window does not hide,
         // and the tray is already switched on.
         const bool intoTray = tray_->CanHoldWindow();
-        const QList<int>& silenced = TheLocalSettings().hints;
+        const QList<int>& silenced = settings_.hints;
         if (!silenced.contains(Number(msg::HidingInTray)) &&
             !silenced.contains(Number(msg::TrayIconOffer)) && (intoTray || !tray_->IsShown()))
             ShowHint(intoTray ? msg::HidingInTray : msg::TrayIconOffer, mb::Ok, answer::Ok, false);

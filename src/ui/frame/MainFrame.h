@@ -26,6 +26,8 @@ class MainFrameCommands;
 class GlobalHotkey;
 class TrayIconController;
 class TrayIconSink;
+class UserPrompt;
+struct LocalSettings;
 
 // The program's one top-level window: menus, toolbar and the view/filter bar, the list above
 // the form, the status bar, the tray icon and the global hotkey. It is the document's frame:
@@ -33,9 +35,10 @@ class TrayIconSink;
 class CMainFrame : public QMainWindow, public DocumentFrame {
     Q_OBJECT
 public:
-    explicit CMainFrame(QWidget* parent = nullptr);
+    CMainFrame(UserPrompt& prompt, LocalSettings& settings, QWidget* parent = nullptr);
     // The tray icon goes to the given notification area (tests pass their own).
-    explicit CMainFrame(std::unique_ptr<TrayIconSink> traySink, QWidget* parent = nullptr);
+    CMainFrame(UserPrompt& prompt, LocalSettings& settings, std::unique_ptr<TrayIconSink> traySink,
+               QWidget* parent = nullptr);
     ~CMainFrame() override;
     CMainFrame(const CMainFrame&) = delete;
     CMainFrame& operator=(const CMainFrame&) = delete;
@@ -50,6 +53,9 @@ public:
     // settings"); without a store nothing is written.
     void SetSettingsStore(SettingsStoreOpener openStore) { openStore_ = std::move(openStore); }
     const SettingsStoreOpener& SettingsStore() const { return openStore_; }
+    // How the window asks the user, and this workstation's settings it shows and keeps.
+    UserPrompt& Prompter() const { return prompt_; }
+    LocalSettings& WorkstationSettings() const { return settings_; }
 
     QAction* Command(CommandId commandId) const;
     CDefectListView* ListView() const { return list_; }
@@ -84,10 +90,9 @@ public:
     void DatabaseOpened() override;
     void BringToFront() override;
     void PostOptionsCommand() override;
-    void OpenSetupLists() override;
+    void OpenSetupLists(LookupTableEditor& editor) override;
     void RegisterHotkey(int hotkey) override;
     bool ShiftKeyDown() const override;
-    bool IsDialogOpen() const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -100,6 +105,8 @@ private:
     void CapturePlacement();
     bool CloseForGood();
 
+    UserPrompt& prompt_;
+    LocalSettings& settings_;
     FrameCommands* commands_;
     MainFrameCommands* handlers_ = nullptr;
     TrayIconController* tray_;

@@ -83,7 +83,7 @@ MainFrameCommands::MainFrameCommands(CMainFrame& frame)
     Route(cmd::OrganizeViews, [this] {
         doc_->List().OrganizeViews([this](ViewOrganizer& organizer) {
             COrganizeViewsDialog dialog(organizer, &frame_);
-            dialog.exec();
+            RunDialog(dialog);
         });
     });
     Route(cmd::Options, [this] { OptionsCommand(); });
@@ -199,7 +199,7 @@ void MainFrameCommands::SetupListsCommand() {
         // A failure inside is shown and ends the dialog; the lists are read anew all the same.
         QuilApplication::RunCommand([&] {
             CSetupListsDialog dialog(editor, &frame_);
-            dialog.exec();
+            RunDialog(dialog);
         });
     });
 }
@@ -213,7 +213,7 @@ void MainFrameCommands::OrganizeFiltersCommand() {
     }
     doc_->List().OrganizeFilters([&](FilterOrganizer& organizer) {
         COrganizeFilterDialog dialog(organizer, shown, &frame_);
-        dialog.exec();
+        RunDialog(dialog);
     });
 }
 
@@ -222,8 +222,8 @@ void MainFrameCommands::OptionsCommand() {
     const std::optional<OptionsValues> values = doc_->Settings().LoadOptions();
     if (!values)
         return;
-    COptionsSheet sheet(*values, &frame_);
-    if (sheet.exec() != QDialog::Accepted)
+    COptionsSheet sheet(*values, frame_.Prompter(), &frame_);
+    if (RunDialog(sheet) != QDialog::Accepted)
         return;
     doc_->Settings()
         .ApplyOptions(sheet.Values(), [this](bool on) { frame_.ShowTrayIcon(on); })
@@ -241,7 +241,7 @@ FileChoice ExportFileChoice() {
 }
 
 void MainFrameCommands::ExportCommand() {
-    const std::optional<QString> path = Prompt().ChooseFile(ExportFileChoice());
+    const std::optional<QString> path = frame_.Prompter().ChooseFile(ExportFileChoice());
     if (!path)
         return;
     WaitCursor wait;
@@ -252,6 +252,8 @@ void MainFrameCommands::ExportCommand() {
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     progress.setCancelButton(nullptr);
+    // The hotkey waits for the export as for any dialog; the refresh waits for it anyway.
+    const ScopedCount open = doc_->DialogOpen();
     doc_->ExportList(*path, [this, &progress](qint64 rows) {
         progress.setMaximum(std::max(doc_->List().Model().rowCount(), int(rows)));
         progress.setValue(int(rows));
@@ -259,14 +261,19 @@ void MainFrameCommands::ExportCommand() {
 }
 
 void MainFrameCommands::Homepage() {
-    const QString address = HomepageAddress(TheLocalSettings());
+    const QString address = HomepageAddress(frame_.WorkstationSettings());
     if (!QDesktopServices::openUrl(QUrl(address)))
-        Prompt().MessageBox(FormatMessage(msg::BrowserFailed, address, 0L), mb::Ok);
+        frame_.Prompter().MessageBox(FormatMessage(msg::BrowserFailed, address, 0L), mb::Ok);
 }
 
 void MainFrameCommands::ShowAbout() {
     CAboutDialog dialog(&frame_);
-    dialog.exec();
+    RunDialog(dialog);
+}
+
+int MainFrameCommands::RunDialog(QDialog& dialog) {
+    const ScopedCount open = doc_->DialogOpen();
+    return dialog.exec();
 }
 
 void MainFrameCommands::ShowHelp(bool aboutFocus) {
@@ -274,7 +281,7 @@ void MainFrameCommands::ShowHelp(bool aboutFocus) {
 }
 
 void MainFrameCommands::RemoveLocalSettingsCommand() {
-    RemoveLocalSettings(TheLocalSettings(), frame_.SettingsStore());
+    RemoveLocalSettings(frame_.WorkstationSettings(), frame_.SettingsStore());
 }
 
 } // namespace quil

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <functional>
 
+class QDialog;
 class QMenu;
 
 namespace quil {
@@ -45,6 +46,8 @@ private:
     void RemoveLocalSettingsCommand();
     // The user guide, at the section about the control that has the focus (or at its start).
     void ShowHelp(bool aboutFocus);
+    // Runs one of the window's own dialogs; meanwhile the refresh and the hotkey wait for it.
+    int RunDialog(QDialog& dialog);
 
     CMainFrame& frame_;
     EditCommands* editCommands_;
