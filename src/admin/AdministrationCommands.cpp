@@ -69,16 +69,16 @@ void AdministrationCommands::RestoreInterrupted(const QString& path) {
     prompt_.MessageBox(result.message, mb::Ok | icon);
 }
 
-void AdministrationCommands::CreateNew() {
+bool AdministrationCommands::CreateNew() {
     const std::optional<QString> path =
         prompt_.ChooseFile(DatabaseFileChoice(FileChoice::Mode::Save, "./default.quil"));
     if (!path)
-        return;
+        return false;
     chosenPath_ = *path;
-    // "Open" next finds the new file at once.
+    // A later "Open" starts beside the new file.
     settings_.lastDatabaseFolder = QFileInfo(*path).absolutePath();
     DataConnection connection(*path);
-    CreateNewDatabase(connection, SelectWorkflow);
+    return CreateNewDatabase(connection, SelectWorkflow);
 }
 
 void AdministrationCommands::Repair() {
@@ -112,14 +112,14 @@ bool AdministrationCommands::Open() {
     return true;
 }
 
-void AdministrationCommands::CreateOnServer(const QString& typed) {
+bool AdministrationCommands::CreateOnServer(const QString& typed) {
     const std::optional<QString> address = ServerAddress(typed);
     if (!address)
-        return;
-    // As for a new file, "Open" next takes it; the folder for choosing files stays as it was.
+        return false;
+    // As for a new file, it is what opens next; the folder for choosing files stays as it was.
     chosenPath_ = *address;
     DataConnection connection(*address);
-    CreateNewDatabase(connection, SelectWorkflow);
+    return CreateNewDatabase(connection, SelectWorkflow);
 }
 
 void AdministrationCommands::RepairOnServer(const QString& typed) {

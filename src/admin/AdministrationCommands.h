@@ -19,7 +19,9 @@ public:
     // The workstation remembers where databases were created and opened.
     AdministrationCommands(LocalSettings& settings, UserPrompt& prompt);
 
-    void CreateNew();
+    // True when the new database was made: the dialog then ends with kOpenResult, so that
+    // the new database opens at once.
+    bool CreateNew();
     // Compacts the chosen file; when a maintenance that died left it locked, offers to
     // restore it instead.
     void Repair();
@@ -29,7 +31,8 @@ public:
 
     // The server's commands take the address as typed (postgresql://host/dbname...); any
     // other text is refused with a word on what is expected.
-    void CreateOnServer(const QString& address);
+    // True when the new database was made, as for a new file.
+    bool CreateOnServer(const QString& address);
     void RepairOnServer(const QString& address);
     // True when the text is a server address: the dialog then ends with kOpenResult.
     bool OpenOnServer(const QString& address);

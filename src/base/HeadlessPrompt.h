@@ -24,9 +24,11 @@ public:
     int RetryDialog(const RetryRequest& request) override;
     std::optional<QString> ChooseFile(const FileChoice& choice) override;
     int SelectWorkflow(int initialChoice) override;
-    // Nobody is there to choose a file, log in or pick a template: each is cancelled.
+    // Nobody is there to choose a file, log in, add himself as a user or pick a template:
+    // each is cancelled.
     std::optional<QString> AdministrationDialog() override { return std::nullopt; }
     LoginAnswer LoginDialog(const LoginRequest&) override { return {}; }
+    std::optional<FirstUser> FirstUserDialog(const FirstUser&) override { return std::nullopt; }
     std::optional<int> SelectTemplate(const QStringList&, int) override { return std::nullopt; }
     // Nobody can type a password: the server's other ways of logging in (~/.pgpass,
     // PGPASSWORD, a service file) serve here.

@@ -13,6 +13,14 @@ QString CurrentUserName() {
     return entry && entry->pw_name ? QString::fromLocal8Bit(entry->pw_name) : QString();
 }
 
+QString CurrentUserFullName() {
+    const passwd* entry = getpwuid(geteuid());
+    if (!entry || !entry->pw_gecos)
+        return {};
+    // The first of the comma-separated fields is the name; the others are rooms and phones.
+    return QString::fromLocal8Bit(entry->pw_gecos).section(QLatin1Char(','), 0, 0).trimmed();
+}
+
 QString ComputerName() {
     return QSysInfo::machineHostName();
 }

@@ -84,6 +84,14 @@ struct LoginRequest {
     int selected = -1;
 };
 
+// The first user of a database that has none yet, as typed into the form.
+struct FirstUser {
+    QString name;
+    QString loginName;
+    QString email;
+    bool operator==(const FirstUser&) const = default;
+};
+
 struct LoginAnswer {
     static constexpr int kAdministration = 1055;
     int result = answer::Cancel; // answer::Ok, answer::Cancel or kAdministration
@@ -112,6 +120,9 @@ public:
     // The database administration dialog; the chosen file when it ended with "&Open".
     virtual std::optional<QString> AdministrationDialog() = 0;
     virtual LoginAnswer LoginDialog(const LoginRequest& request) = 0;
+    // The form for the first user of a database without one, opened with the suggestion;
+    // what was typed at OK, or nothing on Cancel.
+    virtual std::optional<FirstUser> FirstUserDialog(const FirstUser& suggested) = 0;
     // The template selection: the subjects in order; the chosen row, or nothing on Cancel.
     virtual std::optional<int> SelectTemplate(const QStringList& subjects, int initialRow) = 0;
     // The password of a database server that asked for one and got none from libpq's own

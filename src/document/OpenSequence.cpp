@@ -9,6 +9,7 @@
 #include "base/Messages.h"
 #include "base/SystemInfo.h"
 #include "defects/LookupLists.h"
+#include "organizers/FirstUser.h"
 #include "organizers/LookupTableEditor.h"
 #include "storage/Maintenance.h"
 #include "storage/SchemaSetup.h"
@@ -215,6 +216,8 @@ LoginRequest OpenSequence::BuildLoginRequest() const {
 std::optional<qint32> OpenSequence::RunLoginLoop() {
     for (;;) {
         host_.ReadLookupLists();
+        if (HasNoUser(lookups_))
+            return AddFirstUser();
         const LoginRequest request = BuildLoginRequest();
         const LoginAnswer chosen = prompt_.LoginDialog(request);
         if (chosen.result != answer::Ok)
@@ -226,6 +229,23 @@ std::optional<qint32> OpenSequence::RunLoginLoop() {
             return data;
         LookupTableEditor editor(keeper_);
         frame_.OpenSetupLists(editor);
+    }
+}
+
+std::optional<qint32> OpenSequence::AddFirstUser() {
+    FirstUser typed = SuggestedFirstUser();
+    for (;;) {
+        const std::optional<FirstUser> answer = prompt_.FirstUserDialog(typed);
+        if (!answer)
+            return std::nullopt;
+        typed = *answer;
+        if (const QString problem = FirstUserProblem(typed); !problem.isEmpty()) {
+            prompt_.MessageBox(problem, mb::Ok | mb::IconWarning);
+            continue;
+        }
+        const qint32 id = StoreFirstUser(keeper_.GetConnection(), typed);
+        host_.ReadLookupLists();
+        return id;
     }
 }
 

@@ -25,7 +25,8 @@ public:
 // Opens a database and logs a user in: the file named, or without a name quietly the one this
 // workstation opened last and then "default.quil", else the administration dialog; the
 // version check with the offers to compact or convert; then the automatic login or the login
-// dialog, which may send the first user to the setup lists.
+// dialog, which may send a new user to the setup lists. A database without users asks for its
+// first user instead and logs him in.
 class OpenSequence {
 public:
     OpenSequence(ConnectionKeeper& keeper, DocumentFrame& frame, const LocalSettings& settings,
@@ -45,6 +46,8 @@ private:
     Pass RunOpenPass(bool quiet, bool fromDialog);
     std::optional<qint32> AutoLogin();
     std::optional<qint32> RunLoginLoop();
+    // A database without users: its first user is asked for in one form, stored and logged in.
+    std::optional<qint32> AddFirstUser();
     LoginRequest BuildLoginRequest() const;
 
     ConnectionKeeper& keeper_;

@@ -92,6 +92,24 @@ QString LookupTableEditor::TableOfPage(int page) {
     return QString::fromLatin1(tables[page]);
 }
 
+QString LookupTableEditor::ColumnCaption(int column) const {
+    const QString& name = columns_.at(std::size_t(column)).name;
+    if (name.isEmpty())
+        return FormatText("[%d]", column + 1);
+    if (name.endsWith(QLatin1String("_id"), Qt::CaseInsensitive))
+        return QStringLiteral("ID");
+    static const std::pair<const char*, const char*> captions[] = {
+        {"email", "E-mail"},      {"displayname", "Name"},
+        {"loginname", "Login"},   {"component", "Component"},
+        {"priority", "Priority"}, {"severity", "Severity"},
+        {"status", "Status"},     {"statusdescription", "Description"},
+    };
+    for (const auto& [known, caption] : captions)
+        if (name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(caption);
+    return name;
+}
+
 LookupTableEditor::LookupTableEditor(ConnectionProvider& provider)
     : provider_(provider), keepOpen_(provider.KeepOpen()) {}
 

@@ -37,6 +37,9 @@ public:
     void OpenPage(int page);
     int Page() const { return page_; }
     const std::vector<db::TableColumn>& Columns() const { return columns_; }
+    // What a user reads for the column ("Name", "Login", "E-mail" ...); a column the program
+    // does not know keeps its own name, one without a name its place counted from 1.
+    QString ColumnCaption(int column) const;
     // Positions in Columns(), -1 when the table has no such column.
     int SortOrderColumn() const { return sortOrderColumn_; }
     int ReadOnlyColumn() const { return readOnlyColumn_; }

@@ -54,7 +54,7 @@ TEST_F(AdministrationCommandsTest, CreateNewMakesTheFileAndRemembersItsPath) {
     const QString path = folder_.Path("new.quil");
     prompt_.AnswerFile(path);
     prompt_.AnswerWorkflow(0);
-    commands.CreateNew();
+    EXPECT_TRUE(commands.CreateNew()) << "the new database is the one to open";
     EXPECT_EQ(commands.ChosenPath(), path);
     db::Session session;
     ASSERT_EQ(session.Open(path), hr::Ok);
@@ -69,7 +69,7 @@ TEST_F(AdministrationCommandsTest, CancelledFileChoicesDoNothing) {
     prompt_.AnswerFile(std::nullopt);
     prompt_.AnswerFile(std::nullopt);
     prompt_.AnswerFile(std::nullopt);
-    commands.CreateNew();
+    EXPECT_FALSE(commands.CreateNew());
     commands.Repair();
     EXPECT_FALSE(commands.Open());
     EXPECT_TRUE(commands.ChosenPath().isEmpty());

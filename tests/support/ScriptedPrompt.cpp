@@ -24,7 +24,7 @@ ScriptedPrompt::~ScriptedPrompt() {
     SetPrompt(previous_);
     EXPECT_TRUE(messages_.empty() && hints_.empty() && retries_.empty() && files_.empty() &&
                 workflows_.empty() && administrations_.empty() && logins_.empty() &&
-                templates_.empty() && passwords_.empty())
+                firstUsers_.empty() && templates_.empty() && passwords_.empty())
         << "scripted answers were left unused";
 }
 
@@ -104,6 +104,11 @@ LoginAnswer ScriptedPrompt::LoginDialog(const LoginRequest& request) {
             action();
     }
     return Next(logins_, LoginAnswer{}, QStringLiteral("login dialog"));
+}
+
+std::optional<FirstUser> ScriptedPrompt::FirstUserDialog(const FirstUser& suggested) {
+    Record(Kind::FirstUser, QString(), 0).suggested = suggested;
+    return Next(firstUsers_, std::optional<FirstUser>(), QStringLiteral("first user"));
 }
 
 std::optional<int> ScriptedPrompt::SelectTemplate(const QStringList& subjects, int initialRow) {

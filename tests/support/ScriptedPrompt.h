@@ -22,6 +22,7 @@ public:
         TextFile,
         Administration,
         Login,
+        FirstUser,
         Template,
         Password
     };
@@ -33,6 +34,7 @@ public:
         RetryRequest retry;
         HintRequest hint;
         LoginRequest login;
+        quil::FirstUser suggested; // what the first user's form offered
         QStringList templates;
         int initialRow = -1;
         QString user; // whose password was asked; text holds the address shown
@@ -56,6 +58,7 @@ public:
         logins_.push_back(answerGiven);
         loginActions_.push_back(std::move(whileShown));
     }
+    void AnswerFirstUser(std::optional<quil::FirstUser> typed) { firstUsers_.push_back(typed); }
     void AnswerTemplate(std::optional<int> row) { templates_.push_back(row); }
     void AnswerPassword(std::optional<QString> password) { passwords_.push_back(password); }
     void SetMainWindow(bool present) { mainWindow_ = present; }
@@ -76,6 +79,7 @@ public:
     int SelectWorkflow(int initialChoice) override;
     std::optional<QString> AdministrationDialog() override;
     LoginAnswer LoginDialog(const LoginRequest& request) override;
+    std::optional<quil::FirstUser> FirstUserDialog(const quil::FirstUser& suggested) override;
     std::optional<int> SelectTemplate(const QStringList& subjects, int initialRow) override;
     std::optional<QString> AskPassword(const QString& displayAddress, const QString& user) override;
     void SetWaitCursor(bool on) override { waitCursorDepth_ += on ? 1 : -1; }
@@ -95,6 +99,7 @@ private:
     std::deque<std::optional<QString>> administrations_;
     std::deque<LoginAnswer> logins_;
     std::deque<std::function<void()>> loginActions_;
+    std::deque<std::optional<quil::FirstUser>> firstUsers_;
     std::deque<std::optional<int>> templates_;
     std::deque<std::optional<QString>> passwords_;
     std::vector<Asked> log_;

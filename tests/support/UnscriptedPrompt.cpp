@@ -53,6 +53,11 @@ LoginAnswer UnscriptedPrompt::LoginDialog(const LoginRequest& request) {
     return HeadlessPrompt::LoginDialog(request);
 }
 
+std::optional<FirstUser> UnscriptedPrompt::FirstUserDialog(const FirstUser& suggested) {
+    Unscripted("first user");
+    return HeadlessPrompt::FirstUserDialog(suggested);
+}
+
 std::optional<int> UnscriptedPrompt::SelectTemplate(const QStringList& subjects, int initialRow) {
     Unscripted("template choice");
     return HeadlessPrompt::SelectTemplate(subjects, initialRow);

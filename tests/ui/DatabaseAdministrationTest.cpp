@@ -49,13 +49,40 @@ protected:
     ScriptedPrompt prompt_;
 };
 
-TEST_F(DatabaseAdministrationDialogTest, CreateNewThenCloseGivesCloseAlthoughTheFileExists) {
-    CDatabaseAdministration dialog(settings_, prompt_);
+// A database just made is the one to open: the dialog ends with it as Open does. Only when
+// nothing was made (the file choice cancelled, or the place refused) the dialog stays.
+TEST_F(DatabaseAdministrationDialogTest, CreateNewEndsTheDialogWithTheNewDatabase) {
     const QString path = folder_.Path("new.quil");
-    prompt_.AnswerFile(path);
-    prompt_.AnswerWorkflow(0);
-    EXPECT_EQ(RunClicking(dialog, {"createNew", "close"}), 2);
-    EXPECT_TRUE(QFile::exists(path));
+    const struct {
+        const char* name;
+        bool chooseFile;
+        QString button;
+        int result;
+        QString chosen;
+    } cases[] = {
+        {"file made", true, "createNew", AdministrationCommands::kOpenResult, path},
+        {"file choice cancelled", false, "createNew", AdministrationCommands::kCloseResult, ""},
+        {"no server address", false, "serverCreate", AdministrationCommands::kCloseResult, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        if (c.button == "serverCreate")
+            prompt_.AnswerMessage(answer::Ok);
+        else
+            prompt_.AnswerFile(c.chooseFile ? std::optional<QString>(path) : std::nullopt);
+        if (c.chooseFile)
+            prompt_.AnswerWorkflow(0);
+        CDatabaseAdministration dialog(settings_, prompt_);
+        QTimer::singleShot(0, &dialog, [&dialog, &c] {
+            dialog.findChild<QPushButton*>(c.button)->click();
+            if (dialog.isVisible())
+                dialog.findChild<QPushButton*>("close")->click();
+        });
+        EXPECT_EQ(dialog.exec(), c.result);
+        EXPECT_EQ(dialog.ChosenPath(), c.chosen);
+        EXPECT_EQ(QFile::exists(path), c.chooseFile);
+    }
 }
 
 TEST_F(DatabaseAdministrationDialogTest, OpenEndsTheDialogWithThePath) {
@@ -79,16 +106,17 @@ TEST_F(DatabaseAdministrationDialogTest, OpenStartsInTheFolderOfTheDatabaseCreat
     } cases[] = {
         {"nothing known", false, {"open"}, "./*.quil"},
         {"opened before", true, {"open"}, folder_.Path("opened") + "/*.quil"},
-        {"created now", true, {"createNew", "open"}, folder_.Path("created") + "/*.quil"},
+        {"created now", true, {"open"}, folder_.Path("created") + "/*.quil"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         settings_ = LocalSettings{};
         if (c.openedBefore)
             RememberOpenedDatabase(settings_, folder_.Path("opened/team.quil"), "anna");
-        if (c.buttons.contains("createNew")) {
+        if (c.startsAt.startsWith(folder_.Path("created"))) {
             prompt_.AnswerFile(folder_.Path("created/new.quil"));
             prompt_.AnswerWorkflow(0);
+            AdministrationCommands(settings_, prompt_).CreateNew();
         }
         prompt_.AnswerFile(folder_.Path("created/new.quil"));
         CDatabaseAdministration dialog(settings_, prompt_);

@@ -2,11 +2,15 @@
 #include "support/CaseName.h"
 #include "support/QtPrinters.h"
 #include "ui/defect/TemplateSelectionDialog.h"
+#include "ui/dialogs/FirstUserDialog.h"
 #include "ui/dialogs/LoginDialog.h"
 #include "ui/dialogs/QtUserPrompt.h"
 #include "workstation/LocalSettings.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -66,6 +70,36 @@ INSTANTIATE_TEST_SUITE_P(Answers, LoginAnswerTest,
                                            LoginCase{"OkWithAddUser", 0, true, answer::Ok, 0},
                                            LoginCase{"Escape", 1, false, answer::Cancel, 1}),
                          test::CaseName{});
+
+// The form opens with the workstation's login name and the cursor where typing is still
+// needed; OK waits until the entries can be stored and the form says what is missing. What
+// was typed is the prompt's answer.
+TEST(FirstUserDialogTest, OkWaitsForACompleteEntryAndAnswersWithIt) {
+    QtUserPrompt prompt(TheLocalSettings());
+    const auto watch = test::WhenModal<CFirstUserDialog>([](CFirstUserDialog* dialog) {
+        auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        auto* email = dialog->findChild<QLineEdit*>("email");
+        auto* problem = dialog->findChild<QLabel*>("problem");
+        EXPECT_EQ(dialog->findChild<QLineEdit*>("loginName")->text(), "anna");
+        auto* name = dialog->findChild<QLineEdit*>("name");
+        EXPECT_EQ(dialog->focusWidget(), name);
+        EXPECT_FALSE(ok->isEnabled());
+        EXPECT_TRUE(problem->text().contains("your name")) << problem->text().toStdString();
+        QTest::keyClicks(name, "Anna Berg");
+        EXPECT_FALSE(ok->isEnabled());
+        EXPECT_TRUE(problem->text().contains("e-mail")) << problem->text().toStdString();
+        QTest::keyClicks(email, "anna@team");
+        EXPECT_TRUE(ok->isEnabled());
+        EXPECT_TRUE(problem->text().isEmpty());
+        QTest::keyClick(email, Qt::Key_Return);
+    });
+    EXPECT_EQ(prompt.FirstUserDialog({"", "anna", ""}),
+              std::optional(FirstUser{"Anna Berg", "anna", "anna@team"}));
+
+    const auto cancel = test::WhenModal<CFirstUserDialog>(
+        [](CFirstUserDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    EXPECT_EQ(prompt.FirstUserDialog({"Anna Berg", "anna", "anna@team"}), std::nullopt);
+}
 
 TEST(TemplateSelectionDialogTest, RowsCarryTheirShortcuts) {
     CTemplateSelectionDialog dialog(Subjects(12), 11);

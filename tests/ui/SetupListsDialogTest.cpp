@@ -8,6 +8,7 @@
 #include "ui/common/QuilApplication.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -103,6 +104,48 @@ TEST_F(SetupListsDialogTest, ShowsTheTablesColumnsAndControls) {
 
     dialog_->resize(700, 520);
     dialog_.reset();
+}
+
+// The lists speak the words a user reads, in the list's columns and beside the fields, and
+// each shown column is as wide as the longest text it holds.
+TEST_F(SetupListsDialogTest, ColumnsAndFieldsCarryCaptionsAUserReads) {
+    const QString longAddress =
+        QStringLiteral("margarethe.lindqvist-oberhuber@engineering.example");
+    ASSERT_EQ(session_.Execute("INSERT INTO stakeholder (email, displayname, loginname, "
+                               "sys_sortorder, sys_readonly) VALUES (?, 'Margarethe', 'greta', "
+                               "1, 0)",
+                               {longAddress}),
+              hr::Ok);
+    const struct {
+        int page;
+        QStringList captions;
+    } cases[] = {
+        {1, {"ID", "Component"}},
+        {kPriorityPage, {"ID", "Priority"}},
+        {3, {"ID", "Severity"}},
+        {4, {"ID", "Status", "Description"}},
+        {0, {"ID", "E-mail", "Name", "Login"}},
+    };
+    // The first page was read before the row was added: the last case reads it anew.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        ShowPage(c.page);
+        QStringList shown;
+        for (int column = 0; column < rows_->columnCount(); ++column) {
+            if (rows_->isColumnHidden(column))
+                continue;
+            shown << rows_->headerItem()->text(column);
+            const QStringList texts = ListColumn(column) << shown.back();
+            for (const QString& text : texts)
+                EXPECT_GE(rows_->columnWidth(column), rows_->fontMetrics().horizontalAdvance(text))
+                    << text.toStdString();
+        }
+        EXPECT_EQ(shown, c.captions);
+        QStringList labels;
+        for (const QLabel* label : dialog_->findChild<QWidget*>("fields")->findChildren<QLabel*>())
+            labels << label->text();
+        EXPECT_EQ(labels, c.captions);
+    }
 }
 
 TEST_F(SetupListsDialogTest, F1OpensTheGuideAtThePageShown) {

@@ -124,13 +124,8 @@ void CDatabaseAdministration::RunCommand(void (CDatabaseAdministration::*command
     RunAdministrationGuarded([this, command] { (this->*command)(); });
 }
 
-void CDatabaseAdministration::OpenDatabase() {
-    if (commands_.Open())
-        done(AdministrationCommands::kOpenResult);
-}
-
-void CDatabaseAdministration::OpenOnServer() {
-    if (commands_.OpenOnServer(ServerAddress()))
+void CDatabaseAdministration::OpenWhen(bool chosen) {
+    if (chosen)
         done(AdministrationCommands::kOpenResult);
 }
 

@@ -9,8 +9,8 @@ class QLineEdit;
 namespace quil {
 
 // The database administration dialog: create, repair or open a database file, or one on a
-// database server by its address. Ends with 1059 and the chosen path or address, or 2 when
-// closed.
+// database server by its address. Ends with 1059 and the chosen path or address (a database
+// just created included, so that it opens at once), or 2 when closed.
 class CDatabaseAdministration : public QDialog {
     Q_OBJECT
 public:
@@ -23,12 +23,14 @@ private:
     // Enter in the address opens it instead of pressing Close.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void RunCommand(void (CDatabaseAdministration::*command)());
-    void CreateNew() { commands_.CreateNew(); }
+    // A database made or chosen ends the dialog: it is the one to open.
+    void OpenWhen(bool chosen);
+    void CreateNew() { OpenWhen(commands_.CreateNew()); }
     void Repair() { commands_.Repair(); }
-    void OpenDatabase();
-    void CreateOnServer() { commands_.CreateOnServer(ServerAddress()); }
+    void OpenDatabase() { OpenWhen(commands_.Open()); }
+    void CreateOnServer() { OpenWhen(commands_.CreateOnServer(ServerAddress())); }
     void RepairOnServer() { commands_.RepairOnServer(ServerAddress()); }
-    void OpenOnServer();
+    void OpenOnServer() { OpenWhen(commands_.OpenOnServer(ServerAddress())); }
     QString ServerAddress() const;
 
     AdministrationCommands commands_;

@@ -38,8 +38,9 @@ COptionsSheet::COptionsSheet(const OptionsValues& values, UserPrompt& prompt, QW
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
     layout->addWidget(buttons);
-    // Room for the mail template and the attachment folder on the global page.
-    resize(560, 720);
+    // Room for the mail template and the attachment folder on the global page, within a screen
+    // 700 pixels high.
+    resize(680, 620);
 }
 
 void COptionsSheet::PageChanged(int index) {

@@ -2,6 +2,7 @@
 
 #include "DBRetryDialog.h"
 #include "DatabaseAdministration.h"
+#include "FirstUserDialog.h"
 #include "HelpWindow.h"
 #include "HintDialog.h"
 #include "LoginDialog.h"
@@ -295,6 +296,14 @@ LoginAnswer QtUserPrompt::LoginDialog(const LoginRequest& request) {
             : result == 0               ? answer::Cancel
                                         : result,
             dialog->Selected()};
+}
+
+std::optional<FirstUser> QtUserPrompt::FirstUserDialog(const FirstUser& suggested) {
+    const DialogCursor cursor(*this);
+    ModalWindow<CFirstUserDialog> dialog(new CFirstUserDialog(suggested, mainWindow_));
+    if (dialog->exec() != QDialog::Accepted || !dialog)
+        return std::nullopt;
+    return dialog->Entered();
 }
 
 std::optional<int> QtUserPrompt::SelectTemplate(const QStringList& subjects, int initialRow) {

@@ -41,6 +41,7 @@ public:
     int SelectWorkflow(int initialChoice) override;
     std::optional<QString> AdministrationDialog() override;
     LoginAnswer LoginDialog(const LoginRequest& request) override;
+    std::optional<FirstUser> FirstUserDialog(const FirstUser& suggested) override;
     std::optional<int> SelectTemplate(const QStringList& subjects, int initialRow) override;
     std::optional<QString> AskPassword(const QString& displayAddress, const QString& user) override;
     void SetWaitCursor(bool on) override;

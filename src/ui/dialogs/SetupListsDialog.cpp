@@ -22,7 +22,6 @@
 namespace quil {
 namespace {
 
-constexpr int kColumnWidth = 100;
 // The tabs' captions are consecutive texts, one per lookup table.
 static_assert(msg::StatusTab - msg::UsersTab + 1 == LookupTableEditor::kPageCount);
 
@@ -158,15 +157,17 @@ void CSetupListsDialog::BuildPage() {
     rows_->clear();
     const std::vector<db::TableColumn>& columns = editor_.Columns();
     QStringList titles;
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        titles << (columns[i].name.isEmpty() ? FormatText("[%d]", int(i) + 1) : columns[i].name);
+    for (int i = 0; i < int(columns.size()); ++i)
+        titles << editor_.ColumnCaption(i);
     rows_->setColumnCount(int(columns.size()));
     rows_->setHeaderLabels(titles);
-    for (int i = 0; i < int(columns.size()); ++i) {
-        rows_->setColumnWidth(i, kColumnWidth);
+    for (int i = 0; i < int(columns.size()); ++i)
         rows_->setColumnHidden(i, !editor_.HasField(i));
-    }
     SyncRows();
+    // Each column as wide as its caption and its longest entry, so that nothing is cut.
+    for (int i = 0; i < int(columns.size()); ++i)
+        if (!rows_->isColumnHidden(i))
+            rows_->resizeColumnToContents(i);
     BuildFields();
     SyncAll();
     setUpdatesEnabled(true);
@@ -195,7 +196,8 @@ void CSetupListsDialog::BuildFields() {
         if (!editor_.HasField(i))
             continue;
         const db::TableColumn& column = columns[i];
-        auto* label = new QLabel(column.name);
+        const QString caption = editor_.ColumnCaption(i);
+        auto* label = new QLabel(caption);
         label->setTextFormat(Qt::PlainText);
         auto* edit = new QLineEdit;
         edit->setObjectName(QStringLiteral("field_") + column.name);
@@ -208,7 +210,7 @@ void CSetupListsDialog::BuildFields() {
         fields_->Add(row, 2, edit);
         // The edit keeps its own frame: the row is never lower than the control needs.
         fields_->SetRow(row, std::max(metrics.height() + 4, edit->sizeHint().height()), false);
-        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(column.name));
+        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(caption));
         connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
             Run([this, i, text] { editor_.SetFieldText(i, text); });
         });

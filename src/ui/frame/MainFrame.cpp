@@ -186,6 +186,8 @@ void CMainFrame::BuildStatusBar() {
     userPane_->setObjectName(QStringLiteral("userPane"));
     userPane_->setMinimumWidth(140);
     userPane_->setEnabled(false);
+    // A long message is cut rather than widening the window.
+    messagePane_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(messagePane_, 1);
     statusBar()->addPermanentWidget(userPane_);
 }

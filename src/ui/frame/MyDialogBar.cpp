@@ -54,8 +54,10 @@ CMyDialogBar::CMyDialogBar(CDefectDoc& doc, QWidget* parent)
     setObjectName(QStringLiteral("dialogBar"));
     views_->setObjectName(QStringLiteral("viewCombo"));
     filters_->setObjectName(QStringLiteral("filterCombo"));
-    views_->setMinimumContentsLength(18);
-    filters_->setMinimumContentsLength(24);
+    // Narrow enough for the window at scale 2 on a screen 1280 pixels wide; the layout gives
+    // the selectors and the search the room a wider window has.
+    views_->setMinimumContentsLength(8);
+    filters_->setMinimumContentsLength(10);
     views_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     filters_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
@@ -66,15 +68,15 @@ CMyDialogBar::CMyDialogBar(CDefectDoc& doc, QWidget* parent)
     auto* filterLabel = new QLabel(QStringLiteral("Filter:"), this);
     filterLabel->setBuddy(filters_);
     layout->addWidget(viewLabel);
-    layout->addWidget(views_);
-    layout->addSpacing(12);
+    layout->addWidget(views_, 2);
+    layout->addSpacing(6);
     layout->addWidget(filterLabel);
-    layout->addWidget(filters_);
+    layout->addWidget(filters_, 3);
     layout->addWidget(filterOn_);
-    layout->addSpacing(12);
+    layout->addSpacing(6);
     layout->addWidget(myDefects_);
-    layout->addSpacing(12);
-    layout->addWidget(search_, 1);
+    layout->addSpacing(6);
+    layout->addWidget(search_, 3);
 
     search_->setObjectName(QStringLiteral("quickSearch"));
     search_->setPlaceholderText(QStringLiteral("Search (Ctrl+F)"));
@@ -83,7 +85,7 @@ CMyDialogBar::CMyDialogBar(CDefectDoc& doc, QWidget* parent)
         "every word typed here. A short pause searches; Enter or Down goes to the first defect "
         "found; Escape shows the whole list."));
     search_->setClearButtonEnabled(true);
-    search_->setMinimumWidth(160);
+    search_->setMinimumWidth(80);
     search_->installEventFilter(this);
     searchPause_->setSingleShot(true);
     searchPause_->setInterval(kSearchPauseMs);
