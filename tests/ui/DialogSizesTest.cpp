@@ -49,7 +49,7 @@ TEST(DialogSizesTest, EveryDialogFitsASmallScreen) {
         {"login", [&login] { return new CLoginDialog(login); }},
         {"first user", [] { return new CFirstUserDialog(FirstUser{}); }},
         {"workflow", [] { return new CSelectWorkflowDialog; }},
-        {"about", [] { return new CAboutDialog; }},
+        {"about", [] { return new CAboutDialog(QStringLiteral("https://quillon.example/")); }},
         {"guide", [] { return new CHelpWindow; }},
         {"hint", [&hint] { return new CHintDialog(hint); }},
         {"retry", [] { return new CDBRetryDialog(180, nullptr, QString()); }},

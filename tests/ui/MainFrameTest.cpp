@@ -671,6 +671,8 @@ TEST_F(MainFrameTest, AutologinThenCtrlNCtrlSStoresABlankDefectFromTheUser) {
     folder_.WriteFile("sendmail", "#!/bin/sh\ncat > \"$0.mail\"\n");
     QFile::setPermissions(sendmail, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     TheLocalSettings().sendmailProgram = sendmail;
+    // The new defect is Anna's own: she hears of it only when she asked for her own changes.
+    TheLocalSettings().mailOwnChanges = true;
     QtUserPrompt windowPrompt(TheLocalSettings());
     FrameShell shell(*application, windowPrompt, TheLocalSettings());
     CAppCommandLineInfo commandLine;
