@@ -625,14 +625,30 @@ TEST_F(MainFrameTest, NewEntriesAskOnceWhileTheQuestionIsOpen) {
     EXPECT_EQ(frame_->Tray().State(), tray::Normal);
 }
 
-// A new database knows nobody: the login's "<add user...>" opens the setup lists, where the
-// user adds himself, and the login that follows offers him.
-TEST_F(MainFrameTest, TheFirstUserAddsHimselfThroughTheLoginsAddUser) {
+// A new database knows nobody: its first user gives himself in one form, is logged in at
+// once and named in the window; no login list comes first.
+TEST_F(MainFrameTest, TheFirstUserOfANewDatabaseIsAskedForInOneForm) {
     path_ = test::BuildNewDatabase(folder_, QStringLiteral("fresh.quil"), prompt_);
     frame_ = std::make_unique<CMainFrame>(prompt_, TheLocalSettings());
     doc_ = new CDefectDoc(*frame_, clock_, TheLocalSettings(), prompt_, setup_, frame_.get());
     frame_->SetDocument(doc_);
-    prompt_.AnswerLogin({answer::Ok, 0}); // "<add user...>", the only entry
+    prompt_.AnswerFirstUser(FirstUser{"Eve Stone", "eve", "eve@team"});
+    ASSERT_TRUE(doc_->OpenDatabase(path_));
+    frame_->InitialUpdate();
+
+    EXPECT_TRUE(prompt_.MessageTexts().isEmpty()) << prompt_.MessageTexts().join('/').toStdString();
+    EXPECT_TRUE(prompt_.Asks(ScriptedPrompt::Kind::Login).empty());
+    EXPECT_EQ(frame_->findChild<QLabel*>(QStringLiteral("userPane"))->text(),
+              QStringLiteral("Eve Stone"));
+}
+
+// Another member adds himself: the login's "<add user...>" opens the setup lists, where he
+// types himself in, and the login that follows offers him.
+TEST_F(MainFrameTest, ANewMemberAddsHimselfThroughTheLoginsAddUser) {
+    frame_ = std::make_unique<CMainFrame>(prompt_, TheLocalSettings());
+    doc_ = new CDefectDoc(*frame_, clock_, TheLocalSettings(), prompt_, setup_, frame_.get());
+    frame_->SetDocument(doc_);
+    prompt_.AnswerLogin({answer::Ok, 0}); // "<add user...>" sorts before "Anna Berg"
     const auto watch = test::WhenModal<CSetupListsDialog>([](CSetupListsDialog* dialog) {
         const auto type = [dialog](const char* field, const char* text) {
             QTest::keyClicks(dialog->findChild<QLineEdit*>(QLatin1String(field)),
@@ -647,16 +663,16 @@ TEST_F(MainFrameTest, TheFirstUserAddsHimselfThroughTheLoginsAddUser) {
             dialog->reject();
         }
     });
-    prompt_.AnswerLogin({answer::Ok, 1}); // sorted after "<add user...>"
+    prompt_.AnswerLogin({answer::Ok, 2}); // after "<add user...>" and "Anna Berg"
     ASSERT_TRUE(doc_->OpenDatabase(path_));
     frame_->InitialUpdate();
 
     EXPECT_TRUE(prompt_.MessageTexts().isEmpty()) << prompt_.MessageTexts().join('/').toStdString();
     const auto logins = prompt_.Asks(ScriptedPrompt::Kind::Login);
     ASSERT_EQ(logins.size(), 2u);
-    ASSERT_EQ(logins[0].login.entries.size(), 1u);
-    ASSERT_EQ(logins[1].login.entries.size(), 2u);
-    EXPECT_EQ(logins[1].login.entries[1].text, QStringLiteral("Eve Stone"));
+    ASSERT_EQ(logins[0].login.entries.size(), 3u);
+    ASSERT_EQ(logins[1].login.entries.size(), 4u);
+    EXPECT_EQ(logins[1].login.entries[2].text, QStringLiteral("Eve Stone"));
     EXPECT_EQ(frame_->findChild<QLabel*>(QStringLiteral("userPane"))->text(),
               QStringLiteral("Eve Stone"));
 }

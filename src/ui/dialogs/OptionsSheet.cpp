@@ -8,6 +8,7 @@
 #include "base/Messages.h"
 
 #include <QDialogButtonBox>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -25,7 +26,15 @@ COptionsSheet::COptionsSheet(const OptionsValues& values, UserPrompt& prompt, QW
     global_ = new CGlobalOptionsPage(prompt);
     pages_->addTab(mail_, QStringLiteral("Mail"));
     pages_->addTab(other_, QStringLiteral("&Other"));
-    pages_->addTab(global_, QStringLiteral("&Global"));
+    // The global page holds more than a small screen's height: there it scrolls rather than
+    // squeezing its explanations into each other.
+    auto* globalTab = new QScrollArea;
+    globalTab->setObjectName(QStringLiteral("globalScroll"));
+    globalTab->setFrameShape(QFrame::NoFrame);
+    globalTab->setWidgetResizable(true);
+    globalTab->setWidget(global_);
+    globalTab_ = globalTab;
+    pages_->addTab(globalTab_, QStringLiteral("&Global"));
     mail_->Fill(values_);
     other_->Fill(values_);
     global_->Fill(values_);
@@ -46,7 +55,7 @@ COptionsSheet::COptionsSheet(const OptionsValues& values, UserPrompt& prompt, QW
 void COptionsSheet::PageChanged(int index) {
     // Leaving a page with checked fields takes them: a refused one keeps the page open.
     QWidget* left = pages_->widget(shownPage_);
-    const bool refused = index != shownPage_ && ((left == global_ && !global_->Take(values_)) ||
+    const bool refused = index != shownPage_ && ((left == globalTab_ && !global_->Take(values_)) ||
                                                  (left == other_ && !other_->Take(values_)));
     if (refused) {
         const QSignalBlocker blocker(pages_);
@@ -66,7 +75,7 @@ void COptionsSheet::accept() {
         };
     };
     if (!mail_->Take(taken, show(mail_)) || !other_->Take(taken, show(other_)) ||
-        !global_->Take(taken, show(global_)))
+        !global_->Take(taken, show(globalTab_)))
         return;
     values_ = taken;
     QDialog::accept();

@@ -33,6 +33,7 @@ private:
     CMailOptionsPage* mail_;
     COtherOptionsPage* other_;
     CGlobalOptionsPage* global_;
+    QWidget* globalTab_; // the global page in its scroll area
     int shownPage_ = 0;
 };
 
