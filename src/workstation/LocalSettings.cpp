@@ -341,6 +341,10 @@ void WriteSettingsNow(const LocalSettings& settings, QSettings& store,
     store.sync();
 }
 
+QString ToolName(Tool tool) {
+    return tool == Tool::Mail ? QStringLiteral("mail") : QStringLiteral("zip");
+}
+
 } // namespace
 
 void SaveOpenedDatabase(const LocalSettings& settings, QSettings& store) {
@@ -366,14 +370,6 @@ void SaveUnfinishedFilterRun(const LocalSettings& settings, QSettings& store) {
     // On the disk before the run begins: a run that never ends leaves no later moment.
     WriteSettingsNow(settings, store, WriteUnfinishedFilterRun);
 }
-
-namespace {
-
-QString ToolName(Tool tool) {
-    return tool == Tool::Mail ? QStringLiteral("mail") : QStringLiteral("zip");
-}
-
-} // namespace
 
 bool IsToolLineApproved(const LocalSettings& settings, const QString& database, Tool tool,
                         const QString& line) {
