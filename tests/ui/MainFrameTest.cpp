@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -100,7 +101,7 @@ TEST_F(MainFrameTest, DownOrEnterInTheSearchMakesTheFirstDefectFoundCurrentInThe
     const qint32 firstHit = AddDefect(QStringLiteral("Crash on start"));
     const qint32 secondHit = AddDefect(QStringLiteral("crash when saving"));
     for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Return, Qt::Key_Enter}) {
-        SCOPED_TRACE(QTest::toString(key));
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
         OpenFrame();
         auto* list = frame_->findChild<QWidget*>(QStringLiteral("defectList"));
         Press(Qt::CTRL | Qt::Key_F);
