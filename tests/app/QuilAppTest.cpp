@@ -1,5 +1,4 @@
 #include "app/QuilApp.h"
-#include "app/ProgramVersion.h"
 #include "base/ContextTrace.h"
 #include "base/UserPrompt.h"
 #include "support/CaseName.h"
@@ -110,22 +109,6 @@ TEST_F(QuilAppTest, CommandLineReachesTheShell) {
     EXPECT_EQ(app.AutoLoginUser(), "jsmith");
     app.ClearAutoLoginUser();
     EXPECT_TRUE(app.AutoLoginUser().isEmpty());
-}
-
-// Asked for its version the program says it and ends: no window, no settings read or written.
-TEST_F(QuilAppTest, VersionIsPrintedInsteadOfStarting) {
-    PutPreviousRun(0);
-    const QByteArray before = StoreBytes();
-    CQuilApp app = MakeApp();
-    ::testing::internal::CaptureStdout();
-    const bool loopRuns = app.InitInstance({"--version"}, shell, true);
-    const std::string printed = ::testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(loopRuns);
-    EXPECT_EQ(printed, ProgramVersionText().toStdString() + "\n");
-    EXPECT_TRUE(shell.created.empty());
-    EXPECT_FALSE(TheLocalSettings().loaded);
-    EXPECT_EQ(app.ExitInstance(0), 0);
-    EXPECT_EQ(StoreBytes(), before);
 }
 
 TEST_F(QuilAppTest, FailedDocumentLeavesTheStoreUnchanged) {

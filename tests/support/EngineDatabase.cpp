@@ -19,8 +19,8 @@ namespace {
 QString TemplateName() {
     static const QString name = [] {
         QByteArray schema;
-        for (const char* name : {":/sql/server.sql", ":/sql/server-search.sql"}) {
-            QFile script(QString::fromLatin1(name));
+        for (const char* resource : {":/sql/server.sql", ":/sql/server-search.sql"}) {
+            QFile script(QString::fromLatin1(resource));
             if (script.open(QIODevice::ReadOnly))
                 schema += script.readAll();
         }
