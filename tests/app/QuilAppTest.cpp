@@ -146,8 +146,8 @@ TEST_F(QuilAppTest, DamagedPlacementStopsStartUpWithTheFailureBox) {
     EXPECT_TRUE(shell.created.empty());
     ASSERT_EQ(prompt.Log().size(), 1u);
     EXPECT_EQ(prompt.Log()[0].text.toStdString(),
-              "Operation failed - \nthe error is \"the registry settings are damaged\"\n"
-              "loading settings from registry\n ");
+              "Operation failed - \nthe error is \"the workstation settings are damaged\"\n"
+              "loading the workstation settings\n ");
     EXPECT_EQ(prompt.Log()[0].style, mb::SetForeground | mb::IconError);
 }
 
