@@ -96,7 +96,7 @@ TEST_F(OptionsSheetTest, EveryPageIsFilledFromItsStoreAndOkWritesThemBack) {
         // Other: 45 minutes show as the last entry not greater.
         pages->setCurrentIndex(1);
         auto* refresh = Child<QComboBox>(sheet, "autoRefreshList");
-        EXPECT_EQ(refresh->currentText(), "30 min");
+        EXPECT_EQ(refresh->currentText(), "30 minutes");
         EXPECT_EQ(Child<QComboBox>(sheet, "autoCloseDB")->currentText(), "5 minutes");
         Child<QComboBox>(sheet, "autoCloseDB")->setCurrentIndex(3); // "15 min"
         auto* hotkey = Child<HotkeyEdit>(sheet, "hotkey");
