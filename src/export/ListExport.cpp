@@ -1,27 +1,19 @@
 #include "ListExport.h"
 
 #include "BlockWriter.h"
+#include "ExportValueWriter.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
 #include "base/Result.h"
-#include "storage/AutomationDate.h"
 #include "storage/DbQuery.h"
 
 #include <QSaveFile>
-#include <charconv>
-#include <iterator>
 #include <vector>
 
 namespace quil {
 namespace {
 
 const char* const kWriteFailed = "Writing output file failed!";
-
-struct ExportColumn {
-    int index = 0;
-    QByteArray name; // UTF-8
-    bool date = false;
-};
 
 // The lookup tables' sort-order and read-only columns say nothing about a defect; the engine
 // names them "alias.column" because several joined tables share them.
@@ -46,64 +38,6 @@ std::vector<ExportColumn> ExportColumns(const db::Query& query) {
     return columns;
 }
 
-// Writes each value from the engine's own bytes: a text as it is, a number in decimal, a date
-// through the cache of day and time texts, each escaped for the format.
-class ValueWriter {
-public:
-    ValueWriter(const db::Query& query, ExportFormat format) : query_(query), format_(format) {}
-
-    void Append(QByteArray& out, const ExportColumn& column) {
-        const db::ValueType type = query_.Type(column.index);
-        switch (type) {
-        case db::ValueType::Null:
-            return;
-        case db::ValueType::Integer:
-        case db::ValueType::Real:
-            if (column.date)
-                return AppendExportValue(out, DateText(query_.Real(column.index)), format_);
-            if (type == db::ValueType::Integer)
-                return AppendInteger(out, query_.Integer(column.index));
-            break;
-        case db::ValueType::Text:
-            if (!column.date)
-                return AppendExportValue(out, query_.Utf8(column.index), format_);
-            break;
-        }
-        AppendExportValue(out, ConvertedText(column), format_);
-    }
-
-private:
-    // A date of 0 is EmptyDate, no date at all.
-    const QByteArray& DateText(double date) {
-        dateText_.resize(0);
-        if (date != 0.0)
-            dates_.AppendUtf8(date, dateText_);
-        return dateText_;
-    }
-    // The rare values the engine's bytes do not give as they are: a real (in Qt's shortest
-    // form), a text where a date belongs (a date where it reads as a number).
-    QByteArray ConvertedText(const ExportColumn& column) {
-        const QVariant value = query_.Value(column.index);
-        if (column.date) {
-            bool isNumber = false;
-            const double date = value.toDouble(&isNumber);
-            if (isNumber)
-                return DateText(date);
-        }
-        return value.toString().toUtf8();
-    }
-    static void AppendInteger(QByteArray& out, qint64 value) {
-        char digits[24];
-        const auto written = std::to_chars(std::begin(digits), std::end(digits), value);
-        out.append(digits, written.ptr - digits);
-    }
-
-    const db::Query& query_;
-    ExportFormat format_;
-    AutomationDateFormatter dates_;
-    QByteArray dateText_;
-};
-
 void AppendHeader(QByteArray& out, const std::vector<ExportColumn>& columns, ExportFormat format) {
     if (format == ExportFormat::Xml) {
         out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<defectlistquery>\r\n");
@@ -121,8 +55,8 @@ void AppendHeader(QByteArray& out, const std::vector<ExportColumn>& columns, Exp
     out.append("\r\n");
 }
 
-void AppendRecord(QByteArray& out, ValueWriter& values, const std::vector<ExportColumn>& columns,
-                  ExportFormat format) {
+void AppendRecord(QByteArray& out, ExportValueWriter& values,
+                  const std::vector<ExportColumn>& columns, ExportFormat format) {
     switch (format) {
     case ExportFormat::Text:
         for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -170,7 +104,7 @@ void WriteRows(db::Session& session, const QString& queryText, const db::UserCon
     const std::vector<ExportColumn> columns = ExportColumns(query);
     BlockWriter writer(device);
     AppendHeader(writer.Bytes(), columns, format);
-    ValueWriter values(query, format);
+    ExportValueWriter values(query, format);
     qint64 rows = 0;
     while (moved == hr::Ok) {
         check::abort_if(writer.Failed(), kWriteFailed);
