@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Measures the defect list refresh on a PostgreSQL server against psql running the same list
-# query on the same database, side by side, several runs each in turn.
+# Measures the defect list refresh and the CSV export on a PostgreSQL server against psql
+# running the same queries on the same database, side by side, several runs each in turn.
 #
 #   bench/compare-server.sh [SIZE] [--runs N] [--keep]
 #
@@ -81,7 +81,10 @@ fi
 # background work does not start in the middle of the measures.
 "${pgbin}psql" -X -q -d "$address" -c 'VACUUM (ANALYZE)'
 "$bench" query "$address" --user "$user" >"$work/list-server-$size.sql"
+"$bench" query "$address" --user "$user" --export-query >"$work/export-server-$size.sql"
 
 echo "server database: $address (from $file, $size defects), user $user, $runs runs each"
 compare refresh "'$bench' refresh '$address' --user $user" \
     "'${pgbin}psql' -X -q -At -o /dev/null -d '$address' -f '$work/list-server-$size.sql'"
+compare export "'$admin' export '$address' '$work/out-quillon-server.csv' --user $user" \
+    "'${pgbin}psql' -X -q --csv -o '$work/out-psql.csv' -d '$address' -f '$work/export-server-$size.sql'"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace quil {
@@ -11,11 +13,13 @@ enum class ExportFormat { Text, Csv, Xml };
 // else, including no extension.
 ExportFormat FormatForPath(const QString& path);
 
-// A value as the format writes it: line breaks become \n and \r in every format, a tab \t in
-// text, a double quote "" in CSV and &quot; in XML, and < > & their entities in XML. What XML
-// cannot hold at all (the other control characters, U+FFFE, U+FFFF, half a surrogate pair) is
-// written in XML as \x0C below U+0100 and \uFFFE above, hex digits in capitals; text and CSV
-// keep it. A backslash stays as it is. Header names are never escaped.
-QString EscapeExportValue(const QString& value, ExportFormat format);
+// Appends a value, given as the engine's UTF-8 text, as the format writes it: line breaks
+// become \n and \r in every format, a tab \t in text, a double quote "" in CSV and &quot; in
+// XML, and < > & their entities in XML. What XML cannot hold at all (the other control
+// characters, U+FFFE, U+FFFF) is written in XML as \x0C below U+0100 and \uFFFE above, hex
+// digits in capitals; text and CSV keep it. A backslash stays as it is. Bytes that are no
+// UTF-8 (half a surrogate pair among them) are written as U+FFFD, as Qt's decoder reads them.
+// Header names are never escaped.
+void AppendExportValue(QByteArray& out, QByteArrayView utf8, ExportFormat format);
 
 } // namespace quil

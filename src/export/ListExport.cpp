@@ -1,12 +1,12 @@
 #include "ListExport.h"
 
+#include "BlockWriter.h"
+#include "ExportValueWriter.h"
 #include "base/Check.h"
 #include "base/ContextTrace.h"
 #include "base/Result.h"
-#include "storage/AutomationDate.h"
 #include "storage/DbQuery.h"
 
-#include <QFileDevice>
 #include <QSaveFile>
 #include <vector>
 
@@ -14,12 +14,6 @@ namespace quil {
 namespace {
 
 const char* const kWriteFailed = "Writing output file failed!";
-
-struct ExportColumn {
-    int index = 0;
-    QString name;
-    bool date = false;
-};
 
 // The lookup tables' sort-order and read-only columns say nothing about a defect; the engine
 // names them "alias.column" because several joined tables share them.
@@ -39,88 +33,61 @@ std::vector<ExportColumn> ExportColumns(const db::Query& query) {
             continue;
         const bool date = query.ColumnDeclaredType(i).compare(QLatin1String("datetime"),
                                                               Qt::CaseInsensitive) == 0;
-        columns.push_back({i, name, date});
+        columns.push_back({i, name.toUtf8(), date});
     }
     return columns;
 }
 
-// A date of 0 is EmptyDate, no date at all.
-QString ValueText(const db::Query& query, const ExportColumn& column,
-                  AutomationDateFormatter& dates) {
-    const QVariant value = query.Value(column.index);
-    if (value.isNull())
-        return QString();
-    if (column.date) {
-        bool isNumber = false;
-        const double date = value.toDouble(&isNumber);
-        if (isNumber)
-            return date == 0.0 ? QString() : dates.Text(date);
-    }
-    return value.toString();
-}
-
-// Writes UTF-8 lines ending in CR LF and remembers whether any write failed.
-class LineWriter {
-public:
-    explicit LineWriter(QIODevice& device) : device_(device) {}
-
-    void Line(const QString& text) {
-        QByteArray bytes = text.toUtf8();
-        bytes += "\r\n";
-        if (device_.write(bytes) != bytes.size())
-            failed_ = true;
-    }
-    void Flush() {
-        if (auto* file = qobject_cast<QFileDevice*>(&device_); file && !file->flush())
-            failed_ = true;
-    }
-    // A buffered file reports a failed write only through its error state.
-    bool Failed() const {
-        const auto* file = qobject_cast<const QFileDevice*>(&device_);
-        return failed_ || (file && file->error() != QFileDevice::NoError);
-    }
-
-private:
-    QIODevice& device_;
-    bool failed_ = false;
-};
-
-void WriteHeader(LineWriter& writer, const std::vector<ExportColumn>& columns,
-                 ExportFormat format) {
+void AppendHeader(QByteArray& out, const std::vector<ExportColumn>& columns, ExportFormat format) {
     if (format == ExportFormat::Xml) {
-        writer.Line(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
-        writer.Line(QStringLiteral("<defectlistquery>"));
+        out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<defectlistquery>\r\n");
         return;
     }
-    QStringList names;
-    for (const ExportColumn& column : columns)
-        names << (format == ExportFormat::Csv ? u'"' + column.name + u'"' : column.name);
-    writer.Line(names.join(format == ExportFormat::Csv ? u',' : u'\t'));
+    const bool csv = format == ExportFormat::Csv;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            out.append(csv ? ',' : '\t');
+        if (csv)
+            out.append('"').append(columns[i].name).append('"');
+        else
+            out.append(columns[i].name);
+    }
+    out.append("\r\n");
 }
 
-void WriteRecord(LineWriter& writer, const db::Query& query,
-                 const std::vector<ExportColumn>& columns, ExportFormat format,
-                 AutomationDateFormatter& dates) {
-    QStringList values;
-    for (const ExportColumn& column : columns)
-        values << EscapeExportValue(ValueText(query, column, dates), format);
+void AppendRecord(QByteArray& out, ExportValueWriter& values,
+                  const std::vector<ExportColumn>& columns, ExportFormat format) {
     switch (format) {
     case ExportFormat::Text:
-        writer.Line(values.join(u'\t'));
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                out.append('\t');
+            values.Append(out, columns[i]);
+        }
         break;
     case ExportFormat::Csv:
-        writer.Line(u'"' + values.join(QStringLiteral("\",\"")) + u'"');
+        out.append('"');
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                out.append("\",\"");
+            values.Append(out, columns[i]);
+        }
+        out.append('"');
         break;
     case ExportFormat::Xml:
-        writer.Line(QStringLiteral("<record id=\"") + values.value(0) + QStringLiteral("\">"));
+        out.append("<record id=\"");
+        if (!columns.empty())
+            values.Append(out, columns.front());
+        out.append("\">\r\n");
         for (std::size_t i = 1; i < columns.size(); ++i) {
-            const QString& name = columns[i].name;
-            writer.Line(u'<' + name + u'>' + values[qsizetype(i)] + QStringLiteral("</") + name +
-                        u'>');
+            out.append('<').append(columns[i].name).append('>');
+            values.Append(out, columns[i]);
+            out.append("</").append(columns[i].name).append(">\r\n");
         }
-        writer.Line(QStringLiteral("</record>"));
+        out.append("</record>");
         break;
     }
+    out.append("\r\n");
 }
 
 void WriteRows(db::Session& session, const QString& queryText, const db::UserCondition& condition,
@@ -135,22 +102,26 @@ void WriteRows(db::Session& session, const QString& queryText, const db::UserCon
     result.Check();
 
     const std::vector<ExportColumn> columns = ExportColumns(query);
-    LineWriter writer(device);
-    WriteHeader(writer, columns, format);
-    AutomationDateFormatter dates;
+    BlockWriter writer(device);
+    AppendHeader(writer.Bytes(), columns, format);
+    ExportValueWriter values(query, format);
     qint64 rows = 0;
     while (moved == hr::Ok) {
         check::abort_if(writer.Failed(), kWriteFailed);
-        WriteRecord(writer, query, columns, format, dates);
+        AppendRecord(writer.Bytes(), values, columns, format);
+        writer.WriteFullBlock();
         if (++rows % kExportProgressInterval == 0 && progress)
             progress(rows);
-        // A failed move before the end must not pass for a complete list.
+        // A failed move before the end must not pass for a complete list; a stream keeps the
+        // rows before it.
         moved = query.MoveNext();
+        if (Failed(moved))
+            writer.Flush();
         result = moved;
         result.Check();
     }
     if (format == ExportFormat::Xml)
-        writer.Line(QStringLiteral("</defectlistquery>"));
+        writer.Bytes().append("</defectlistquery>\r\n");
     writer.Flush();
     check::abort_if(writer.Failed(), kWriteFailed);
     if (progress)

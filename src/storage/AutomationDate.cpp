@@ -60,20 +60,24 @@ AutomationDateFormatter::AutomationDateFormatter() {
         locale_.dateFormat(QLocale::ShortFormat) + u' ' + locale_.timeFormat(QLocale::ShortFormat);
 }
 
-QString AutomationDateFormatter::Text(double date) {
-    if (!split_ || !NamesADate(date))
-        return AutomationDateText(date);
+void AutomationDateFormatter::AppendUtf8(double date, QByteArray& out) {
+    if (!split_ || !NamesADate(date)) {
+        out.append(AutomationDateText(date).toUtf8());
+        return;
+    }
     const ClockTime split = SplitDate(date);
     auto dayText = days_.constFind(split.day);
     if (dayText == days_.constEnd())
-        dayText = days_.insert(split.day,
-                               locale_.toString(kEpoch.addDays(split.day), QLocale::ShortFormat));
+        dayText = days_.insert(
+            split.day, locale_.toString(kEpoch.addDays(split.day), QLocale::ShortFormat).toUtf8());
     auto timeText = times_.constFind(split.msecs);
     if (timeText == times_.constEnd())
-        timeText = times_.insert(split.msecs,
-                                 locale_.toString(QTime::fromMSecsSinceStartOfDay(int(split.msecs)),
-                                                  QLocale::ShortFormat));
-    return *dayText + u' ' + *timeText;
+        timeText = times_.insert(
+            split.msecs,
+            locale_
+                .toString(QTime::fromMSecsSinceStartOfDay(int(split.msecs)), QLocale::ShortFormat)
+                .toUtf8());
+    out.append(*dayText).append(' ').append(*timeText);
 }
 
 double AutomationNow() {

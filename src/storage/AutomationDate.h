@@ -16,17 +16,19 @@ QDateTime FromAutomationDate(double date);
 QString AutomationDateText(double date);
 // Formats many dates as AutomationDateText does, keeping the text of every day and every time
 // of day it has formatted: the locale's formatting is slow, and a list has few distinct days.
+// The texts are kept in UTF-8, for writers of many rows that never make a QString per value.
 class AutomationDateFormatter {
 public:
     AutomationDateFormatter();
-    QString Text(double date);
+    // Appends the date's text in UTF-8 to out.
+    void AppendUtf8(double date, QByteArray& out);
 
 private:
     QLocale locale_;
     // The locale's date-and-time form is its date form, a blank and its time form.
     bool split_ = false;
-    QHash<qint64, QString> days_;
-    QHash<qint64, QString> times_;
+    QHash<qint64, QByteArray> days_;
+    QHash<qint64, QByteArray> times_;
 };
 
 // Now, in whole seconds.

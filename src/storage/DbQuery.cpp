@@ -53,6 +53,10 @@ QVariant Query::Value(int column) const {
     return cursor_->Value(column);
 }
 
+ValueType Query::Type(int column) const {
+    return cursor_->Type(column);
+}
+
 qint64 Query::Integer(int column) const {
     return cursor_->Integer(column);
 }

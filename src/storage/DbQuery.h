@@ -36,6 +36,8 @@ public:
 
     QVariant Value(int column) const;
     QVariant Value(const QString& name) const;
+    // What the value of the current row is; a reader of Integer, Real and Utf8 tells NULL by it.
+    ValueType Type(int column) const;
 
     // The current row's values as the engine gives them, for readers of many rows that keep
     // only part of each: NULL reads as 0, 0.0 or empty. A text stays valid until the next

@@ -20,6 +20,10 @@ struct EngineTraits {
     QString nullSafeEquals;
 };
 
+// What a value of the current row is, as Cursor::Value would give it: a text that comes as a
+// blob or in a type the engine has no number for included.
+enum class ValueType { Null, Integer, Real, Text };
+
 // The rows of one statement, read forward once.
 class Cursor {
 public:
@@ -31,6 +35,7 @@ public:
     virtual QString ColumnName(int column) const = 0;
     virtual QString ColumnDeclaredType(int column) const = 0;
     virtual QVariant Value(int column) const = 0;
+    virtual ValueType Type(int column) const = 0;
     virtual qint64 Integer(int column) const = 0;
     virtual double Real(int column) const = 0;
     virtual QByteArrayView Utf8(int column) const = 0;

@@ -19,22 +19,20 @@ constexpr Oid kFloat4 = 700;
 constexpr Oid kFloat8 = 701;
 constexpr Oid kNumeric = 1700;
 
-enum class ValueKind { Integer, Real, Boolean, Text };
-
-ValueKind KindOf(Oid type) {
+// A truth value reads as the integer 1 or 0.
+ValueType TypeOf(Oid type) {
     switch (type) {
     case kInt2:
     case kInt4:
     case kInt8:
-        return ValueKind::Integer;
+    case kBool:
+        return ValueType::Integer;
     case kFloat4:
     case kFloat8:
     case kNumeric:
-        return ValueKind::Real;
-    case kBool:
-        return ValueKind::Boolean;
+        return ValueType::Real;
     default:
-        return ValueKind::Text;
+        return ValueType::Text;
     }
 }
 
@@ -217,16 +215,19 @@ bool ServerCursor::HasValue(int column) const {
            !PQgetisnull(current_, 0, column);
 }
 
+ValueType ServerCursor::Type(int column) const {
+    return HasValue(column) ? TypeOf(PQftype(current_, column)) : ValueType::Null;
+}
+
 QVariant ServerCursor::Value(int column) const {
-    if (!HasValue(column))
+    switch (Type(column)) {
+    case ValueType::Null:
         return QVariant();
-    switch (KindOf(PQftype(current_, column))) {
-    case ValueKind::Integer:
-    case ValueKind::Boolean:
+    case ValueType::Integer:
         return QVariant(Integer(column));
-    case ValueKind::Real:
+    case ValueType::Real:
         return QVariant(Real(column));
-    case ValueKind::Text:
+    case ValueType::Text:
         break;
     }
     const QByteArrayView text = Utf8(column);

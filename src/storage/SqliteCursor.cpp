@@ -73,6 +73,10 @@ QVariant SqliteCursor::Value(int column) const {
     return ColumnValue(statement_.Get(), column);
 }
 
+ValueType SqliteCursor::Type(int column) const {
+    return ColumnType(statement_.Get(), column);
+}
+
 qint64 SqliteCursor::Integer(int column) const {
     return sqlite3_column_int64(statement_.Get(), column);
 }

@@ -19,6 +19,7 @@ public:
     QString ColumnName(int column) const override;
     QString ColumnDeclaredType(int column) const override;
     QVariant Value(int column) const override;
+    ValueType Type(int column) const override;
     qint64 Integer(int column) const override;
     double Real(int column) const override;
     QByteArrayView Utf8(int column) const override;

@@ -72,19 +72,32 @@ HRESULT Bind(sqlite3* handle, sqlite3_stmt* statement, const Params& params) {
     return hr::Ok;
 }
 
-QVariant ColumnValue(sqlite3_stmt* statement, int column) {
+ValueType ColumnType(sqlite3_stmt* statement, int column) {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(statement, column)));
+        return ValueType::Integer;
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(statement, column));
+        return ValueType::Real;
     case SQLITE_NULL:
+        return ValueType::Null;
+    default:
+        return ValueType::Text;
+    }
+}
+
+QVariant ColumnValue(sqlite3_stmt* statement, int column) {
+    switch (ColumnType(statement, column)) {
+    case ValueType::Integer:
+        return QVariant(qint64(sqlite3_column_int64(statement, column)));
+    case ValueType::Real:
+        return QVariant(sqlite3_column_double(statement, column));
+    case ValueType::Null:
         return QVariant();
-    default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
+    case ValueType::Text:
+        break;
     }
-    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
 }
 
 HRESULT ExecuteStatement(sqlite3* handle, const QString& sql, const Params& params) {

@@ -21,6 +21,8 @@ HRESULT FailWith(sqlite3* handle, int code, bool atPrepare, const QString& conte
 HRESULT Prepare(sqlite3* handle, const QString& sql, sqlite3_stmt** statement);
 HRESULT Bind(sqlite3* handle, sqlite3_stmt* statement, const Params& params);
 QVariant ColumnValue(sqlite3_stmt* statement, int column);
+// What ColumnValue makes of the column: a blob reads as a text.
+ValueType ColumnType(sqlite3_stmt* statement, int column);
 // Runs one statement to its end, discarding any rows.
 HRESULT ExecuteStatement(sqlite3* handle, const QString& sql, const Params& params = {});
 

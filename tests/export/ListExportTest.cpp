@@ -1,5 +1,6 @@
 #include "export/ListExport.h"
 #include "support/CaseName.h"
+#include "support/EngineDatabase.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
@@ -197,6 +198,31 @@ TEST_F(ListExportTest, AnXmlExportOfControlCharactersStaysWellFormed) {
                                   "nul\\x00and\\x01\\x08\\x0B\\x0E\\x1F\\uFFFE\\uFFFFend"}));
 }
 
+// The server's own types as the export writes them: a truth value as 1 or 0, a number in the
+// shortest text that reads back as its value, a double (the server's dates) as a date, and a
+// text with a byte order mark at its start without it, as the program reads every text.
+TEST(ListExportOnServer, WritesTheServersTypesAsTheProgramReadsThem) {
+    QUILLON_SKIP_WITHOUT_SERVER(test::Engine::Server);
+    test::ServerDatabase server(test::ServerDatabase::Content::Empty);
+    db::Session session;
+    ASSERT_EQ(session.Open(server.Address()), hr::Ok);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteListExport(session,
+                    "SELECT 7::int2 AS small, -9223372036854775807::int8 AS big, true AS yes,"
+                    " false AS no, 0.5::float4 AS half, 12.50::numeric AS price,"
+                    " 45000.5::float8 AS opened, 0::float8 AS closed, NULL::float8 AS fixed,"
+                    " chr(65279) || 'marked \"x\"' || chr(10) AS subject, ''::text AS empty,"
+                    " NULL::text AS nothing, '2026-12-16'::date AS day",
+                    {}, buffer, ExportFormat::Csv);
+    EXPECT_EQ(buffer.data(),
+              "\"small\",\"big\",\"yes\",\"no\",\"half\",\"price\",\"opened\",\"closed\",\"fixed\","
+              "\"subject\",\"empty\",\"nothing\",\"day\"\r\n"
+              "\"7\",\"-9223372036854775807\",\"1\",\"0\",\"0.5\",\"12.5\",\"" +
+                  AutomationDateText(45000.5).toUtf8() +
+                  "\",\"\",\"\",\"marked \"\"x\"\"\\n\",\"\",\"\",\"2026-12-16\"\r\n");
+}
+
 // Takes from this thread the power to write where permissions forbid it, so that a test run
 // by root meets a read-only folder as a user does.
 class ScopedWithoutOverride {
@@ -302,6 +328,26 @@ TEST_F(ListExportTest, AFailedWriteIsReported) {
         EXPECT_STREQ(failure.what(), "Writing output file failed!");
     }
     EXPECT_EQ(TakeContextTrace(true), "Exporting database table\n ");
+}
+
+// Several megabytes, so that the writer's buffer is written several times.
+TEST_F(ListExportTest, ALongListIsWrittenWholeToAFileAndToAStream) {
+    const QString query = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000)"
+        " SELECT i, 'row \"' || i || '\"' || char(10) || printf('%.60c', 'x') AS text FROM n");
+    QByteArray expected = "\"i\",\"text\"\r\n";
+    for (int i = 1; i <= 40000; ++i)
+        expected += "\"" + QByteArray::number(i) + "\",\"row \"\"" + QByteArray::number(i) +
+                    "\"\"\\n" + QByteArray(60, 'x') + "\"\r\n";
+    ASSERT_GT(expected.size(), 3 << 20);
+
+    const QString path = folder_.Path("long.csv");
+    WriteListExport(session_, query, {}, path);
+    EXPECT_TRUE(FileBytes(path) == expected) << "the file differs";
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteListExport(session_, query, {}, buffer, ExportFormat::Csv);
+    EXPECT_TRUE(buffer.data() == expected) << "the stream differs";
 }
 
 TEST_F(ListExportTest, TellsTheProgressEveryHundredRowsAndAtTheEnd) {

@@ -36,13 +36,19 @@ TEST_F(BerlinTime, DatesKeepTheirClockTimeOnTheDaysTheClocksChange) {
         QDateTime(QDate(2026, 12, 14), QTime(10, 0)), // an ordinary day
         QDateTime(QDate(2026, 3, 29), QTime(0, 0)),
     };
+    // One formatter for all: two of the dates share their day, and each is formatted twice,
+    // the second time from what the formatter kept.
+    AutomationDateFormatter formatter;
     for (const QDateTime& local : cases) {
         SCOPED_TRACE(local.toString(Qt::ISODate).toStdString());
         const double stored = ToAutomationDate(local);
         EXPECT_EQ(FromAutomationDate(stored), local);
         EXPECT_EQ(AutomationDateText(stored), QLocale().toString(local, QLocale::ShortFormat));
-        AutomationDateFormatter formatter;
-        EXPECT_EQ(formatter.Text(stored), AutomationDateText(stored));
+        for (int pass = 0; pass < 2; ++pass) {
+            QByteArray line("before;");
+            formatter.AppendUtf8(stored, line);
+            EXPECT_EQ(line, "before;" + AutomationDateText(stored).toUtf8());
+        }
     }
 }
 
@@ -55,7 +61,9 @@ TEST(AutomationDate, ValuesBeyondTheYearsADateCanNameShowNoDate) {
         EXPECT_FALSE(FromAutomationDate(stored).isValid());
         EXPECT_EQ(AutomationDateText(stored), QString());
         AutomationDateFormatter formatter;
-        EXPECT_EQ(formatter.Text(stored), QString());
+        QByteArray line("before;");
+        formatter.AppendUtf8(stored, line);
+        EXPECT_EQ(line, "before;");
     }
     EXPECT_EQ(FromAutomationDate(-657434.0), QDateTime(QDate(100, 1, 1), QTime(0, 0)));
     EXPECT_EQ(FromAutomationDate(2958465.5), QDateTime(QDate(9999, 12, 31), QTime(12, 0)));

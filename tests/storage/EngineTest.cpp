@@ -61,6 +61,29 @@ TEST_F(EngineTest, QueryReadsTypedFieldsWithStatusAndEndsWithSuccessCode) {
     EXPECT_TRUE(Succeeded(hr::EndOfRowset));
 }
 
+// Readers of the raw values tell a NULL from an empty text and a real from a text by the type,
+// which always says what Value gives.
+TEST_F(EngineTest, EachValueTellsItsType) {
+    Query query;
+    ASSERT_EQ(query.Open(session_, "SELECT 42, 0.5, CAST(3 AS REAL), 'x', '', X'00ff', NULL, "
+                                   "seen, rank FROM people WHERE id = 2"),
+              hr::Ok);
+    ASSERT_EQ(query.MoveNext(), hr::Ok);
+    using db::ValueType;
+    const ValueType expected[] = {ValueType::Integer, ValueType::Real, ValueType::Real,
+                                  ValueType::Text,    ValueType::Text, ValueType::Text,
+                                  ValueType::Null,    ValueType::Null, ValueType::Integer};
+    const QMetaType::Type variants[] = {
+        QMetaType::LongLong,    QMetaType::Double,      QMetaType::Double,
+        QMetaType::QString,     QMetaType::QString,     QMetaType::QString,
+        QMetaType::UnknownType, QMetaType::UnknownType, QMetaType::LongLong};
+    ASSERT_EQ(query.ColumnCount(), int(std::size(expected)));
+    for (int column = 0; column < query.ColumnCount(); ++column) {
+        EXPECT_EQ(query.Type(column), expected[column]) << "column " << column;
+        EXPECT_EQ(query.Value(column).typeId(), variants[column]) << "column " << column;
+    }
+}
+
 TEST_F(EngineTest, TextLongerThanItsBufferIsCutAndMarked) {
     ASSERT_EQ(session_.Execute("UPDATE people SET name=? WHERE id=1", {QString("ännaberg")}),
               hr::Ok);

@@ -186,6 +186,30 @@ TEST_F(ServerEngineTest, NumbersAreReadAsTheServerHoldsThem) {
     EXPECT_EQ(query.Integer(8), 0);
 }
 
+// A truth value reads as an integer, every type the server has no number for as a text.
+TEST_F(ServerEngineTest, EachValueTellsItsType) {
+    db::Query query;
+    ASSERT_EQ(query.Open(session_, "SELECT 42::int2, 7::int4, 9::int8, false, 0.5::float4, "
+                                   "0.1::float8, 12.50::numeric, 'x', ''::text, "
+                                   "'2026-12-16'::date, NULL::integer, NULL::text"),
+              hr::Ok);
+    ASSERT_EQ(query.MoveNext(), hr::Ok);
+    using db::ValueType;
+    const ValueType expected[] = {ValueType::Integer, ValueType::Integer, ValueType::Integer,
+                                  ValueType::Integer, ValueType::Real,    ValueType::Real,
+                                  ValueType::Real,    ValueType::Text,    ValueType::Text,
+                                  ValueType::Text,    ValueType::Null,    ValueType::Null};
+    const QMetaType::Type variants[] = {
+        QMetaType::LongLong, QMetaType::LongLong, QMetaType::LongLong,    QMetaType::LongLong,
+        QMetaType::Double,   QMetaType::Double,   QMetaType::Double,      QMetaType::QString,
+        QMetaType::QString,  QMetaType::QString,  QMetaType::UnknownType, QMetaType::UnknownType};
+    ASSERT_EQ(query.ColumnCount(), int(std::size(expected)));
+    for (int column = 0; column < query.ColumnCount(); ++column) {
+        EXPECT_EQ(query.Type(column), expected[column]) << "column " << column;
+        EXPECT_EQ(query.Value(column).typeId(), variants[column]) << "column " << column;
+    }
+}
+
 TEST_F(ServerEngineTest, ATextWithANulCharacterIsRefusedNotCut) {
     const QString text = QStringLiteral("before") + QChar(0) + QStringLiteral("after");
     EXPECT_TRUE(Failed(
