@@ -142,7 +142,8 @@ QString DefectListModel::Text(int row, int columnId) const {
 }
 
 bool DefectListModel::HoldsColumn(int columnId) const {
-    return columnId >= 0 && columnId < kColumnCount && held_.Cover({columnId});
+    return columnId >= 0 && columnId < kColumnCount &&
+           held_.Selects(ListFields::OfColumn(columnId));
 }
 
 bool DefectListModel::Holds(const std::vector<int>& columns) const {
