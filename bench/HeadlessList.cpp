@@ -1,6 +1,5 @@
 #include "HeadlessList.h"
 
-#include "defects/DefectRecord.h"
 #include "defects/ExportQuery.h"
 #include "document/DefectDoc.h"
 #include "storage/EngineVersion.h"
@@ -48,7 +47,7 @@ int HeadlessList::Rows() const {
 }
 
 QString HeadlessList::ListQueryText() const {
-    return RecordSelect() + document_->List().CurrentWhere().text;
+    return document_->List().CurrentQuery().text;
 }
 
 QString HeadlessList::ExportQueryText() const {

@@ -55,7 +55,8 @@ ListConditions Used(const ListConditions& conditions, bool withFilters) {
 
 ListWhere BuildListQuery(const ListConditions& conditions, bool withFilters) {
     ListWhere where = BuildListWhere(Used(conditions, withFilters));
-    where.text.prepend(RecordSelect());
+    where.text.prepend(conditions.fields.Select());
+    where.fields = conditions.fields;
     return where;
 }
 
@@ -86,7 +87,7 @@ QString WithoutListQuery(QString description, const QString& queryText) {
     description.replace(QStringLiteral(": ") + queryText, QString());
     // The engine may name the query as it sent it, in its own dialect: that text starts as
     // the list's column list does, which holds no name to translate.
-    const QString head = QStringLiteral(" [") + RecordSelect().left(40);
+    const QString head = QStringLiteral(" [") + ListFields::SelectHead();
     if (const qsizetype at = description.indexOf(head);
         at >= 0 && description.endsWith(QLatin1Char(']')))
         description.truncate(at);

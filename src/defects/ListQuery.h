@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ListFields.h"
 #include "base/HResult.h"
 #include "storage/DbErrors.h"
 #include "storage/DbQuery.h"
@@ -23,6 +24,8 @@ struct ListConditions {
     QString orderBy; // the view's ORDER BY text, may be empty
     // The quick search: every word must occur in the defect's texts.
     QStringList searchWords;
+    // What the list reads of each row.
+    ListFields fields;
 };
 
 struct ListWhere {
@@ -33,6 +36,8 @@ struct ListWhere {
     db::Params params;     // the quick search's words, bound as the first parameter
     // The filter as the text holds it, over the list's rows; empty when no filter applies.
     db::UserCondition condition;
+    // The columns the list query selects; every field for a text without its select.
+    ListFields fields;
 
     // How the text runs: read-only, within the limits of a user's condition, the filter read
     // with the engine's own lexer first.
@@ -45,9 +50,9 @@ struct ListWhere {
 // filter stands in parentheses so that an OR at its top level cannot widen the base condition.
 ListWhere BuildListWhere(const ListConditions& conditions);
 
-// The record select followed by the WHERE and ORDER BY. Without the filters (the fallback for
-// an invalid filter) the WHERE is the base condition alone, so that other users' private
-// templates and drafts stay hidden even then.
+// The select of the conditions' fields followed by the WHERE and ORDER BY. Without the filters (the
+// fallback for an invalid filter) the WHERE is the base condition alone, so that other users'
+// private templates and drafts stay hidden even then.
 ListWhere BuildListQuery(const ListConditions& conditions, bool withFilters);
 
 // The number of all defects stored, which a filtered list's count text names beside its own.

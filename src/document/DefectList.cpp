@@ -33,21 +33,19 @@ DefectList::Load DefectList::LoadRows(db::Session& session, const ListWhere& whe
 
     emit listReloading();
     Clear();
-    std::vector<DefectListModel::Row> batch;
-    batch.reserve(kRowsPerRepaint);
+    ListRowBatch batch(where.fields);
     int loaded = 0;
     HRESULT next = moved.Value();
     while (next == hr::Ok) {
-        batch.push_back(DefectListModel::ReadRow(query));
+        batch.Read(query);
         if (++loaded % kRowsPerRepaint == 0) {
-            model_.AppendRows(std::move(batch));
-            batch.clear();
-            batch.reserve(kRowsPerRepaint);
+            model_.AppendRows(batch);
+            batch.Clear();
             emit listProgress(loaded);
         }
         next = query.MoveNext();
     }
-    model_.AppendRows(std::move(batch));
+    model_.AppendRows(batch);
     // A move that fails in the middle of the rows is a failure, not the end of the list.
     return {hr::Ok, next == hr::EndOfRowset ? hr::Ok : next};
 }

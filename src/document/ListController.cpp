@@ -34,7 +34,19 @@ ListController::ListController(ConnectionKeeper& keeper, const LookupLists& look
 }
 
 ListConditions ListController::CurrentConditions() const {
-    return state_.Conditions(user_.Id(), localSettings_.engineSortsLongTexts);
+    ListConditions conditions = state_.Conditions(user_.Id(), localSettings_.engineSortsLongTexts);
+    if (header_)
+        conditions.fields = ListFields(ShownColumns(*header_));
+    return conditions;
+}
+
+ListWhere ListController::CurrentQuery() const {
+    return BuildListQuery(CurrentConditions(), true);
+}
+
+void ListController::DropRowsMissingShownColumns() {
+    if (header_ && !rows_.Model().Holds(ShownColumns(*header_)))
+        rows_.Clear();
 }
 
 ListWhere ListController::CurrentWhere() const {
@@ -62,6 +74,7 @@ bool ListController::Refresh(bool ask) {
     host_.FreshenLookups();
     db::Session& session = keeper_.GetConnection();
     const bool viewLoaded = state_.EnsureViewLoaded(session, *header_);
+    DropRowsMissingShownColumns();
     state_.LoadChosenFilter(session);
 
     const ListConditions conditions = CurrentConditions();
@@ -234,9 +247,12 @@ void ListController::SortByHeader(int column) {
 }
 
 void ListController::ToggleColumn(int index) {
-    if (!header_)
+    // Saved before the column shows, so that the rows are read anew with it: a save the user
+    // refuses leaves the columns as they were.
+    if (!header_ || !host_.SaveCurrentDefect(true))
         return;
     state_.ToggleColumn(*header_, index);
+    DropRowsMissingShownColumns();
     Refresh();
 }
 

@@ -62,6 +62,8 @@ public:
     const DefectListModel& Model() const { return rows_.Model(); }
     const ListState& State() const { return state_; }
     ListWhere CurrentWhere() const;
+    // The list query a refresh runs now, with the select of the columns shown.
+    ListWhere CurrentQuery() const;
     // The defects selected, in list order.
     std::vector<qint32> SelectedDefectIds() const;
 
@@ -138,6 +140,9 @@ signals:
 private:
     void FiltersOrganized();
     ListConditions CurrentConditions() const;
+    // Rows read without a column the header now shows would show it blank: they go, until the
+    // list is read anew.
+    void DropRowsMissingShownColumns();
     void ShowCountText(int rows);
     QString CountText(int rows);
     void SelectCurrentOrFirst();

@@ -99,6 +99,14 @@ void FitColumnsToContents(ViewSettings& view, ListHeader& header) {
     }
 }
 
+std::vector<int> ShownColumns(const ListHeader& header) {
+    std::vector<int> shown;
+    for (int column = 0; column < header.ColumnCount(); ++column)
+        if (header.Width(column) > 0)
+            shown.push_back(column);
+    return shown;
+}
+
 void ShowSortIndicator(const ViewSettings& view, ListHeader& header, bool engineSortsLongTexts) {
     const std::optional<SortKey> leading = LeadingSortKey(view, engineSortsLongTexts);
     header.SetSortIndicator(leading ? leading->column : -1, leading && leading->descending);

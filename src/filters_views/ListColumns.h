@@ -19,6 +19,9 @@ void SetupListColumns(const ViewSettings& view, ListHeader& header);
 // become the view's own without marking it modified: nothing was arranged by the user.
 void FitColumnsToContents(ViewSettings& view, ListHeader& header);
 
+// The columns the list shows: those with a width, by column id.
+std::vector<int> ShownColumns(const ListHeader& header);
+
 // Marks on the list's header the key the list is sorted by first (as BuildOrderBy emits it),
 // or none when the view sorts by nothing.
 void ShowSortIndicator(const ViewSettings& view, ListHeader& header, bool engineSortsLongTexts);

@@ -5,6 +5,7 @@
 #include "base/Messages.h"
 #include "defects/SpecialStatuses.h"
 #include "filters_views/DefectColumnTable.h"
+#include "filters_views/ListColumns.h"
 #include "organizers/FilterOrganizer.h"
 #include "organizers/LookupTableEditor.h"
 #include "organizers/ViewOrganizer.h"
@@ -357,6 +358,7 @@ TEST_P(DefectDocListTest, LongTextsAreCutToFiveHundredCharactersWhateverTheirByt
         FakeForm form;
         FakeListHeader header;
         auto document = OpenAs("anna", frame, form, header);
+        document->List().ToggleColumn(column::Comments); // details, hidden in the default view
         EXPECT_EQ(document->List().Model().Text(0, column::Description), text.left(500));
         EXPECT_EQ(document->List().Model().Text(0, column::Comments), text.left(500));
         EXPECT_EQ(document->Current().Record().Description, text)
@@ -378,6 +380,77 @@ TEST_P(DefectDocListTest, ALongListShowsProgressEveryHundredRows) {
     EXPECT_EQ(progress[0][0].toInt(), 100);
     EXPECT_EQ(progress[1][0].toInt(), 200);
     EXPECT_EQ(document->List().Model().rowCount(), 250);
+}
+
+// The list reads the texts of the columns it shows and no others; a column shown later is
+// read with the list, and never shows blank: not after a view change, not after a save the
+// user refused.
+TEST_P(DefectDocListTest, TheListReadsTheTextsOfTheColumnsShownAndNoOthers) {
+    const qint32 id = AddDefect("with long texts");
+    AddDefect("another");
+    ASSERT_EQ(session_.Execute("UPDATE defectlist SET description='a needle in the description', "
+                               "comments='the details', history='the history' WHERE defect_id=?",
+                               {id}),
+              hr::Ok);
+    Execute("INSERT INTO views (userid, viewname) VALUES (0, 'everything')");
+    const QString everything = Query("SELECT id FROM views WHERE viewname='everything'").first();
+    Execute(QStringLiteral("INSERT INTO viewcolumns (viewid, columnid, [name], width, columnorder, "
+                           "sortorder, descending, invisible) SELECT %1, columnid, [name], width, "
+                           "columnorder, sortorder, descending, 0 FROM viewcolumns WHERE viewid=1")
+                .arg(everything));
+    auto document = OpenAs("anna", frame_, form_, header_);
+    ListController& list = document->List();
+    const auto selected = [&] {
+        const ListWhere query = list.CurrentQuery();
+        db::Query run;
+        EXPECT_EQ(run.Open(session_, query.text, query.params, query.Options()), hr::Ok);
+        QStringList names;
+        for (int column = 0; column < run.ColumnCount(); ++column)
+            names << run.ColumnName(column).toLower();
+        return names;
+    };
+    const auto text = [&](int column) {
+        const DefectListModel& model = list.Model();
+        return model.data(model.index(model.RowOf(id), column)).toString();
+    };
+    const auto allShownHeld = [&] { return list.Model().Holds(ShownColumns(header_)); };
+    EXPECT_TRUE(selected().contains("description"));
+    EXPECT_FALSE(selected().contains("comments")) << "details are hidden in the default view";
+    EXPECT_FALSE(selected().contains("history"));
+    EXPECT_FALSE(list.Model().Holds({column::Comments}));
+    EXPECT_EQ(text(column::Description), "a needle in the description");
+
+    // Shown from the columns menu: read with the list.
+    list.ToggleColumn(column::Comments);
+    EXPECT_GT(header_.Width(column::Comments), 0);
+    EXPECT_TRUE(selected().contains("comments"));
+    EXPECT_EQ(text(column::Comments), "the details");
+
+    // Hidden: no longer read, and the search still finds the defect by it.
+    list.ToggleColumn(column::Description);
+    EXPECT_FALSE(selected().contains("description"));
+    EXPECT_FALSE(list.Model().Holds({column::Description}));
+    list.Search(QStringLiteral("needle"));
+    EXPECT_EQ(Subjects(*document), QStringList{"with long texts"});
+    list.Search(QString());
+
+    // A save the user refuses before the list can be read again leaves the column hidden.
+    form_.Edit([](DefectRecord& r) { r.Subject = "edited"; });
+    form_.refuse = true;
+    list.ToggleColumn(column::Description);
+    EXPECT_EQ(header_.Width(column::Description), 0);
+    EXPECT_EQ(list.Model().rowCount(), 2);
+    EXPECT_TRUE(allShownHeld());
+    form_.refuse = false;
+    form_.modified = false;
+
+    // Another view that shows it: the rows are read with it.
+    prompt_.AnswerMessage(answer::No); // the default view's changes stay unsaved
+    list.ChooseView(everything.toInt());
+    ASSERT_EQ(list.State().View().viewId, everything.toInt());
+    EXPECT_TRUE(allShownHeld());
+    EXPECT_EQ(text(column::Description), "a needle in the description");
+    EXPECT_EQ(text(column::Comments), "the details");
 }
 
 // A read that fails in the middle of the rows is reported, and what the list then shows is

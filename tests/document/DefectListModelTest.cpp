@@ -1,4 +1,5 @@
 #include "document/DefectListModel.h"
+#include "base/Check.h"
 #include "defects/DefectColumns.h"
 #include "defects/DefectSamples.h"
 #include "document/DefectList.h"
@@ -60,6 +61,81 @@ TEST(DefectListModelTest, TheViewsAdapterTakesColumnCaptionsBeforeAnyRow) {
     list.Model().AppendRows(std::vector<DefectRecord>{record});
     EXPECT_EQ(shown.headerData(column::Subject, Qt::Horizontal).toString(), "Subject");
     EXPECT_EQ(shown.data(shown.index(0, column::Subject)).toString(), record.Subject);
+}
+
+// Rows kept as a view shows them: the texts of hidden columns cost nothing, and a long text
+// shown costs about what the list shows of it, never what is stored.
+TEST(DefectListModelTest, ARowCostsItsFixedValuesAndTheTextsItShows) {
+    const LookupLists lists = SmallLists();
+    DefectRecord record = SampleRecord();
+    record.Subject = QStringLiteral("a subject of forty characters, or nearly");
+    record.Description = QString(4000, QLatin1Char('d'));
+    record.Comments = QString(4000, QLatin1Char('c'));
+    constexpr int kRows = 2000;
+    const struct {
+        const char* name;
+        std::vector<int> shown;
+        std::size_t atLeast; // bytes per row
+        std::size_t atMost;
+    } cases[] = {
+        {"no long text shown",
+         {column::DefectID, column::Status, column::Subject, column::To, column::Opened,
+          column::FoundVersion},
+         40,
+         300},
+        {"the description shown", {column::Subject, column::Description}, 540, 1500},
+        {"both shown", {column::Subject, column::Description, column::Comments}, 1040, 2600},
+    };
+    for (const auto& c : cases) {
+        DefectListModel model(lists);
+        ListRowBatch batch{ListFields(c.shown)};
+        for (qint32 id = 1; id <= kRows; ++id) {
+            record.Defect_ID = id;
+            batch.Add(record);
+        }
+        model.AppendRows(batch);
+        ASSERT_EQ(model.rowCount(), kRows) << c.name;
+        const std::size_t perRow = model.ByteSize() / kRows;
+        EXPECT_GE(perRow, c.atLeast) << c.name;
+        EXPECT_LE(perRow, c.atMost) << c.name;
+        EXPECT_EQ(model.Text(kRows - 1, column::Subject), record.Subject) << c.name;
+    }
+}
+
+// What the rows were read without is never shown as an empty text: the model says it does
+// not hold it, the view gets no text for it, and asking for its text is a fault.
+TEST(DefectListModelTest, AColumnTheRowsWereReadWithoutIsNeitherShownNorMadeUp) {
+    const LookupLists lists = SmallLists();
+    DefectListModel model(lists);
+    const std::vector<int> shown{column::DefectID, column::Subject, column::FoundVersion};
+    EXPECT_TRUE(model.Holds({column::Description})) << "an empty list holds any column";
+    ListRowBatch batch{ListFields(shown)};
+    batch.Add(SampleRecord());
+    model.AppendRows(batch);
+
+    EXPECT_TRUE(model.Holds(shown));
+    EXPECT_TRUE(model.Holds({column::LastRead})) << "the read mark is always read";
+    for (int hidden : {column::Description, column::Comments, column::Status}) {
+        EXPECT_FALSE(model.Holds({column::Subject, hidden})) << hidden;
+        EXPECT_FALSE(model.data(model.index(0, hidden)).isValid()) << hidden;
+        EXPECT_THROW(model.Text(0, hidden), check::precondition_violated) << hidden;
+    }
+    EXPECT_EQ(model.data(model.index(0, column::FoundVersion)).toString(), "1.0");
+
+    // A saved defect's row keeps what the others keep, and shows its new texts.
+    DefectRecord saved = SampleRecord();
+    saved.Subject = QStringLiteral("saved");
+    saved.foundversion = QStringLiteral("2.0");
+    model.UpdateRow(saved);
+    EXPECT_EQ(model.Text(0, column::Subject), "saved");
+    EXPECT_EQ(model.Text(0, column::FoundVersion), "2.0");
+    EXPECT_FALSE(model.Holds({column::Description}));
+
+    // Emptied, the list takes what its next rows bring.
+    model.Clear();
+    model.AddRow(SampleRecord());
+    EXPECT_TRUE(model.Holds({column::Description, column::Comments}));
+    EXPECT_EQ(model.Text(0, column::Comments), "details");
 }
 
 } // namespace
