@@ -1,3 +1,5 @@
+#include "app/AppCommandLineInfo.h"
+#include "app/CommandLineAnswer.h"
 #include "app/QuilApp.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
@@ -7,8 +9,29 @@
 #include "workstation/LocalSettings.h"
 
 #include <QSettings>
+#include <QTextStream>
+#include <optional>
+
+namespace {
+
+QStringList ArgumentsAfterTheProgram(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    // The help, the version and a wrong command line need no display.
+    quil::CAppCommandLineInfo commandLine;
+    commandLine.ParseCommandLine(ArgumentsAfterTheProgram(argc, argv));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (const std::optional<int> answered = quil::AnswerWithoutWindow(commandLine, out, err))
+        return *answered;
+
     quil::QuilApplication application(argc, argv);
     QCoreApplication::setOrganizationName(quil::CompanyKey());
     QCoreApplication::setApplicationName(quil::MessageText(quil::msg::ApplicationTitle));

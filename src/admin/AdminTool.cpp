@@ -1,4 +1,5 @@
 #include "admin/AdminTool.h"
+#include "admin/AdminCommandLine.h"
 #include "admin/AdminExport.h"
 #include "admin/AdminMigrate.h"
 #include "admin/AdminRecover.h"
@@ -27,45 +28,9 @@
 namespace quil {
 namespace {
 
-constexpr int kSuccess = 0;
-constexpr int kFailure = 1;
-constexpr int kUsage = 2;
-
-const char* const kUsageText =
-    "Usage: quillon-admin COMMAND FILE [options]\n"
-    "\n"
-    "FILE is a database file or a PostgreSQL address (postgresql://host/dbname?user=name);\n"
-    "the server's password comes from ~/.pgpass, PGPASSWORD or a service file.\n"
-    "\n"
-    "Commands:\n"
-    "  create FILE [--workflow standard|simple]  create a new database file\n"
-    "  info FILE                                 show version, counts, size, compaction and lock\n"
-    "  compact FILE                              compact and repair, keeping numbered backups\n"
-    "  convert FILE [--overwrite-backup]         convert an older database to the current version\n"
-    "  recover FILE                              restore a database whose maintenance was\n"
-    "                                            interrupted (see below)\n"
-    "  migrate FILE URI                          copy a database file into an empty server\n"
-    "                                            database (postgresql://...); the file stays\n"
-    "  export FILE OUT --user LOGIN [--filter NAME] [--my-defects] [--view NAME]\n"
-    "                                            write the defect list that user sees to OUT:\n"
-    "                                            .csv, .xml, else tab-separated text; - for\n"
-    "                                            text on standard output\n"
-    "\n"
-    "Options:\n"
-    "  --workflow NAME       workflow of a new database: standard (default) or simple\n"
-    "  --overwrite-backup    replace an existing FILE.bak when converting\n"
-    "  --user LOGIN          export as the user with this login name\n"
-    "  --filter NAME         export with this filter of the user's (own or public) switched on\n"
-    "  --my-defects          export only the defects addressed to the user\n"
-    "  --view NAME           sort as this view of the user's does (default: view 1)\n"
-    "  -h, --help            show this help\n"
-    "\n"
-    "A compaction or creation that was interrupted (killed, power cut) leaves the database\n"
-    "locked for every workstation; info then reports \"maintenance interrupted\". Restoring\n"
-    "never happens by itself: run recover once you are sure that no other computer is still\n"
-    "working on the database, since a network folder may not carry one computer's lock to\n"
-    "another. recover exits with 0 when it restored the database, 1 when there was nothing\n"
-    "to do or it refused (it then names the file at fault and changes nothing).\n";
+using admin_cli::kFailure;
+using admin_cli::kSuccess;
+using admin_cli::kUsage;
 
 // Installs a non-interactive prompt for the run of one command.
 class ScopedPrompt {
@@ -313,8 +278,7 @@ int Export(const QCommandLineParser& parser, const QString& path, const QString&
     request.myDefects = parser.isSet(QStringLiteral("my-defects"));
     request.viewName = parser.value(QStringLiteral("view"));
     if (request.login.isEmpty()) {
-        err << "The export needs --user LOGIN.\n" << kUsageText;
-        return kUsage;
+        return admin_cli::UsageError(err, QStringLiteral("export needs --user LOGIN"));
     }
     ScopedPrompt prompt(err);
     if (RefuseWhenLocked(request.databasePath, err) ||
@@ -325,13 +289,8 @@ int Export(const QCommandLineParser& parser, const QString& path, const QString&
 
 int Run(const QCommandLineParser& parser, QTextStream& out, QTextStream& err) {
     const QStringList positional = parser.positionalArguments();
-    const bool threeWords = !positional.isEmpty() && (positional[0] == QLatin1String("export") ||
-                                                      positional[0] == QLatin1String("migrate"));
-    const bool exporting = threeWords && positional[0] == QLatin1String("export");
-    if (positional.size() != (threeWords ? 3 : 2)) {
-        err << kUsageText;
+    if (!admin_cli::CheckOperands(positional, err))
         return kUsage;
-    }
     const QString& command = positional[0];
     const QString& file = positional[1];
     if (command == QLatin1String("create"))
@@ -347,35 +306,18 @@ int Run(const QCommandLineParser& parser, QTextStream& out, QTextStream& err) {
                        parser.value(QStringLiteral("workflow")), out, err);
     if (command == QLatin1String("migrate"))
         return MigrateToServer(file, positional[2], out, err);
-    if (exporting)
-        return Export(parser, file, positional[2], out, err);
-    err << "Unknown command \"" << command << "\".\n" << kUsageText;
-    return kUsage;
+    return Export(parser, file, positional[2], out, err);
 }
 
 } // namespace
 
 int RunAdminTool(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("workflow"), QStringLiteral("Workflow of a new database."),
-                      QStringLiteral("name"), QStringLiteral("standard")});
-    parser.addOption({QStringLiteral("overwrite-backup"), QStringLiteral("Replace FILE.bak.")});
-    parser.addOption(
-        {QStringLiteral("user"), QStringLiteral("Login name."), QStringLiteral("login")});
-    parser.addOption(
-        {QStringLiteral("filter"), QStringLiteral("Filter name."), QStringLiteral("name")});
-    parser.addOption({QStringLiteral("my-defects"), QStringLiteral("Only my defects.")});
-    parser.addOption(
-        {QStringLiteral("view"), QStringLiteral("View name."), QStringLiteral("name")});
-    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Help.")});
-    if (!parser.parse(arguments)) {
-        err << parser.errorText() << '\n' << kUsageText;
-        return kUsage;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        out << kUsageText;
+    admin_cli::AddOptions(parser);
+    if (!parser.parse(arguments))
+        return admin_cli::UsageError(err, parser.errorText());
+    if (admin_cli::AnswerHelpOrVersion(parser, out))
         return kSuccess;
-    }
     const QStringList positional = parser.positionalArguments();
     const QString database = positional.size() > 1 ? positional[1] : QString();
     try {

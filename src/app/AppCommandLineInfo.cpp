@@ -9,11 +9,17 @@ namespace {
 
 const QString kAutoLogin = QStringLiteral("autologin");
 
-// The flag without its first "-" or "/": "version", or "-version" for the usual "--version".
-bool IsVersionFlag(const QString& token) {
-    const QStringView name =
-        token.startsWith(QLatin1Char('-')) ? QStringView(token).mid(1) : QStringView(token);
-    return name.compare(QLatin1String("version"), Qt::CaseInsensitive) == 0;
+// The flag without its first "-" or "/"; a second "-" is the usual form of a long option.
+QStringView FlagName(const QString& token) {
+    return token.startsWith(QLatin1Char('-')) ? QStringView(token).mid(1) : QStringView(token);
+}
+
+QString UnknownOption(const QString& option) {
+    return QStringLiteral("unknown option '%1'").arg(option);
+}
+
+bool IsFlag(const QString& token, QLatin1StringView name) {
+    return FlagName(token).compare(name, Qt::CaseInsensitive) == 0;
 }
 
 // A leading "/" marks a flag on the command line, but on this system it also starts every
@@ -27,14 +33,19 @@ bool IsSlashFlag(const QString& token) {
 } // namespace
 
 void CAppCommandLineInfo::ParseParam(const QString& token, bool isFlag, bool /*isLast*/) {
-    if (isFlag && IsVersionFlag(token)) {
+    if (isFlag && IsFlag(token, QLatin1StringView("version"))) {
         showVersion = true;
         return;
     }
-    if (isFlag && token.left(kAutoLogin.size()).compare(kAutoLogin, Qt::CaseInsensitive) == 0 &&
-        token.size() >= kAutoLogin.size()) {
-        if (token.size() > kAutoLogin.size() && token.at(kAutoLogin.size()) == QLatin1Char('=')) {
-            autoLoginUser = token.mid(kAutoLogin.size() + 1);
+    if (isFlag && (IsFlag(token, QLatin1StringView("help")) || token == QLatin1String("h"))) {
+        showHelp = true;
+        return;
+    }
+    const QStringView name = FlagName(token);
+    if (isFlag && name.left(kAutoLogin.size()).compare(kAutoLogin, Qt::CaseInsensitive) == 0 &&
+        name.size() >= kAutoLogin.size()) {
+        if (name.size() > kAutoLogin.size() && name.at(kAutoLogin.size()) == QLatin1Char('=')) {
+            autoLoginUser = name.mid(kAutoLogin.size() + 1).toString();
         } else {
             const QString user = CurrentUserName();
             if (!user.isEmpty())
@@ -42,19 +53,35 @@ void CAppCommandLineInfo::ParseParam(const QString& token, bool isFlag, bool /*i
         }
         return;
     }
-    if (!isFlag && shellCommand == ShellCommand::FileNew) {
+    if (isFlag) {
+        if (usageError.isEmpty())
+            usageError = UnknownOption(QLatin1Char('-') + token);
+        return;
+    }
+    if (shellCommand == ShellCommand::FileNew) {
         fileName = token;
         shellCommand = ShellCommand::FileOpen;
     }
 }
 
 void CAppCommandLineInfo::ParseCommandLine(const QStringList& arguments) {
+    // After "--" every argument is a database, even one that starts with "-".
+    bool optionsEnded = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
+        if (!optionsEnded && argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
         const bool isLast = i + 1 == arguments.size();
         const bool isFlag =
-            (argument.size() > 1 && argument.startsWith(QLatin1Char('-'))) || IsSlashFlag(argument);
+            !optionsEnded && ((argument.size() > 1 && argument.startsWith(QLatin1Char('-'))) ||
+                              IsSlashFlag(argument));
+        const bool hadError = !usageError.isEmpty();
         ParseParam(isFlag ? argument.mid(1) : argument, isFlag, isLast);
+        // Named as typed, with its own marker.
+        if (!hadError && !usageError.isEmpty())
+            usageError = UnknownOption(argument);
     }
 }
 

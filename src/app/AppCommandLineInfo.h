@@ -6,7 +6,8 @@
 namespace quil {
 
 // The process command line: an optional database (a path or a server address, taken as
-// written), the flag autologin[=name] and the flag version (also written "--version").
+// written), the flag autologin[=name], and the flags version and help (also written with two
+// dashes, help also as -h). Any other flag is a usage error.
 class CAppCommandLineInfo {
 public:
     enum class ShellCommand { FileNew, FileOpen };
@@ -20,8 +21,11 @@ public:
     ShellCommand shellCommand = ShellCommand::FileNew;
     QString fileName;
     QString autoLoginUser;
-    // Only the version is asked for: the program prints it and ends.
+    // Only the version or the help is asked for: the program prints it and ends.
     bool showVersion = false;
+    bool showHelp = false;
+    // What was wrong with the command line ("unknown option '-x'"); empty when nothing was.
+    QString usageError;
 };
 
 } // namespace quil

@@ -1,8 +1,8 @@
 #include "ProgramVersion.h"
 
-#include "ProgramVersionNumbers.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
+#include "base/ProgramVersionNumbers.h"
 
 namespace quil {
 

@@ -1,13 +1,11 @@
 #include "QuilApp.h"
 
-#include "ProgramVersion.h"
 #include "base/FailureGuards.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
 #include "workstation/LocalSettings.h"
 
 #include <QSettings>
-#include <QTextStream>
 
 namespace quil {
 
@@ -28,13 +26,6 @@ bool CQuilApp::InitInstance(const QStringList& arguments, AppShell& shell, bool 
 bool CQuilApp::StartUp(const QStringList& arguments, AppShell& shell, bool startedNormal) {
     commandLine_.ParseCommandLine(arguments);
     LocalSettings& settings = settings_;
-    if (commandLine_.showVersion) {
-        // Nothing else runs: no window, and the stored settings stay as they are.
-        QTextStream(stdout) << ProgramVersionText() << Qt::endl;
-        settings.skipSettingsSaveOnExit = true;
-        return false;
-    }
-
     LoadLocalSettings(settings, *openStore_());
 
     // A program that lives in the notification area starts without a window.

@@ -41,8 +41,8 @@ constexpr MessageId NewDefectSubject{141};      // "<new defect>"
 constexpr MessageId OptionsCaption{143};        // "Options": the options sheet
 constexpr MessageId AddUserEntry{144};          // "<add user...>" in the login list
 constexpr MessageId NeverEntry{148};            // "never": a minute choice of 0
-constexpr MessageId MinutesSpan{149};           // "%M min": a minute choice below an hour
-constexpr MessageId HoursSpan{150};             // "%H:%M h": a minute choice of an hour or more
+constexpr MessageId MinutesSpan{149};           // "%M minutes": a minute choice below an hour
+constexpr MessageId HoursSpan{150};             // "%H hours": a choice of whole hours
 constexpr MessageId DatabaseOffline{165};       // the tray's tooltip while the database is away
 constexpr MessageId FilteredEntryCount{168};    // "%d of %d entries (filtered)"
 constexpr MessageId EntryCount{169};            // "%d entries"
@@ -99,6 +99,8 @@ constexpr MessageId SearchedEntryCount{1161};  // "%d of %d entries (searched)"
 constexpr MessageId NoDefectMatches{1162};     // the quick search found nothing: "No defect..."
 constexpr MessageId LoadingEntryCount{1163};   // "Loading… %d entries so far"
 constexpr MessageId StoppedEntryCount{1164};   // the user stopped the load: "%d entries (inc..."
+constexpr MessageId OneMinute{1170};           // "1 minute": the shortest minute choice
+constexpr MessageId OneHour{1171};             // "1 hour"
 constexpr MessageId NoMailToolSetUp{1020};     // the database has no mail tool: where to set one
 constexpr MessageId NoMailToolStatus{1021};    // the same, said again in the status bar
 constexpr MessageId BrowserNotStarted{1022};   // no web browser: open the page by hand

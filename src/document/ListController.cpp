@@ -231,7 +231,7 @@ void ListController::UpdateCountText() {
 }
 
 void ListController::FillFilterCombo() {
-    ContextGuard context("filling the filter combobox with a list of filters");
+    ContextGuard context("filling the filter selector with the filters");
     if (!header_)
         return;
     state_.ReadFilterEntries(keeper_.GetConnection(), user_.Id());
@@ -239,7 +239,7 @@ void ListController::FillFilterCombo() {
 }
 
 void ListController::FillViewCombo() {
-    ContextGuard context("filling the toolbar combobox with a list of views");
+    ContextGuard context("filling the view selector with the views");
     if (!header_)
         return;
     state_.ReadViewEntries(keeper_.GetConnection(), user_.Id());

@@ -20,16 +20,16 @@ namespace {
 
 constexpr int kMinuteTable[] = {1, 5, 15, 30, 60, 120, 240, 480, 720};
 
-QString TwoDigits(int value) {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
+// The choices are whole hours from an hour on.
 QString MinuteText(int minutes) {
     if (minutes < 60)
-        return MessageText(msg::MinutesSpan).replace(QLatin1String("%M"), TwoDigits(minutes));
-    return MessageText(msg::HoursSpan)
-        .replace(QLatin1String("%H"), TwoDigits(minutes / 60))
-        .replace(QLatin1String("%M"), TwoDigits(minutes % 60));
+        return minutes == 1 ? MessageText(msg::OneMinute)
+                            : MessageText(msg::MinutesSpan)
+                                  .replace(QLatin1String("%M"), QString::number(minutes));
+    const int hours = minutes / 60;
+    return hours == 1
+               ? MessageText(msg::OneHour)
+               : MessageText(msg::HoursSpan).replace(QLatin1String("%H"), QString::number(hours));
 }
 
 // The text the framework shows for a whole number outside its field's range.
@@ -105,7 +105,7 @@ int MinuteEntryIndex(int storedMinutes) {
 }
 
 const QStringList& GrowthFactorEntries() {
-    static const QStringList entries = {QStringLiteral("aus"), QStringLiteral("50%"),
+    static const QStringList entries = {QStringLiteral("off"), QStringLiteral("50%"),
                                         QStringLiteral("100%"), QStringLiteral("150%"),
                                         QStringLiteral("200%")};
     return entries;

@@ -2,6 +2,7 @@
 
 #include "DbQuery.h"
 #include "ServerMaintenanceLock.h"
+#include "ServerScripts.h"
 #include "base/ContextTrace.h"
 #include "base/FailureReport.h"
 #include "base/MessageIds.h"
@@ -41,6 +42,9 @@ bool CompactServerDatabase(const QString& address, bool full) {
     }
     db::ServerConnection server;
     HRESULT result = server.Open(address, db::ServerConnection::Presence::None);
+    // A database made by an older program gets this program's search with its compaction.
+    if (Succeeded(result))
+        result = db::ReplaceServerFunctions(server);
     if (Succeeded(result))
         result = server.ExecuteScript(full ? "VACUUM (FULL, ANALYZE)" : "VACUUM (ANALYZE)");
     if (Failed(result)) {

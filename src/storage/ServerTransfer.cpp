@@ -2,8 +2,8 @@
 
 #include "DbErrors.h"
 #include "DbQuery.h"
+#include "ServerScripts.h"
 
-#include <QFile>
 #include <QSet>
 #include <QStringList>
 
@@ -172,10 +172,7 @@ HRESULT CompareRowCounts(db::Session& file, db::ServerConnection& server, const 
 
 HRESULT TransferInTransaction(db::Session& file, db::ServerConnection& server,
                               std::vector<TableRows>* copied) {
-    QFile script(QStringLiteral(":/sql/server.sql"));
-    if (!script.open(QIODevice::ReadOnly))
-        return db::FailWithText(hr::Fail, QStringLiteral("the server schema is missing"));
-    HRESULT result = server.ExecuteScript(script.readAll());
+    HRESULT result = db::CreateServerSchema(server);
     if (Failed(result))
         return result;
 

@@ -196,7 +196,7 @@ bool LoadMainSettings(LocalSettings& settings, QSettings& store) {
         return false;
     const QByteArray placement = store.value(QStringLiteral("mainWindowPosition")).toByteArray();
     check::assertion(placement.size() == WindowPlacement::kSize,
-                     "the registry settings are damaged");
+                     "the workstation settings are damaged");
     settings.placement = WindowPlacement::FromBytes(placement);
 
     settings.mainWindowIsVisible = store.value(QStringLiteral("mainWindowIsVisible"), 1).toInt();
@@ -243,7 +243,7 @@ void WriteSendDialogHistory(const SendDialogHistory& history, QSettings& store) 
 } // namespace
 
 bool LoadLocalSettings(LocalSettings& settings, QSettings& store) {
-    ContextGuard context("loading settings from registry");
+    ContextGuard context("loading the workstation settings");
     store.beginGroup(QStringLiteral("Settings"));
     bool complete = false;
     try {
@@ -265,7 +265,7 @@ bool LoadLocalSettings(LocalSettings& settings, QSettings& store) {
 }
 
 bool SaveLocalSettings(LocalSettings& settings, QSettings& store) {
-    ContextGuard context("saving settings to registry");
+    ContextGuard context("saving the workstation settings");
     store.beginGroup(QStringLiteral("Settings"));
     store.setValue(QStringLiteral("mainWindowPosition"), settings.placement.ToBytes());
     store.setValue(QStringLiteral("mainWindowIsVisible"), settings.mainWindowIsVisible);

@@ -9,7 +9,7 @@ QString DisplayName(MailMethod method) {
     case MailMethod::SystemMail:
         return QStringLiteral("System mail");
     case MailMethod::ExternalTool:
-        return QStringLiteral("ext. Tool");
+        return QStringLiteral("External tool");
     case MailMethod::NoMail:
         return QStringLiteral("no mail");
     case MailMethod::NotConfigured:

@@ -377,6 +377,41 @@ TEST_F(AdminToolTest, HelpSaysThatRestoringIsAlwaysADeliberateStep) {
         EXPECT_TRUE(run.out.contains(QLatin1String(text))) << text << run.out.toStdString();
 }
 
+// As GNU tools do: help and version on the output with 0; a wrong command line names what was
+// wrong on the error stream, points to the help and ends with 2.
+TEST_F(AdminToolTest, HelpVersionAndUsageErrorsFollowTheCommonConventions) {
+    const struct {
+        QStringList arguments;
+        int status;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {{"--version"}, 0, "quillon-admin " QUILLON_TEST_VERSION "\n", ""},
+        {{"export", "--help"}, 0, "Usage: quillon-admin export FILE OUT --user LOGIN", ""},
+        {{"recover", "-h"}, 0, "Usage: quillon-admin recover FILE\n", ""},
+        {{"--help"}, 0, "Exit status: 0 on success, 1 when the command failed, 2", ""},
+        {{}, 2, "", "quillon-admin: missing command\nTry 'quillon-admin --help'"},
+        {{"info"}, 2, "", "quillon-admin: info needs FILE\n"},
+        {{"migrate", "team.quil"}, 2, "", "migrate needs FILE URI\n"},
+        {{"info", "a.quil", "b.quil"}, 2, "", "unexpected 'b.quil'\n"},
+        {{"frobnicate", "a.quil"}, 2, "", "unknown command 'frobnicate'\n"},
+        {{"info", "a.quil", "--colour"}, 2, "", "quillon-admin: Unknown option 'colour'."},
+        {{"export", "a.quil", "-"}, 2, "", "export needs --user LOGIN\n"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = RunTool(c.arguments);
+        const std::string name = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.status, c.status) << name;
+        // An empty expectation means nothing at all is written there.
+        const auto holds = [](const QString& written, const char* expected) {
+            return *expected == '\0' ? written.isEmpty()
+                                     : written.contains(QString::fromUtf8(expected));
+        };
+        EXPECT_TRUE(holds(run.out, c.out)) << name << ": " << run.out.toStdString();
+        EXPECT_TRUE(holds(run.err, c.err)) << name << ": " << run.err.toStdString();
+    }
+}
+
 TEST_F(AdminToolTest, ConvertsAnOldFileAndAsksBeforeReplacingABackup) {
     const QString old = MakeVersion7File();
     folder_.WriteFile("old.quil.bak", "an earlier backup");

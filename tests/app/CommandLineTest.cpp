@@ -57,7 +57,6 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"NameKeepsFurtherEquals", {"-autologin=a=b"}, "", "a=b"},
         CommandLineCase{"OnlyNineCharactersCompared", {"-autologinX"}, "", kLoginName},
         CommandLineCase{"ShorterFlagIsNotAutoLogin", {"-autologi"}, "", kUntouched},
-        CommandLineCase{"OtherFlagsAreIgnored", {"-nosplash", "/embedding"}, "", kUntouched},
         CommandLineCase{
             "AutoLoginIsNotAPath", {"autologin=jsmith"}, "autologin=jsmith", kUntouched},
         CommandLineCase{

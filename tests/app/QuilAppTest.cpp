@@ -1,5 +1,4 @@
 #include "app/QuilApp.h"
-#include "app/ProgramVersion.h"
 #include "base/ContextTrace.h"
 #include "base/UserPrompt.h"
 #include "support/CaseName.h"
@@ -112,22 +111,6 @@ TEST_F(QuilAppTest, CommandLineReachesTheShell) {
     EXPECT_TRUE(app.AutoLoginUser().isEmpty());
 }
 
-// Asked for its version the program says it and ends: no window, no settings read or written.
-TEST_F(QuilAppTest, VersionIsPrintedInsteadOfStarting) {
-    PutPreviousRun(0);
-    const QByteArray before = StoreBytes();
-    CQuilApp app = MakeApp();
-    ::testing::internal::CaptureStdout();
-    const bool loopRuns = app.InitInstance({"--version"}, shell, true);
-    const std::string printed = ::testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(loopRuns);
-    EXPECT_EQ(printed, ProgramVersionText().toStdString() + "\n");
-    EXPECT_TRUE(shell.created.empty());
-    EXPECT_FALSE(TheLocalSettings().loaded);
-    EXPECT_EQ(app.ExitInstance(0), 0);
-    EXPECT_EQ(StoreBytes(), before);
-}
-
 TEST_F(QuilAppTest, FailedDocumentLeavesTheStoreUnchanged) {
     PutPreviousRun(1);
     const QByteArray before = StoreBytes();
@@ -163,8 +146,8 @@ TEST_F(QuilAppTest, DamagedPlacementStopsStartUpWithTheFailureBox) {
     EXPECT_TRUE(shell.created.empty());
     ASSERT_EQ(prompt.Log().size(), 1u);
     EXPECT_EQ(prompt.Log()[0].text.toStdString(),
-              "Operation failed - \nthe error is \"the registry settings are damaged\"\n"
-              "loading settings from registry\n ");
+              "Operation failed - \nthe error is \"the workstation settings are damaged\"\n"
+              "loading the workstation settings\n ");
     EXPECT_EQ(prompt.Log()[0].style, mb::SetForeground | mb::IconError);
 }
 

@@ -39,7 +39,7 @@ void IgnoreEngineFailure(HRESULT result) {
 
 // A failing system call: it leaves its error code, and the holder keeps that one.
 void FailSystemCall(int errorCode) {
-    ContextGuard context("saving settings to registry");
+    ContextGuard context("saving the workstation settings");
     errno = errorCode;
     CBResult written = false;
     errno = 0; // a later call
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       "Saving record\n "},
                       LoopFailureCase{"FailedSystemCall", [] { FailSystemCall(EACCES); },
                                       "Exception caught: CBResult error code: 0000000d",
-                                      "saving settings to registry\n "},
+                                      "saving the workstation settings\n "},
                       LoopFailureCase{"StandardException",
                                       [] {
                                           ContextGuard context("Exporting list");
@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                                FailSystemCall(EIO);
                                return true;
                            },
-                           "Operation failed - saving settings to registry\n ", mb::Ok},
+                           "Operation failed - saving the workstation settings\n ", mb::Ok},
         // Thrown unchecked: the guard must mark it handled, or destroying it would throw again.
         StartupFailureCase{"EngineResultRunsTheDatabaseReport",
                            []() -> bool { throw CHResult(hr::CommandTextError); },
@@ -385,12 +385,12 @@ INSTANTIATE_TEST_SUITE_P(
                            mb::YesNo},
         StartupFailureCase{"ContractShowsTheFailureBox",
                            []() -> bool {
-                               ContextGuard context("loading settings from registry");
+                               ContextGuard context("loading the workstation settings");
                                check::assertion(false, "could not load MSJET40.DLL version info.");
                                return true;
                            },
                            "Operation failed - \nthe error is \"could not load MSJET40.DLL "
-                           "version info.\"\nloading settings from registry\n ",
+                           "version info.\"\nloading the workstation settings\n ",
                            kFailureStyle},
         StartupFailureCase{"UnreachableDatabaseIsAStandardException",
                            []() -> bool { throw database_unavailable(LockedResult); },
@@ -436,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
     Catches, AdministrationGuardTest,
     ::testing::Values(
         AdminFailureCase{"SystemCallShowsItsErrorCode", [] { FailSystemCall(ENOSPC); },
-                         "GetLastError returned 0000001c\r\nsaving settings to registry\n ",
+                         "GetLastError returned 0000001c\r\nsaving the workstation settings\n ",
                          mb::Ok},
         AdminFailureCase{"EngineResultRunsTheDatabaseReport",
                          [] {

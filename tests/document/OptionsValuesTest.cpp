@@ -68,11 +68,11 @@ TEST(MinuteEntriesTest, ReadAsTimeSpansAndShowTheLastNotGreaterThanTheStoredValu
     QStringList texts;
     for (const MinuteEntry& entry : MinuteEntries())
         texts << entry.text;
-    EXPECT_EQ(texts, QStringList({"never", "01 min", "05 min", "15 min", "30 min", "01:00 h",
-                                  "02:00 h", "04:00 h", "08:00 h", "12:00 h"}));
+    EXPECT_EQ(texts, QStringList({"never", "1 minute", "5 minutes", "15 minutes", "30 minutes",
+                                  "1 hour", "2 hours", "4 hours", "8 hours", "12 hours"}));
     const std::pair<int, QString> cases[] = {
-        {0, "never"},   {-3, "never"},   {1, "01 min"},    {4, "01 min"},    {45, "30 min"},
-        {59, "30 min"}, {60, "01:00 h"}, {719, "08:00 h"}, {720, "12:00 h"}, {5000, "12:00 h"},
+        {0, "never"},       {-3, "never"},  {1, "1 minute"},  {4, "1 minute"},   {45, "30 minutes"},
+        {59, "30 minutes"}, {60, "1 hour"}, {719, "8 hours"}, {720, "12 hours"}, {5000, "12 hours"},
     };
     for (const auto& [stored, shown] : cases)
         EXPECT_EQ(MinuteEntries()[std::size_t(MinuteEntryIndex(stored))].text, shown) << stored;

@@ -70,7 +70,7 @@ TEST_F(NewDatabaseTest, HoldsTheStatusesWithTheirIdsAndDescriptions) {
     EXPECT_EQ(
         Select("SELECT status_id, status, sys_sortorder, statusdescription FROM status ORDER BY 1"),
         QStringList(
-            {"0|template|9000|Defecttemplates speed up your data entry.",
+            {"0|template|9000|Defect templates speed up your data entry.",
              "1|new|1|This defect has not yet been evaluated. The person responsible (to:) must "
              "decide what to do with it.",
              "2|open|2|This defect has been accepted. The person responsible (to:) is supposed to "

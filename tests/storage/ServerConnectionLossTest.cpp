@@ -117,5 +117,39 @@ TEST_F(ServerConnectionLossTest, CompactionWaitsForTheOthersAndRecordsWhenItRan)
     EXPECT_GT(connection.Settings().SizeAfterLastCompress, 0u);
 }
 
+// A database made before the search folded case fully has the older function; the compaction
+// replaces it, and the rows stay.
+TEST_F(ServerConnectionLossTest, CompactionGivesAnOlderDatabaseTheCurrentSearch) {
+    const auto found = [](db::Session& session) {
+        qint64 value = -1;
+        EXPECT_EQ(db::QueryInteger(session,
+                                   QStringLiteral("SELECT count(*) FROM defectlist WHERE "
+                                                  "quil_search('GRÖSSE', subject)"),
+                                   value),
+                  hr::Ok);
+        return value;
+    };
+    {
+        db::Session older;
+        ASSERT_EQ(older.Open(database_->Address()), hr::Ok);
+        ASSERT_EQ(older.Execute("INSERT INTO defectlist (statusid, subject) "
+                                "VALUES (1, 'Größe der Liste')"),
+                  hr::Ok);
+        db::ServerConnection owner;
+        ASSERT_EQ(owner.Open(database_->Address(), db::ServerConnection::Presence::None), hr::Ok);
+        ASSERT_EQ(owner.ExecuteScript("CREATE OR REPLACE FUNCTION quil_search(words text, "
+                                      "VARIADIC texts text[]) RETURNS boolean LANGUAGE sql "
+                                      "IMMUTABLE AS $$ SELECT strpos(lower(array_to_string("
+                                      "texts, ' ')), lower(words)) > 0 $$"),
+                  hr::Ok);
+        ASSERT_EQ(found(older), 0) << "the older search does not fold ß";
+    }
+    DataConnection connection(database_->Address());
+    ASSERT_TRUE(CompactAndRepair(connection));
+    db::Session session;
+    ASSERT_EQ(session.Open(database_->Address()), hr::Ok);
+    EXPECT_EQ(found(session), 1);
+}
+
 } // namespace
 } // namespace quil

@@ -18,9 +18,12 @@ namespace {
 // change of the schema (one shared by several builds) never hands out databases of the old one.
 QString TemplateName() {
     static const QString name = [] {
-        QFile script(QStringLiteral(":/sql/server.sql"));
-        const QByteArray schema =
-            script.open(QIODevice::ReadOnly) ? script.readAll() : QByteArray();
+        QByteArray schema;
+        for (const char* resource : {":/sql/server.sql", ":/sql/server-search.sql"}) {
+            QFile script(QString::fromLatin1(resource));
+            if (script.open(QIODevice::ReadOnly))
+                schema += script.readAll();
+        }
         return QStringLiteral("quillon_template_") +
                QString::fromLatin1(
                    QCryptographicHash::hash(schema, QCryptographicHash::Sha1).toHex().left(12));

@@ -97,7 +97,7 @@ TEST_F(OptionsSheetTest, EveryPageIsFilledFromItsStoreAndOkWritesThemBack) {
         pages->setCurrentIndex(1);
         auto* refresh = Child<QComboBox>(sheet, "autoRefreshList");
         EXPECT_EQ(refresh->currentText(), "30 min");
-        EXPECT_EQ(Child<QComboBox>(sheet, "autoCloseDB")->currentText(), "05 min");
+        EXPECT_EQ(Child<QComboBox>(sheet, "autoCloseDB")->currentText(), "5 minutes");
         Child<QComboBox>(sheet, "autoCloseDB")->setCurrentIndex(3); // "15 min"
         auto* hotkey = Child<HotkeyEdit>(sheet, "hotkey");
         EXPECT_EQ(hotkey->Value(), 619);

@@ -37,7 +37,7 @@ TEST(SelectWorkflowDialogTest, ShowsItsControls) {
     EXPECT_FALSE(imported->isEnabled());
     EXPECT_EQ(
         Child<QLabel>(&dialog, "introText")->text(),
-        QStringLiteral("Select the workflow you want to use. The workflow helps you selecting "
+        QStringLiteral("Select the workflow you want to use. The workflow helps you select "
                        "the right status of a defect. You can change your selection later at "
                        "any time you like."));
     EXPECT_TRUE(Child<QPushButton>(&dialog, "okButton")->isDefault());

@@ -116,7 +116,7 @@ TEST_F(StatusTransitionDialogTest, ShowsTheWorkflowStepsOfOpen) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
 
-    EXPECT_EQ(dialog.windowTitle(), QString("Statustransition"));
+    EXPECT_EQ(dialog.windowTitle(), QString("Status transition"));
     QStringList labels;
     for (const QLabel* label : dialog.findChildren<QLabel*>())
         labels << label->text();

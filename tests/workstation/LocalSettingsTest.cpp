@@ -119,9 +119,9 @@ TEST_F(LocalSettingsTest, DamagedWindowPlacementFailsTheLoad) {
             Load(settings);
             ADD_FAILURE() << "a placement of " << size << " bytes was taken";
         } catch (const check::assertion_failed& e) {
-            EXPECT_STREQ(e.what(), "the registry settings are damaged");
+            EXPECT_STREQ(e.what(), "the workstation settings are damaged");
         }
-        EXPECT_EQ(TakeContextTrace(true).toStdString(), "loading settings from registry\n ");
+        EXPECT_EQ(TakeContextTrace(true).toStdString(), "loading the workstation settings\n ");
         EXPECT_FALSE(settings.loaded);
     }
 }
@@ -332,7 +332,7 @@ TEST_F(LocalSettingsTest, FailedWriteThrowsTheSystemResult) {
     QSettings unwritable(dir.path(), QSettings::IniFormat);
     LocalSettings settings;
     EXPECT_THROW(SaveLocalSettings(settings, unwritable), CBResult);
-    EXPECT_EQ(TakeContextTrace(true).toStdString(), "saving settings to registry\n ");
+    EXPECT_EQ(TakeContextTrace(true).toStdString(), "saving the workstation settings\n ");
 }
 
 // ---- the database opened last ------------------------------------------------------------

@@ -48,7 +48,7 @@ INSERT INTO severity (severity, sys_sortorder) VALUES ('medium', 2)!
 INSERT INTO severity (severity, sys_sortorder) VALUES ('high', 3)!
 INSERT INTO severity (severity, sys_sortorder) VALUES ('critical', 4)!
 
-INSERT INTO status (status_id, status, sys_sortorder, statusdescription) VALUES (0, 'template', 9000, 'Defecttemplates speed up your data entry.')!
+INSERT INTO status (status_id, status, sys_sortorder, statusdescription) VALUES (0, 'template', 9000, 'Defect templates speed up your data entry.')!
 INSERT INTO status (status, sys_sortorder, statusdescription) VALUES ('new', 1, 'This defect has not yet been evaluated. The person responsible (to:) must decide what to do with it.')!
 INSERT INTO status (status, sys_sortorder, statusdescription) VALUES ('open', 2, 'This defect has been accepted. The person responsible (to:) is supposed to find and fix it.')!
 INSERT INTO status (status, sys_sortorder, statusdescription) VALUES ('in progress', 3, 'A fix for this defect is in the works.')!

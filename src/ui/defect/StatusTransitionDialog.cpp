@@ -23,7 +23,7 @@ CStatusTransitionDialog::CStatusTransitionDialog(const LookupLists& lists, qint3
       statusList_(new QListWidget(this)), commentEdit_(new QLineEdit(this)),
       description_(new QLabel(this)), showAll_(new QCheckBox(QStringLiteral("show &all"), this)),
       ok_(new QPushButton(QStringLiteral("OK"), this)) {
-    setWindowTitle(QStringLiteral("Statustransition"));
+    setWindowTitle(QStringLiteral("Status transition"));
     AddHelpKey(*this, QStringLiteral("The workflow"));
 
     statusList_->setObjectName(QStringLiteral("statusList")); // 1083

@@ -116,18 +116,18 @@ CGlobalOptionsPage::CGlobalOptionsPage(UserPrompt& prompt, QWidget* parent)
     mailLayout->addWidget(
         Wrapped(QStringLiteral(
             "NOTE: The path specified here must be valid for all users. If you are working in a "
-            "network environment, be sure to choose a path valid for everyone such as "
-            "\\\\server\\share\\path\\tool.exe. And remember to add command variables!")),
+            "network environment, be sure to choose a path valid for everyone, such as "
+            "/mnt/team/tools/sendtool. And remember to add command variables!")),
         1, 0, 1, 3);
-    mailLayout->addWidget(new QLabel(QStringLiteral("EMail Tool:")), 2, 0);
+    mailLayout->addWidget(new QLabel(QStringLiteral("Mail tool:")), 2, 0);
     mailLayout->addWidget(sendmailTool_, 2, 1);
     mailLayout->addWidget(browseMailTool_, 2, 2);
-    mailLayout->addWidget(new QLabel(QStringLiteral("ZIP Tool:")), 3, 0);
+    mailLayout->addWidget(new QLabel(QStringLiteral("ZIP tool:")), 3, 0);
     mailLayout->addWidget(compressionTool_, 3, 1);
     mailLayout->addWidget(browseZipTool_, 3, 2);
     auto* defaults = Wrapped(
         QStringLiteral("The \"...\" buttons put the chosen program in quotes and add its default "
-                       "arguments.\nEMail Tool: %1\nZIP Tool (Info-ZIP zip packs the whole folder, "
+                       "arguments.\nMail tool: %1\nZIP tool (Info-ZIP zip packs the whole folder, "
                        "without folder names, as no shell expands wildcards): %2")
             .arg(DefaultToolArguments(Tool::Mail), DefaultToolArguments(Tool::Zip)));
     defaults->setTextFormat(Qt::PlainText);

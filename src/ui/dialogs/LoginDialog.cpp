@@ -29,7 +29,7 @@ CLoginDialog::CLoginDialog(const LoginRequest& request, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(
-        new QLabel(QStringLiteral("Please select your username from the combobox."), this));
+        new QLabel(QStringLiteral("Please select your user name from the list."), this));
     layout->addWidget(users_);
     layout->addWidget(buttons);
 }

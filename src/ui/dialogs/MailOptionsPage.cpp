@@ -53,8 +53,8 @@ CMailOptionsPage::CMailOptionsPage(UserPrompt& prompt, QWidget* parent)
                                    "computer.")));
     methodLayout->addLayout(program);
     methodLayout->addWidget(tool_);
-    methodLayout->addWidget(Explanation(
-        QStringLiteral("Uses an external tool to send mails. See online help for more infos.")));
+    methodLayout->addWidget(Explanation(QStringLiteral(
+        "Uses an external tool to send mails. See the user guide for more information.")));
     methodLayout->addWidget(noMail_);
     methodLayout->addWidget(Explanation(
         QStringLiteral("Does not send mail. Uses Quillon's internal notification mechanism.")));

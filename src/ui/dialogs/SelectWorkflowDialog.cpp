@@ -15,7 +15,7 @@ CSelectWorkflowDialog::CSelectWorkflowDialog(int choice, QWidget* parent)
     setWindowTitle(QStringLiteral("Select workflow"));
 
     auto* intro = new QLabel(
-        QStringLiteral("Select the workflow you want to use. The workflow helps you selecting "
+        QStringLiteral("Select the workflow you want to use. The workflow helps you select "
                        "the right status of a defect. You can change your selection later at "
                        "any time you like."),
         this);
