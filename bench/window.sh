@@ -2,7 +2,10 @@
 # Start to visible main window: the program on a database against a bare Qt window (a main
 # window with an empty table and nothing else, quillon-bare-window), on the same X display.
 #
-#   DISPLAY=:NN bench/window.sh DATABASE [--user LOGIN] [--runs N] [--build DIR]
+#   DISPLAY=:NN bench/window.sh DATABASE [--user LOGIN] [--runs N] [--build DIR] [--program P]
+#
+# --program runs another build of the program as A (to compare with an older one); the bare
+# window always comes from DIR.
 #
 # Each run starts one program and polls the display (xdotool, about every 5 ms) until a
 # window with its title is viewable, that is mapped with all its parents (what xdotool's
@@ -12,19 +15,20 @@
 # set to system mail, so no reminder stands before the window) and logs in by name.
 set -euo pipefail
 
-database="" user="user01" runs=7 build="build/bench"
+database="" user="user01" runs=7 build="build/bench" program=""
 while [[ $# -gt 0 ]]; do
     case "$1" in
     --user) user="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
     --build) build="$2"; shift 2 ;;
+    --program) program="$2"; shift 2 ;;
     *) database="$1"; shift ;;
     esac
 done
-: "${database:?usage: bench/window.sh DATABASE [--user LOGIN] [--runs N] [--build DIR]}"
+: "${database:?usage: bench/window.sh DATABASE [--user LOGIN] [--runs N] [--build DIR] [--program P]}"
 : "${DISPLAY:?an X display, such as an Xvfb}"
 
-program="$build/src/quillon"
+program="${program:-$build/src/quillon}"
 bare="$build/bench/quillon-bare-window"
 config=$(mktemp -d)
 trap 'rm -rf "$config"' EXIT
@@ -35,7 +39,7 @@ printf '[Settings]\nmail=@ByteArray(\\x8\\0\\0\\0\\x1\\0\\0\\0)\nsystray=0\n' \
 
 # The window's title: "<database's short name> - Quillon".
 name=$(basename "$database")
-title="^${name%.*} - Quillon\$"
+title="^${name} - Quillon\$"
 bare_title="bare window $$"
 
 # Prints the seconds from the start of the command to its window being viewable.
