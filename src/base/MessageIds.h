@@ -97,6 +97,8 @@ constexpr MessageId FilterLeftOff{196};        // the filter's last run did not 
 constexpr MessageId OneEntryCount{1160};       // "1 entry": the count text of a list of one
 constexpr MessageId SearchedEntryCount{1161};  // "%d of %d entries (searched)"
 constexpr MessageId NoDefectMatches{1162};     // the quick search found nothing: "No defect..."
+constexpr MessageId LoadingEntryCount{1163};   // "Loading… %d entries so far"
+constexpr MessageId StoppedEntryCount{1164};   // the user stopped the load: "%d entries (inc..."
 constexpr MessageId OneMinute{1170};           // "1 minute": the shortest minute choice
 constexpr MessageId OneHour{1171};             // "1 hour"
 constexpr MessageId NoMailToolSetUp{1020};     // the database has no mail tool: where to set one

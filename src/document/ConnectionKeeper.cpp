@@ -7,6 +7,8 @@ ConnectionKeeper::ConnectionKeeper(const Clock& clock, CountdownTimers* timers,
     : countdowns_(clock, timers), user_(user) {}
 
 db::Session& ConnectionKeeper::GetConnection() {
+    if (takeBack_)
+        takeBack_();
     // A retry dialog may stand between the attempts: no countdown may fire under it.
     const bool suspend = connection_.NeedsReopen() && user_.IsLoggedIn();
     if (suspend)

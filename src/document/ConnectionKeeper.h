@@ -36,6 +36,9 @@ public:
         onlineChanged_ = std::move(changed);
     }
     bool IsOffline() const { return offline_; }
+    // The session may be lent to work on another thread (the list's load): before it is
+    // handed to anyone else, this gets it back, the lent work finished or stopped.
+    void SetTakeBack(std::function<void()> takeBack) { takeBack_ = std::move(takeBack); }
 
     db::Session& GetConnection() override;
     [[nodiscard]] ScopedCount KeepOpen() override { return keepOpen_.Hold(); }
@@ -69,6 +72,7 @@ private:
     Countdowns countdowns_;
     std::function<void()> reconnected_;
     std::function<void(bool)> onlineChanged_;
+    std::function<void()> takeBack_;
     bool offline_ = false;
     const LoggedInUser& user_;
     HoldCount keepOpen_;

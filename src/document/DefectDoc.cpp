@@ -21,8 +21,8 @@ CDefectDoc::CDefectDoc(DocumentFrame& frame, const Clock& clock, LocalSettings& 
     : QObject(parent), frame_(frame), clock_(clock), localSettings_(localSettings), prompt_(prompt),
       setup_(std::move(setup)), keeper_(clock, &frame, user_),
       opening_(keeper_, frame, localSettings, prompt, lookups_, *this),
-      list_(keeper_, lookups_, user_, localSettings, setup_.openSettingsStore, frame, prompt,
-            *this),
+      list_(keeper_, lookups_, user_, localSettings, setup_.openSettingsStore, frame, prompt, *this,
+            setup_.listStreams),
       current_(keeper_, lookups_, clock, user_, prompt, *this),
       offline_(frame, prompt,
                [this] {
@@ -114,6 +114,7 @@ bool CDefectDoc::NewDocument() {
 }
 
 void CDefectDoc::CloseDatabase() {
+    list_.AbandonLoading();
     if (!keeper_.IsConnected())
         return;
     keeper_.Connection().CloseConnection();
@@ -194,8 +195,9 @@ void CDefectDoc::OnRefreshCommand() {
         return;
     list_.FillFilterCombo();
     list_.FillViewCombo();
-    list_.Refresh();
+    // Read before the list, which then loads while the window answers.
     current_.Reload();
+    list_.Refresh();
 }
 
 void CDefectDoc::AttachForm(DefectForm* form) {

@@ -51,6 +51,8 @@ void CDefectDoc::RefreshInBackground() {
         list_.Refresh(false);
     }
     if (!wasConnected) {
+        // Closed again only with the whole list read.
+        list_.FinishLoading();
         // The form keeps saying why it is greyed while it shows a defect, also one the
         // refresh made current.
         closedForIdleness_ = closedForIdleness && list_.Model().RowOf(current_.Id()) >= 0;

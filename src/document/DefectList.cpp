@@ -1,53 +1,45 @@
 #include "DefectList.h"
 
-#include "base/Result.h"
-#include "storage/DbErrors.h"
-#include "storage/DbQuery.h"
-
 #include <algorithm>
+#include <utility>
 
 namespace quil {
-namespace {
-
-// The list shows progress after every so many rows.
-constexpr int kRowsPerRepaint = 100;
-
-} // namespace
 
 DefectList::DefectList(const LookupLists& lookups) : model_(lookups), selection_(&viewModel_) {
     viewModel_.setSourceModel(&model_);
 }
 
-DefectList::Load DefectList::LoadRows(db::Session& session, const ListWhere& where) {
-    if (!where.valid)
-        return {db::RefuseCondition(db::UnbalancedReason())};
-    db::Query query;
-    const HRESULT opened = query.Open(session, where.text, where.params, where.Options());
-    if (Failed(opened))
-        return {opened};
-    const HRESULT first = query.MoveNext();
-    if (first == hr::CommandTextError)
-        return {first};
-    CHResult moved = first;
-    moved.Check();
+void DefectList::BeginReplace(qint32 currentId) {
+    replaced_ = false;
+    awaitedId_ = currentId;
+}
 
-    emit listReloading();
-    Clear();
-    ListRowBatch batch(where.fields);
-    int loaded = 0;
-    HRESULT next = moved.Value();
-    while (next == hr::Ok) {
-        batch.Read(query);
-        if (++loaded % kRowsPerRepaint == 0) {
-            model_.AppendRows(batch);
-            batch.Clear();
-            emit listProgress(loaded);
+void DefectList::AddLoadedRows(const ListRowBatch& rows) {
+    ReplaceOldRows();
+    const int first = RowCount();
+    model_.AppendRows(rows);
+    // The user finds his defect at once, also in a long list that is still arriving; a row
+    // he picked meanwhile stays his choice. Only the rows just in can hold it.
+    if (awaitedId_ < 0 || FocusedRow() >= 0)
+        return;
+    for (int row = first; row < RowCount(); ++row)
+        if (model_.DefectIdAt(row) == awaitedId_) {
+            awaitedId_ = -1;
+            SelectRow(row);
+            return;
         }
-        next = query.MoveNext();
+}
+
+void DefectList::ReplaceOldRows() {
+    if (!std::exchange(replaced_, true)) {
+        emit listReloading();
+        Clear();
     }
-    model_.AppendRows(batch);
-    // A move that fails in the middle of the rows is a failure, not the end of the list.
-    return {hr::Ok, next == hr::EndOfRowset ? hr::Ok : next};
+}
+
+void DefectList::EndReplace() {
+    ReplaceOldRows();
+    awaitedId_ = -1;
 }
 
 void DefectList::Clear() {

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "DefectListModel.h"
+#include "ListRowBatch.h"
 #include "ListViewModel.h"
-#include "base/HResult.h"
-#include "defects/ListQuery.h"
-#include "storage/DbErrors.h"
-#include "storage/EngineConnection.h"
 
 #include <QItemSelectionModel>
 #include <QObject>
@@ -15,13 +12,9 @@ namespace quil {
 
 struct LookupLists;
 
-namespace db {
-class Session;
-}
-
-// The rows the list shows and the selection its view shares: loading them from the list
-// query in batches after which the view may repaint, the focused row and where the keys and
-// commands move it.
+// The rows the list shows and the selection its view shares: the rows of a load as they
+// arrive, after each batch of which the view may repaint, the focused row and where the keys
+// and commands move it.
 class DefectList : public QObject {
     Q_OBJECT
 public:
@@ -36,15 +29,13 @@ public:
     const QItemSelectionModel& Selection() const { return selection_; }
     int RowCount() const { return model_.rowCount(); }
 
-    struct Load {
-        HRESULT opened = hr::Ok; // the query; the list is unchanged when it failed
-        HRESULT read = hr::Ok;   // a move that failed after some rows were read
-    };
-    // Replaces the rows by those of the query, read only: filters are the users' own
-    // conditions and may read, never change anything. A query whose filter is refused, or
-    // that is stopped by the limits of a user's condition before its first row, fails to
-    // open with hr::CommandTextError, as on a server, where both happen before the first row.
-    Load LoadRows(db::Session& session, const ListWhere& query);
+    // A load of new rows begins: the rows shown stay until the first new ones replace them,
+    // and the row of this defect (-1: none) is selected as soon as it is in.
+    void BeginReplace(qint32 currentId);
+    // Rows of the load arrive, in list order.
+    void AddLoadedRows(const ListRowBatch& rows);
+    // The load ended: a load that brought no row empties the list.
+    void EndReplace();
     void Clear();
 
     // Makes the row the focused, selected one and asks the view to show it.
@@ -62,12 +53,18 @@ public:
 signals:
     void scrollToRow(int row);
     void listReloading();
-    void listProgress(int rows);
 
 private:
+    // The first rows of a load (or its end) take the place of the old ones.
+    void ReplaceOldRows();
+
     DefectListModel model_;
     ListViewModel viewModel_;
     QItemSelectionModel selection_;
+    // While a load runs: whether its rows have replaced the old ones yet, and the defect
+    // whose row is selected once it arrives (-1 when done or none).
+    bool replaced_ = true;
+    qint32 awaitedId_ = -1;
 };
 
 } // namespace quil

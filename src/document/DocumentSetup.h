@@ -36,6 +36,9 @@ struct DocumentSetup {
     std::function<std::unique_ptr<DefectNotifier>(const MailSources&)> makeNotifier;
     // Runs after login when this workstation has no mail method; the mail options set it.
     std::function<void()> mailReminder;
+    // The list's rows arrive through the event loop while the window is shown and answers;
+    // without it a refresh returns with every row read.
+    bool listStreams = false;
 };
 
 } // namespace quil

@@ -4,8 +4,10 @@
 #include "base/Check.h"
 #include "base/ContextTrace.h"
 #include "base/ErrorRecord.h"
+#include "base/FailureGuards.h"
 #include "base/MessageIds.h"
 #include "base/Messages.h"
+#include "base/Result.h"
 #include "base/UserPrompt.h"
 #include "filters_views/ListColumns.h"
 #include "filters_views/ListHeader.h"
@@ -20,12 +22,19 @@ namespace quil {
 ListController::ListController(ConnectionKeeper& keeper, const LookupLists& lookups,
                                const LoggedInUser& user, LocalSettings& localSettings,
                                const FilterRunRecord::StoreOpener& openStore, DocumentFrame& frame,
-                               UserPrompt& prompt, ListHost& host)
+                               UserPrompt& prompt, ListHost& host, bool streams)
     : keeper_(keeper), user_(user), localSettings_(localSettings), frame_(frame), prompt_(prompt),
-      host_(host), filterRuns_(localSettings, openStore), rows_(lookups) {
+      host_(host), filterRuns_(localSettings, openStore), rows_(lookups), streams_(streams),
+      loader_([this](const ListRowBatch& rows) { RowsRead(rows); },
+              [this](ListLoader::Outcome outcome) { LoadEnded(std::move(outcome)); }) {
+    // The load has the session: whoever else needs it waits for the rest of the rows. A
+    // failure of the list is reported as the list's, not as that of the one who waited.
+    keeper_.SetTakeBack([this] {
+        if (IsLoading())
+            RunCommandGuarded([this] { FinishLoading(); });
+    });
     connect(&rows_, &DefectList::scrollToRow, this, &ListController::scrollToRow);
     connect(&rows_, &DefectList::listReloading, this, &ListController::listReloading);
-    connect(&rows_, &DefectList::listProgress, this, &ListController::listProgress);
     connect(&rows_.Selection(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
@@ -67,62 +76,121 @@ void ListController::AttachView(ListHeader* header) {
 }
 
 bool ListController::Refresh(bool ask) {
+    // The rows of a load still running would be replaced anyway.
+    AbandonLoading();
     if (keeper_.IsBusy() || !host_.SaveCurrentDefect(ask) || !header_)
         return false;
-    const ScopedCount busy = keeper_.Busy();
-    WaitCursor waitCursor;
+    ScopedCount busy = keeper_.Busy();
     host_.FreshenLookups();
     db::Session& session = keeper_.GetConnection();
-    const bool viewLoaded = state_.EnsureViewLoaded(session, *header_);
+    viewLoaded_ = state_.EnsureViewLoaded(session, *header_);
     DropRowsMissingShownColumns();
     state_.LoadChosenFilter(session);
 
     const ListConditions conditions = CurrentConditions();
-    ListWhere query = BuildListQuery(conditions, true);
-    if (conditions.filterApplies)
+    filterRunOpen_ = conditions.filterApplies;
+    if (filterRunOpen_)
         filterRuns_.Begin(keeper_.Connection().DatabaseFileName(), state_.FilterId());
-    DefectList::Load loaded = rows_.LoadRows(session, query);
-    if (conditions.filterApplies && Succeeded(loaded.opened) && Succeeded(loaded.read))
-        filterRuns_.Finished();
-    if (loaded.opened == hr::CommandTextError && query.filtered) {
-        // The filter is not valid, or was stopped: list with the base condition alone and say
-        // so, with the engine's reason on request.
-        const std::optional<ErrorRecord> refusal = TakeLastErrorRecord();
-        const QString reason =
-            refusal ? WithoutListQuery(refusal->description, query.text) : QString();
-        query = BuildListQuery(conditions, false);
-        loaded = rows_.LoadRows(session, query);
-        if (loaded.opened != hr::CommandTextError) {
-            waitCursor.Suspend();
-            prompt_.DetailedMessageBox(MessageText(msg::InvalidFilter), reason, mb::Ok);
-            waitCursor.Restore();
-        }
-    }
-    if (Failed(loaded.opened)) {
-        ClearLastErrorRecord();
-        return true;
-    }
-    // A read that failed in the middle still leaves the rows it read, described as they are;
-    // the failure is reported once they are.
-    std::optional<ErrorRecord> readError = TakeLastErrorRecord();
-    filtered_ = query.filtered;
-    searched_ = query.searched;
-    if (viewLoaded)
-        state_.FitColumns(*header_);
-    ShowSortIndicator(state_.View(), *header_, localSettings_.engineSortsLongTexts);
-    SelectCurrentOrFirst();
-    ShowCountText(rows_.RowCount());
-    if (Failed(loaded.read)) {
-        if (readError)
-            SetLastErrorRecord(*readError);
-        CHResult read = loaded.read;
-        read.Check();
-    }
-    host_.ListRead();
+    refusal_.reset();
+    StartLoad(session, BuildListQuery(conditions, true));
+    busy_.emplace(std::move(busy));
+    if (!streams_)
+        FinishLoading();
     return true;
 }
 
+void ListController::StartLoad(db::Session& session, ListWhere query) {
+    query_ = std::move(query);
+    rows_.BeginReplace(host_.CurrentDefectId());
+    loader_.Start(session, query_);
+    ShowCountText(0);
+    emit loadingChanged(true);
+}
+
+void ListController::RowsRead(const ListRowBatch& rows) {
+    rows_.AddLoadedRows(rows);
+    ShowCountText(rows_.RowCount());
+    emit listProgress(rows_.RowCount());
+}
+
+void ListController::StopLoading() {
+    loader_.Stop();
+}
+
+void ListController::FinishLoading() {
+    if (!IsLoading())
+        return;
+    WaitCursor waitCursor;
+    loader_.Finish();
+}
+
+void ListController::AbandonLoading() {
+    if (!IsLoading())
+        return;
+    abandoning_ = true;
+    loader_.Stop();
+    abandoning_ = false;
+}
+
+void ListController::LoadEnded(ListLoader::Outcome outcome) {
+    // The countdowns wait until this end is dealt with, a failure reported from here included.
+    std::optional<ScopedCount> busy;
+    if (busy_) {
+        busy.emplace(std::move(*busy_));
+        busy_.reset();
+    }
+    emit loadingChanged(false);
+    if (abandoning_)
+        return;
+    if (!outcome.stopped && outcome.opened == hr::CommandTextError && query_.filtered) {
+        // The filter is not valid, or was stopped by its limits: list with the base condition
+        // alone and say so, with the engine's reason on request.
+        const std::optional<ErrorRecord> refusal = TakeLastErrorRecord();
+        refusal_ = refusal ? WithoutListQuery(refusal->description, query_.text) : QString();
+        filterRunOpen_ = false;
+        StartLoad(keeper_.GetConnection(), BuildListQuery(CurrentConditions(), false));
+        busy_.emplace(std::move(*busy));
+        if (!streams_)
+            FinishLoading();
+        return;
+    }
+    if (refusal_ && outcome.opened != hr::CommandTextError)
+        prompt_.DetailedMessageBox(MessageText(msg::InvalidFilter), *refusal_, mb::Ok);
+    refusal_.reset();
+    if (Failed(outcome.opened) && !outcome.stopped) {
+        ClearLastErrorRecord();
+        return;
+    }
+    if (filterRunOpen_ && Succeeded(outcome.opened) && Succeeded(outcome.read) && !outcome.stopped)
+        filterRuns_.Finished();
+    filterRunOpen_ = false;
+    // A read that failed in the middle still leaves the rows it read, described as they are;
+    // the failure is reported once they are. A stop is the user's wish, not a failure.
+    std::optional<ErrorRecord> readError = TakeLastErrorRecord();
+    rows_.EndReplace();
+    filtered_ = query_.filtered;
+    searched_ = query_.searched;
+    incomplete_ = outcome.stopped;
+    if (header_) {
+        if (viewLoaded_)
+            state_.FitColumns(*header_);
+        ShowSortIndicator(state_.View(), *header_, localSettings_.engineSortsLongTexts);
+    }
+    SelectCurrentOrFirst();
+    ShowCountText(rows_.RowCount());
+    if (Failed(outcome.read) && !outcome.stopped) {
+        if (readError)
+            SetLastErrorRecord(*readError);
+        CHResult read = outcome.read;
+        read.Check();
+    }
+    host_.ListRead();
+}
+
 void ListController::SelectCurrentOrFirst() {
+    // The current defect's row was selected as soon as it arrived, or the user picked one.
+    if (rows_.FocusedRow() >= 0)
+        return;
     const DefectListModel& model = rows_.Model();
     const int current = model.RowOf(host_.CurrentDefectId());
     if (current >= 0) {
@@ -141,6 +209,10 @@ void ListController::ShowCountText(int rows) {
 }
 
 QString ListController::CountText(int rows) {
+    if (IsLoading())
+        return FormatMessage(msg::LoadingEntryCount, rows);
+    if (incomplete_)
+        return FormatMessage(msg::StoppedEntryCount, rows);
     if (searched_) {
         // Against the list the user saw before searching, or he wonders where the other
         // defects went, and where the templates he never saw came from.
@@ -318,6 +390,7 @@ void ListController::LeaveOffUnfinishedFilter() {
 }
 
 void ListController::Reset() {
+    AbandonLoading();
     state_.Reset();
     rows_.Clear();
 }

@@ -3,11 +3,13 @@
 #include "ConnectionKeeper.h"
 #include "DefectList.h"
 #include "FilterRunRecord.h"
+#include "ListLoader.h"
 #include "ListState.h"
 #include "LoggedInUser.h"
 
 #include <QObject>
 #include <functional>
+#include <optional>
 
 class QAbstractItemModel;
 
@@ -44,12 +46,21 @@ protected:
 // switches and the quick search, the header's columns and sort order, the rows with the
 // selection, and the count text in the status bar. A filter that cannot run falls back to the
 // base condition with a message.
+//
+// The rows are read on a thread of their own (ListLoader) with the document's session. While
+// they load nobody else uses that session: whoever asks the keeper for it (a save, a new
+// defect, reading the current defect, the status dialog) first waits for the rest of the rows;
+// what replaces or drops the list (a new refresh, closing the database) stops the load without
+// a word; the countdowns wait, as for any refresh. The user may stop it (StopLoading): the rows
+// read so far stay, and the count text says the list is incomplete.
 class ListController : public QObject {
     Q_OBJECT
 public:
+    // streams: Refresh returns once the load has started, and the rows arrive through the
+    // event loop (the window); otherwise Refresh returns with every row read.
     ListController(ConnectionKeeper& keeper, const LookupLists& lookups, const LoggedInUser& user,
                    LocalSettings& localSettings, const FilterRunRecord::StoreOpener& openStore,
-                   DocumentFrame& frame, UserPrompt& prompt, ListHost& host);
+                   DocumentFrame& frame, UserPrompt& prompt, ListHost& host, bool streams);
 
     // ---- the view ----
     // The list view attaches its header; without one the list is not loaded.
@@ -70,6 +81,13 @@ public:
     // ---- reading ----
     // Saves first (asking when ask is true), then reads the rows; false when it did not run.
     bool Refresh(bool ask = true);
+    bool IsLoading() const { return loader_.IsRunning(); }
+    // The user stops the load: the rows read so far stay, and the count text says so.
+    void StopLoading();
+    // Waits for the rest of the rows.
+    void FinishLoading();
+    // Stops the load without a word: the list is replaced or closed anyway.
+    void AbandonLoading();
     void FillFilterCombo();
     void FillViewCombo();
 
@@ -130,6 +148,8 @@ signals:
     void listReloading();
     // The list has loaded so many rows: the view may repaint now.
     void listProgress(int rows);
+    // A load began or ended: stopping it is possible while it runs.
+    void loadingChanged(bool loading);
     void filterComboChanged();
     void viewComboChanged();
     // The user focused the row of this defect.
@@ -138,6 +158,9 @@ signals:
     void counted();
 
 private:
+    void StartLoad(db::Session& session, ListWhere query);
+    void RowsRead(const ListRowBatch& rows);
+    void LoadEnded(ListLoader::Outcome outcome);
     void FiltersOrganized();
     ListConditions CurrentConditions() const;
     // Rows read without a column the header now shows would show it blank: they go, until the
@@ -161,6 +184,19 @@ private:
     bool filtered_ = false;
     // Whether the quick search narrowed them.
     bool searched_ = false;
+    // Whether the user stopped the load of the rows shown.
+    bool incomplete_ = false;
+
+    // The load running, what it reads and what its end has to do.
+    const bool streams_;
+    ListLoader loader_;
+    ListWhere query_;
+    std::optional<ScopedCount> busy_;
+    bool viewLoaded_ = false;
+    bool filterRunOpen_ = false;
+    // Why the filter was refused, said once the list without it has loaded.
+    std::optional<QString> refusal_;
+    bool abandoning_ = false;
 };
 
 } // namespace quil

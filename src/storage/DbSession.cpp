@@ -76,6 +76,11 @@ void Session::Abort() {
         connection_->Abort();
 }
 
+void Session::Interrupt() {
+    if (connection_)
+        connection_->Interrupt();
+}
+
 bool Session::InTransaction() const {
     return connection_ && connection_->InTransaction();
 }

@@ -44,6 +44,9 @@ public:
     // Rolls back; a failure to do so means no transaction was open, so it reports nothing.
     void Abort();
     bool InTransaction() const;
+    // Stops the statement running on the session, from any thread (see
+    // EngineConnection::Interrupt); the session stays open.
+    void Interrupt();
 
     const EngineTraits& Traits() const { return connection_->Traits(); }
     EngineConnection& Connection() { return *connection_; }

@@ -66,6 +66,10 @@ public:
     virtual HRESULT CheckCondition(const UserCondition& condition) = 0;
     // The column that finds a row of the table again.
     virtual HRESULT RowKey(const QString& table, QString& column) = 0;
+    // Asks the engine to stop the statement running on the connection (it then fails); does
+    // nothing when none runs. The one call that may come from another thread than the one
+    // using the connection, while the connection stays open.
+    virtual void Interrupt() = 0;
 };
 
 } // namespace quil::db

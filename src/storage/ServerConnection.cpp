@@ -111,6 +111,7 @@ HRESULT ServerConnection::Open(const QString& address, Presence presence) {
         Close();
         return prepared;
     }
+    cancel_ = PQgetCancel(handle_);
     if (presence == Presence::Shared && !MaintainedHere(address)) {
         qint64 held = 0;
         std::unique_ptr<Cursor> lock;
@@ -164,8 +165,19 @@ void ServerConnection::Close() {
         PQfinish(handle_);
         handle_ = nullptr;
     }
+    if (cancel_) {
+        PQfreeCancel(cancel_);
+        cancel_ = nullptr;
+    }
     rowKeys_.clear();
     inTransaction_ = false;
+}
+
+void ServerConnection::Interrupt() {
+    // The server ignores a cancel request that finds its session idle.
+    char ignored[256];
+    if (cancel_)
+        static_cast<void>(PQcancel(cancel_, ignored, int(sizeof ignored)));
 }
 
 bool ServerConnection::IsBroken() const {

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <chrono>
 
+struct pg_cancel;
 struct pg_conn;
 
 namespace quil::db {
@@ -57,6 +58,7 @@ public:
                        std::unique_ptr<Cursor>& cursor) override;
     HRESULT CheckCondition(const UserCondition& condition) override;
     HRESULT RowKey(const QString& table, QString& column) override;
+    void Interrupt() override;
 
     // The key of Quillon's advisory locks; the server keeps them apart per database.
     static constexpr qint64 kLockKey = 0x5155494C4C4F4E; // "QUILLON"
@@ -74,6 +76,9 @@ private:
     HRESULT ExecuteTranslated(const QString& translated, const Params& params);
 
     pg_conn* handle_ = nullptr;
+    // Made while the session opens, so that another thread can stop a statement without
+    // touching the connection that runs it.
+    pg_cancel* cancel_ = nullptr;
     ServerCursor* streaming_ = nullptr;
     QElapsedTimer lastUsed_;
     bool inTransaction_ = false;

@@ -139,6 +139,11 @@ HRESULT SqliteConnection::CheckCondition(const UserCondition& condition) {
     return CheckSqliteCondition(handle_, condition);
 }
 
+void SqliteConnection::Interrupt() {
+    if (handle_)
+        sqlite3_interrupt(handle_);
+}
+
 HRESULT SqliteConnection::RowKey(const QString&, QString& column) {
     column = QStringLiteral("rowid");
     return hr::Ok;

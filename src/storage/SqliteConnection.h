@@ -30,6 +30,7 @@ public:
                        std::unique_ptr<Cursor>& cursor) override;
     HRESULT CheckCondition(const UserCondition& condition) override;
     HRESULT RowKey(const QString& table, QString& column) override;
+    void Interrupt() override;
 
 private:
     void Close();

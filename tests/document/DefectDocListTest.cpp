@@ -48,13 +48,7 @@ protected:
     }
     // Gives the user a private filter with the text and switches it on.
     void UseFilter(CDefectDoc& document, const QString& text) {
-        Execute(QStringLiteral("INSERT INTO filter (userid, filtername, filtertext) VALUES "
-                               "(%1, 'mine', '%2')")
-                    .arg(document.User().Id())
-                    .arg(QString(text).replace("'", "''")));
-        qint64 id = 0;
-        ASSERT_EQ(db::QueryInteger(session_, "SELECT max(id) FROM filter", id), hr::Ok);
-        document.List().ChooseFilter(qint32(id));
+        ChoosePrivateFilter(document, text);
         document.List().Refresh(); // loads the filter text, which "On" then checks
         document.List().SwitchFilter(true);
     }
@@ -366,8 +360,8 @@ TEST_P(DefectDocListTest, LongTextsAreCutToFiveHundredCharactersWhateverTheirByt
     }
 }
 
-TEST_P(DefectDocListTest, ALongListShowsProgressEveryHundredRows) {
-    Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
+TEST_P(DefectDocListTest, ALongListShowsProgressAfterEachBatchOfAFewThousandRows) {
+    Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9000) "
             "INSERT INTO defectlist (statusid, subject, toid, fromid, opened, modified, closed, "
             "lastread) SELECT 1, 'defect ' || i, 1001, 1002, 46000, 46000, 0, 1 FROM n");
     FakeFrame frame;
@@ -376,10 +370,15 @@ TEST_P(DefectDocListTest, ALongListShowsProgressEveryHundredRows) {
     auto document = OpenAs("anna", frame, form, header);
     QSignalSpy progress(&document->List(), &ListController::listProgress);
     document->List().Refresh();
-    ASSERT_EQ(progress.size(), 2);
-    EXPECT_EQ(progress[0][0].toInt(), 100);
-    EXPECT_EQ(progress[1][0].toInt(), 200);
-    EXPECT_EQ(document->List().Model().rowCount(), 250);
+    ASSERT_GE(progress.size(), 3);
+    int before = 0;
+    for (const QList<QVariant>& shown : progress) {
+        EXPECT_GT(shown[0].toInt(), before);
+        EXPECT_LE(shown[0].toInt() - before, 4000);
+        before = shown[0].toInt();
+    }
+    EXPECT_EQ(before, 9000);
+    EXPECT_EQ(document->List().Model().rowCount(), 9000);
 }
 
 // The list reads the texts of the columns it shows and no others; a column shown later is

@@ -5,6 +5,7 @@
 #include "document/DefectForm.h"
 #include "document/MailNotifier.h"
 #include "storage/AutomationDate.h"
+#include "storage/DbQuery.h"
 #include "support/EngineDatabase.h"
 #include "support/FakeListHeader.h"
 #include "support/SchemaSupport.h"
@@ -220,6 +221,17 @@ protected:
     }
 
     QStringList Query(const QString& sql) { return Rows(session_, sql); }
+
+    // Gives the user a private filter with the text and chooses it, still off.
+    void ChoosePrivateFilter(CDefectDoc& document, const QString& text) {
+        Execute(QStringLiteral("INSERT INTO filter (userid, filtername, filtertext) VALUES "
+                               "(%1, 'mine', '%2')")
+                    .arg(document.User().Id())
+                    .arg(QString(text).replace("'", "''")));
+        qint64 id = 0;
+        ASSERT_EQ(db::QueryInteger(session_, "SELECT max(id) FROM filter", id), hr::Ok);
+        document.List().ChooseFilter(qint32(id));
+    }
 
     TestFolder folder_;
     ScriptedPrompt prompt_;

@@ -34,6 +34,7 @@ bool FrameShell::CreateFrameAndDocument(const CAppCommandLineInfo& commandLine, 
     });
     DocumentSetup setup;
     setup.openSettingsStore = openStore_;
+    setup.listStreams = true;
     setup.makeNotifier = [openStore = openStore_,
                           &settings = settings_](const MailSources& sources) {
         return std::make_unique<MailNotifier>(

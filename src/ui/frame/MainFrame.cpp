@@ -224,8 +224,9 @@ void CMainFrame::SetDocument(CDefectDoc* doc) {
 }
 
 void CMainFrame::InitialUpdate() {
-    list_->InitialUpdate();
+    // The form reads its defect first: the list then loads while the window is shown.
     form_->InitialUpdate();
+    list_->InitialUpdate();
     userPane_->setEnabled(true);
     handlers_->UpdateCommandStates();
 }
@@ -244,8 +245,8 @@ void CMainFrame::ReopenThroughAdministration() {
     }
     hide();
     if (doc_->NewDocument()) {
-        list_->InitialUpdate();
         form_->InitialUpdate();
+        list_->InitialUpdate();
         ShowWindowCommand();
         return;
     }

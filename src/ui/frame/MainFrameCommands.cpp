@@ -133,6 +133,16 @@ void MainFrameCommands::SetDocument(CDefectDoc* doc) {
             &MainFrameCommands::UpdateCommandStates);
     connect(frame_.FormView(), &CDefectView::modifiedChanged, this,
             &MainFrameCommands::UpdateCommandStates);
+    // Esc stops a list that is still loading. Enabled only then, so that Esc keeps its
+    // other meanings (the search field's) the rest of the time.
+    auto* stop = new QAction(&frame_);
+    stop->setObjectName(QStringLiteral("stopLoading"));
+    stop->setShortcut(Qt::Key_Escape);
+    stop->setEnabled(false);
+    frame_.addAction(stop);
+    connect(stop, &QAction::triggered, this,
+            [this] { QuilApplication::RunCommand([this] { doc_->List().StopLoading(); }); });
+    connect(&doc->List(), &ListController::loadingChanged, stop, &QAction::setEnabled);
     UpdateCommandStates();
 }
 
